@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the whole test suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs it offscreen.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEDITOR_SANITIZE=ON -DEDITOR_TESTS=ON >/dev/null
+cmake --build build-asan
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-asan --output-on-failure -j2

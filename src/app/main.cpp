@@ -1,0 +1,17 @@
+// Program entry: the main window, then the field name dialog, then the event loop.
+#include "forms/frm_feeld_add_form.h"
+#include "forms/frm_main_form.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamarack GTFS Editor"));
+    TForm1 form;
+    Tfrm_feeld_add dialog(&form);
+    form.show();
+    app.exec();
+    return 0;
+}

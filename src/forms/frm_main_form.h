@@ -1,0 +1,228 @@
+// The main window: the feed table, the folder and file choosers, the file
+// commands, the help pane and the zip-check page. One class; its handlers live
+// in one source file per concern (frm_main_*.cpp).
+#pragma once
+
+#include "platform/file_list.h"
+#include "platform/line_buffer.h"
+
+#include <QMainWindow>
+#include <QPoint>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+class DirectoryListBox;
+class DriveComboBox;
+class ShapeWidget;
+class StringGrid;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- components -------------------------------------------------------
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;   // "GTFS-JP 編集"
+    QWidget *TabSheet3 = nullptr;   // "公開前のZipチェック"
+
+    StringGrid *grid1 = nullptr;
+    QFrame *Panel1 = nullptr;       // header panel
+    DriveComboBox *DriveComboBox1 = nullptr;
+    DirectoryListBox *dir1 = nullptr;
+    QCheckBox *chk_topmost = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *btn_ex_open = nullptr;
+
+    QFrame *Panel2 = nullptr;       // file panel
+    ShapeWidget *Shape_file = nullptr;
+    QComboBox *cmb_filename = nullptr;
+    QPushButton *btn_gtfs_open = nullptr;
+    QPushButton *btn_create = nullptr;
+    QPushButton *btn_add_y = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QPushButton *btn_v_check = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QCheckBox *chk_uwagaki = nullptr;
+    QPushButton *btn_save = nullptr;
+    QPushButton *BitBtn5 = nullptr;
+
+    QFrame *Panel3 = nullptr;       // help area
+    QPlainTextEdit *Memo_gtfs_help = nullptr;
+    QFrame *Panel4 = nullptr;       // link panel
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+
+    QPlainTextEdit *Memo_help = nullptr;   // intro panel
+    QLabel *Panel_msg = nullptr;           // status panel
+    QFrame *Panel_copy = nullptr;          // copy-mode panel
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn6 = nullptr;
+    QFrame *Bevel3 = nullptr;
+    QPushButton *BitBtn7 = nullptr;
+
+    // Hidden line buffers and the hidden file list.
+    LineBuffer Memo1;                 // the file being loaded
+    LineBuffer Memo2;                 // scratch buffer: rows held by copy mode
+    LineBuffer Memo4;                 // stops.txt for the stop name annotation
+    LineBuffer Memo_gtfs_help_data;   // the help table
+    FileListBox FileListBox1;
+
+    // Zip-check page.
+    QFrame *Panel8 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label17 = nullptr;
+    QLabel *Label18 = nullptr;
+    QLabel *Label19 = nullptr;
+    QLabel *Label9 = nullptr;
+    QPushButton *BitBtn9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QFrame *Bevel4 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label15 = nullptr;
+
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QMenu *PopupMenu_grid = nullptr;
+    QAction *menu_blank = nullptr;
+    QAction *menu_ins = nullptr;
+    QAction *btn_Del = nullptr;
+    QAction *N2 = nullptr;
+    QAction *menu_ins_copy = nullptr;
+    QAction *N1 = nullptr;
+    QAction *menu_right = nullptr;
+    QAction *N3 = nullptr;
+    QAction *menu_feeld_Del = nullptr;
+    QAction *menu_add_field = nullptr;
+    QAction *N4 = nullptr;
+    QAction *N5 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+
+    // Whether the grid's menu opens on a right click (off in copy mode).
+    bool PopupMenu_gridAutoPopup = true;
+
+    // Blink counters of the window's indicators.
+    int FileBlinkCount = 0;
+    int DriveBlinkCount = 11;
+
+    // --- handlers: start and end ------------------------------------------
+    void FormCreate(QObject *Sender);
+    void FormShow(QObject *Sender);
+    void FormResize(QObject *Sender);
+    void FormClose(QObject *Sender, int &Action);
+
+    // --- indicators and always-on-top --------------------------------------
+    void Timer1Timer(QObject *Sender);
+    void Timer2Timer(QObject *Sender);
+    void chk_topmostClick(QObject *Sender);
+    void Label4Click(QObject *Sender);
+    void BitBtn5Click(QObject *Sender);
+    void Panel1MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Panel2MouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Memo_helpClick(QObject *Sender);
+    void dir1Enter(QObject *Sender);
+    void dir1MouseEnter(QObject *Sender);
+    void DriveComboBox1Enter(QObject *Sender);
+    void DriveComboBox1MouseEnter(QObject *Sender);
+    void cmb_filenameEnter(QObject *Sender);
+
+    // --- loading, folders, saving ----------------------------------------
+    void cmb_filenameChange(QObject *Sender);
+    void btn_gtfs_openClick(QObject *Sender);
+    void dir1Change(QObject *Sender);
+    void DriveComboBox1Change(QObject *Sender);
+    void BitBtn1Click(QObject *Sender);
+    void WMDropFiles(QObject *Sender, const QStringList &Paths);
+    void btn_saveClick(QObject *Sender);
+
+    // --- row and field commands ---------------------------------------------
+    void btn_add_yClick(QObject *Sender);
+    void menu_insClick(QObject *Sender);
+    void btn_DelClick(QObject *Sender);
+    void menu_ins_copyClick(QObject *Sender);
+    void menu_rightClick(QObject *Sender);
+    void menu_feeld_DelClick(QObject *Sender);
+    void menu_add_fieldClick(QObject *Sender);
+
+    // --- copy mode and grid input ---------------------------------------------
+    void N5Click(QObject *Sender);
+    void BitBtn2Click(QObject *Sender);
+    void BitBtn6Click(QObject *Sender);
+    void BitBtn7Click(QObject *Sender);
+    void PopupMenu_gridPopup(QObject *Sender);
+    void PopupMenu_gridChange(QObject *Sender);
+    void grid1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    // Opens the grid's menu for a right click at pos (viewport coordinates).
+    void ShowGridMenu(const QPoint &pos);
+
+    // --- stop names, help, template, validation, links -----------------------
+    void Label2DblClick(QObject *Sender);
+    void grid1Click(QObject *Sender);
+    void grid1MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void grid1SelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    void btn_createClick(QObject *Sender);
+    void btn_v_checkClick(QObject *Sender);
+    void BitBtn9Click(QObject *Sender);
+    void btn_ex_openMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void BitBtn3MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void BitBtn4MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+    // --- shared routines ------------------------------------------------------
+    void ClearTable();
+    QString FindFieldHelp(const QString &FieldName) const;
+    int ConfirmBox(const QString &Title, const QString &Text, int Kind);
+    // Replaces the help table by gtfs_help.txt beside the program, if present.
+    void LoadHelpOverride();
+    void ShowStatus(const QString &Message);
+    void HideStatus();
+    // Whether the last load read its file completely (a partial table is never
+    // saved over its file).
+    bool TableIsComplete = true;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void BuildLayout();
+    void BuildHeaderPanel();
+    void BuildFilePanel();
+    void BuildGrid();
+    void BuildHelpArea();
+    void BuildFloatingPanels();
+    void BuildZipCheckPage();
+    void BuildMenuAndTimers();
+    void BindEvents();
+
+    bool m_shownOnce = false;
+};
+
+QString DesktopDir();
+void OpenInExplorer(const QString &Target);
+
+extern TForm1 *Form1;

@@ -1,0 +1,84 @@
+// Helpers for driving the real windows in tests.
+#include "gui_helpers.h"
+
+#include "forms/frm_feeld_add_form.h"
+#include "forms/frm_main_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &button)
+{
+    ModalAnswer answer;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (answered)
+            return;
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answered = true;
+        answer.title = box->windowTitle();
+        answer.text = box->text();
+        answer.icon = int(box->icon());
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            const auto sb = box->standardButton(b);
+            const QString name = sb == QMessageBox::Ok       ? QStringLiteral("OK")
+                                 : sb == QMessageBox::Cancel ? QStringLiteral("Cancel")
+                                 : sb == QMessageBox::Yes    ? QStringLiteral("Yes")
+                                 : sb == QMessageBox::No     ? QStringLiteral("No")
+                                                             : b->text();
+            answer.buttons << name;
+            if (name == button)
+                chosen = b;
+        }
+        if (chosen)
+            chosen->click();
+        else
+            box->reject();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return answer;
+}
+
+Windows::~Windows()
+{
+    delete dialog;
+    form.reset();
+}
+
+std::unique_ptr<Windows> MakeWindows(bool show)
+{
+    auto w = std::make_unique<Windows>();
+    w->form = std::make_unique<TForm1>();
+    w->dialog = new Tfrm_feeld_add(nullptr);
+    if (show) {
+        w->form->show();
+        QApplication::processEvents();
+    }
+    return w;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
