@@ -25,6 +25,17 @@
 
 TForm1 *Form1 = nullptr;
 
+// The pictures live in a static library, so their registration is pulled in
+// explicitly (the name follows icons.qrc).
+static void EnsureIconResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace {
 
 const QColor kHeaderGreen(119, 210, 163);
@@ -80,6 +91,7 @@ QFrame *MakeBevel(QWidget *parent, const char *name, int left, int top, int w, i
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
+    EnsureIconResources();
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tamarack GTFS Editor フリー  Ver.1.11\u3000 『標準的なバス情報フォーマット』 対応版"));
