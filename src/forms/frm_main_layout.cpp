@@ -489,6 +489,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Resize) {
         if (watched == TabSheet1 || watched == Panel1)
             LayoutEditorPage(this);
+        // The page follows the window's size after the window's own resize
+        // event, so the copy-mode panel is placed once the grid has its size.
+        if (watched == TabSheet1)
+            FormResize(this);
         else if (watched == TabSheet3)
             Panel8->setGeometry(TabSheet3->rect());
         return false;

@@ -58,8 +58,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && (m_grid->Options() & goEditing))
+    if (m_grid->Options() & goEditing)
         f |= Qt::ItemIsEditable;
     return f;
 }
