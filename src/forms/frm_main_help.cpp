@@ -1,23 +1,67 @@
-// Field help: the lookup in the help table and the help pane.
+// Field help: the lookup in the help table, the help pane that follows the
+// current cell, and the replacement of the built-in table by gtfs_help.txt.
 #include "forms/frm_main_form.h"
+
+#include "forms/ui_helpers.h"
+#include "platform/gui/string_grid.h"
+#include "tools/line_tools.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr QChar kSectionMark(0x25C6);   // ◆
+
+} // namespace
 
 void TForm1::LoadHelpOverride()
 {
+    const QString path = ExeDir() + QStringLiteral("gtfs_help.txt");
+    if (!QFileInfo(path).isFile())
+        return;
+    // A failed load leaves the buffer as it was, so the built-in table stays in
+    // force and start-up simply goes on after the user has been told.
+    if (!Memo_gtfs_help_data.LoadFromFile(path, LineBuffer::Encoding::ByMark))
+        ShowMessage(QStringLiteral("×ヘルプファイル「%1」を読み込めませんでした。内蔵の説明を使います。")
+                        .arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::grid1Click(QObject *)
 {
+    const QString help = FindFieldHelp(grid1->Cells(grid1->Col(), 0));
+    Memo_gtfs_help->setPlainText(help);
+    Memo_help->hide();
 }
 
-void TForm1::grid1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+void TForm1::grid1MouseUp(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    grid1Click(Sender);
 }
 
-void TForm1::grid1SelectCell(QObject *, int, int, bool &)
+void TForm1::grid1SelectCell(QObject *Sender, int, int, bool &)
 {
+    grid1Click(Sender);
 }
 
-QString TForm1::FindFieldHelp(const QString &) const
+QString TForm1::FindFieldHelp(const QString &FieldName) const
 {
+    const QString key = FieldName + QLatin1Char(':');
+    const QString file = cmb_filename->currentText();
+    if (file.isEmpty())
+        return {};
+    QString section;
+    for (int i = 0; i < Memo_gtfs_help_data.Count(); ++i) {
+        const QString line = Memo_gtfs_help_data[i];
+        if (line.startsWith(kSectionMark))
+            section = line;
+        // The file test is a plain substring test on the whole section line, so
+        // a chosen "times.txt" finds the section of stop_times.txt; the names of
+        // the standard never occur in a wrong section line.
+        if (line.startsWith(key) && !section.isEmpty() && section.contains(file))
+            return section + QStringLiteral("\r\n") + line;
+    }
     return {};
 }
