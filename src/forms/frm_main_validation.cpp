@@ -1,10 +1,80 @@
-// Checking a feed folder or a zipped feed with the outside validator.
+// Checking a feed folder or a zipped feed with the outside validator. Both
+// checks write the script "Chk.bat" beside the program and start it; the
+// validator writes its report "chk.html" there. We neither wait for it nor
+// read what it reports.
 #include "forms/frm_main_form.h"
+
+#include "forms/ui_helpers.h"
+#include "platform/check_script.h"
+#include "tools/line_tools.h"
+#include "tools/vbfunc.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace {
+
+// Writes the script for feed beside the program and starts it. The script is
+// built in a buffer of its own, so rows that copy mode keeps in the scratch
+// buffer survive a check. Throws nothing; a script that cannot be written is
+// simply not started.
+void WriteAndStartCheck(const QString &feed)
+{
+    const QString exeDir = ExeDir();
+    const QString script = exeDir + QStringLiteral("Chk.bat");
+    QSaveFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray bytes = CheckScriptBytes(exeDir, feed);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return;
+    ShellRun(CheckScriptCommandLine(script), 1);
+}
+
+} // namespace
 
 void TForm1::btn_v_checkClick(QObject *)
 {
+    btn_v_check->setEnabled(false);
+    // Out of the way of the validator's window: only the window's left 300
+    // pixels stay on the screen.
+    if (QScreen *s = screen()) {
+        const QRect area = s->geometry();
+        move(area.x() + area.width() - 300, y());
+    }
+    try {
+        WriteAndStartCheck(FileListBox1.Directory());
+    } catch (...) {
+    }
+    btn_v_check->setEnabled(true);
 }
 
 void TForm1::BitBtn9Click(QObject *)
 {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    }
+    OpenDialog1->setNameFilter(QStringLiteral("GTFS (*.zip)"));
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    const QString chosen = OpenDialog1->selectedFiles().constFirst();
+
+    try {
+        // The validator only ever sees this copy, whatever the zip's own name
+        // and folder.
+        const QString copy = ExeDir() + QStringLiteral("chk_gtfs.zip");
+        QFile::remove(copy);
+        if (!QFile::copy(chosen, copy)) {
+            ShowMessage(QStringLiteral("×チェックを実行できません。"));
+            return;
+        }
+        WriteAndStartCheck(copy);
+    } catch (...) {
+    }
 }

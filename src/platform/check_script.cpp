@@ -1,0 +1,88 @@
+// Building the validator script. A feed path is outside input (any folder
+// name the user has), so it is quoted for the interpreter that reads the
+// script, never pasted in raw.
+#include "platform/check_script.h"
+
+#include "platform/line_buffer.h"
+#include "platform/process.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+// A path in double quotes for the command interpreter and the C runtime
+// behind the validator: backslashes before the closing quote are doubled (a
+// root folder "D:\" would otherwise swallow the quote), and % is doubled
+// because a batch file expands %NAME% even inside quotes.
+QString BatchQuote(const QString &path)
+{
+    QString quoted = QuoteCommandArgument(path);
+    if (!quoted.startsWith(u'"'))
+        quoted = u'"' + quoted + u'"';
+    return quoted.replace(u'%', QStringLiteral("%%"));
+}
+
+} // namespace
+
+QString ShellQuote(const QString &s)
+{
+    QString out(1, u'\'');
+    for (QChar c : s) {
+        if (c == u'\'')
+            out += QStringLiteral("'\\''");
+        else
+            out += c;
+    }
+    out += u'\'';
+    return out;
+}
+
+QStringList CheckScriptLinesSh(const QString &exeDir, const QString &feed)
+{
+    return {
+        QStringLiteral("cd ") + ShellQuote(exeDir + QStringLiteral("feedvalidator")),
+        ShellQuote(exeDir + QStringLiteral("feedvalidator/feedvalidator")) + u' ' + ShellQuote(feed)
+            + QStringLiteral(" -o ") + ShellQuote(exeDir + QStringLiteral("chk.html")),
+    };
+}
+
+QStringList CheckScriptLinesBatch(const QString &exeDir, const QString &feed)
+{
+    return {
+        QStringLiteral("cd ") + BatchQuote(exeDir + QStringLiteral("feedvalidator")),
+        BatchQuote(exeDir + QStringLiteral("feedvalidator\\feedvalidator.exe")) + u' ' + BatchQuote(feed)
+            + QStringLiteral(" -o ") + BatchQuote(exeDir + QStringLiteral("chk.html")),
+    };
+}
+
+QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed)
+{
+#ifdef Q_OS_WIN
+    LineBuffer lines;
+    for (const QString &line : CheckScriptLinesBatch(exeDir, feed))
+        lines.Add(line);
+    return lines.ToBytes(LineBuffer::Encoding::Ansi);
+#else
+    QByteArray bytes;
+    for (const QString &line : CheckScriptLinesSh(exeDir, feed))
+        bytes += line.toUtf8() + '\n';
+    return bytes;
+#endif
+}
+
+QString CheckScriptCommandLine(const QString &scriptPath)
+{
+#ifdef Q_OS_WIN
+    // The command interpreter runs a .bat named as the program, in a console
+    // window of its own; CreateProcessW finds the file even when its folder
+    // holds blanks.
+    return scriptPath;
+#else
+    QString line = QStringLiteral("/bin/sh ") + QuoteCommandArgument(scriptPath);
+    // What the validator prints is for the user to read, as in the console
+    // window on Windows; without a terminal it still runs.
+    if (!QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator")).isEmpty())
+        line.prepend(QStringLiteral("x-terminal-emulator -e "));
+    return line;
+#endif
+}

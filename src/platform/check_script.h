@@ -1,0 +1,29 @@
+// The two-line script "Chk.bat" that both feed checks write beside the
+// program: change to the validator's folder, then run the validator on a feed
+// (a folder or a zip file) with its report going to "chk.html" beside the
+// program. On Windows it is a batch file for the command interpreter, on
+// POSIX a sh script; either way every path reaches the validator as exactly
+// one argument, whatever characters it holds.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// s in sh's single quotes, each ' inside written as '\'' : the shell expands
+// nothing in it.
+QString ShellQuote(const QString &s);
+
+// The script's two lines for sh and for the Windows command interpreter.
+// exeDir is the program's folder ending in its separator ("/" or "\").
+QStringList CheckScriptLinesSh(const QString &exeDir, const QString &feed);
+QStringList CheckScriptLinesBatch(const QString &exeDir, const QString &feed);
+
+// The script as this system writes it: sh lines with LF in UTF-8 without a
+// byte order mark on POSIX; batch lines with CR LF in the ANSI code page on
+// Windows.
+QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed);
+
+// The command line (for ShellRun) that runs the script at scriptPath in a
+// window the user can watch.
+QString CheckScriptCommandLine(const QString &scriptPath);
