@@ -1,6 +1,7 @@
 // Program entry: the main window, then the field name dialog, then the event loop.
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "platform/gui/keyboard_port_qt.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamarack GTFS Editor"));
+    InstallQtKeyboardPort();
     TForm1 form;
     Tfrm_feeld_add dialog(&form);
     form.show();

@@ -1,6 +1,7 @@
 // The field name dialog.
 #include "forms/frm_feeld_add_form.h"
 
+#include "forms/frm_main_form.h"
 #include "forms/ui_helpers.h"
 
 #include <QIcon>
@@ -48,8 +49,22 @@ Tfrm_feeld_add::Tfrm_feeld_add(QWidget *parent)
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
 }
 
+Tfrm_feeld_add::~Tfrm_feeld_add()
+{
+    if (frm_feeld_add == this)
+        frm_feeld_add = nullptr;
+}
+
 void Tfrm_feeld_add::FormShow(QObject *)
 {
+    // Centred on the main window by outer sizes; the halves drop their fractions.
+    if (Form1) {
+        const QRect main = Form1->frameGeometry();
+        const QSize own = frameGeometry().size();
+        move(main.x() + main.width() / 2 - own.width() / 2, main.y() + main.height() / 2 - own.height() / 2);
+    }
+    Edit_name->clear();
+    Edit_name->setFocus();
 }
 
 void Tfrm_feeld_add::BitBtn1Click(QObject *)
@@ -62,13 +77,27 @@ void Tfrm_feeld_add::BitBtn2Click(QObject *)
     done(2);
 }
 
-bool Tfrm_feeld_add::Edit_nameKeyPress(QObject *, QChar &)
+void Tfrm_feeld_add::reject()
 {
-    return false;
+    // Esc and the window manager's close count as "キャンセル".
+    done(2);
+}
+
+bool Tfrm_feeld_add::Edit_nameKeyPress(QObject *, QChar &Key)
+{
+    if (Key != QChar(13))
+        return false;
+    // Swallowed: no character goes into the box and nothing beeps.
+    Key = QChar();
+    BitBtn1Click(BitBtn1);
+    return true;
 }
 
 void Tfrm_feeld_add::showEvent(QShowEvent *event)
 {
+    // The main window is disabled while the dialog is up, and Qt disables a
+    // window's child windows with it; the dialog must stay usable.
+    setEnabled(true);
     QDialog::showEvent(event);
     FormShow(this);
 }

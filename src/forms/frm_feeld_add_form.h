@@ -11,6 +11,7 @@ class Tfrm_feeld_add : public QDialog
     Q_OBJECT
 public:
     explicit Tfrm_feeld_add(QWidget *parent = nullptr);
+    ~Tfrm_feeld_add() override;
 
     QLineEdit *Edit_name = nullptr;
     QPushButton *BitBtn1 = nullptr;   // "登録"
@@ -21,6 +22,9 @@ public:
     void BitBtn2Click(QObject *Sender);
     // Returns true when the key was taken (Enter confirms).
     bool Edit_nameKeyPress(QObject *Sender, QChar &Key);
+
+    // Any other way of closing answers 2, as "キャンセル" does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

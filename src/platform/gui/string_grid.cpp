@@ -274,6 +274,16 @@ bool StringGrid::CellAt(const QPoint &viewportPos, int &col, int &row) const
     return true;
 }
 
+void StringGrid::CommitEdit()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 // Keeps the current cell inside the table after its size changed, as a
 // classic grid does, and reports the move.
 void StringGrid::SyncCurrent()
@@ -333,6 +343,13 @@ bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 
 void StringGrid::mousePressEvent(QMouseEvent *event)
 {
+    // A right click leaves the current cell and the selection alone, as a
+    // classic grid does; the window moves the current cell itself when it
+    // opens the grid's menu.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     m_pressed = true;
     QTableView::mousePressEvent(event);
 }

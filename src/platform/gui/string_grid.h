@@ -87,6 +87,8 @@ public:
     void RepaintNow();
     // The cell at a point of the viewport, in grid coordinates; false outside cells.
     bool CellAt(const QPoint &viewportPos, int &col, int &row) const;
+    // Ends an open cell edit, storing the edited text in its cell.
+    void CommitEdit();
 
 signals:
     // The current cell moved (by mouse, keyboard or code).
