@@ -16,10 +16,7 @@ namespace {
 // because a batch file expands %NAME% even inside quotes.
 QString BatchQuote(const QString &path)
 {
-    QString quoted = QuoteCommandArgument(path);
-    if (!quoted.startsWith(u'"'))
-        quoted = u'"' + quoted + u'"';
-    return quoted.replace(u'%', QStringLiteral("%%"));
+    return QuoteCommandArgument(path, true).replace(u'%', QStringLiteral("%%"));
 }
 
 } // namespace

@@ -71,9 +71,9 @@ QStringList SplitCommandLine(QStringView s)
     return out;
 }
 
-QString QuoteCommandArgument(const QString &arg)
+QString QuoteCommandArgument(const QString &arg, bool always)
 {
-    bool plain = !arg.isEmpty();
+    bool plain = !always && !arg.isEmpty();
     for (QChar c : arg) {
         if (IsBlank(c) || c == u'"') {
             plain = false;

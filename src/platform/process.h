@@ -17,10 +17,10 @@
 // quote opens it and the next quote ends it.
 QStringList SplitCommandLine(QStringView commandLine);
 
-// arg quoted so that SplitCommandLine gives it back as exactly one argument
-// (bare when it needs no quotes). Not for the program name, which cannot hold
-// a quote.
-QString QuoteCommandArgument(const QString &arg);
+// arg quoted so that SplitCommandLine gives it back as exactly one argument:
+// bare when it needs no quotes, unless always is set. Not for the program
+// name, which cannot hold a quote.
+QString QuoteCommandArgument(const QString &arg, bool always = false);
 
 // Starts the program of commandLine on its own, with this program's
 // environment and current folder, and answers its process id, or 0 when it
