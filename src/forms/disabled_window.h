@@ -2,7 +2,6 @@
 // enables it again however the command ends.
 #pragma once
 
-#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +9,7 @@ class DisabledWindow
 {
 public:
     explicit DisabledWindow(QWidget *window)
-        : m_window(window), m_focus(QApplication::focusWidget())
+        : m_window(window), m_focus(window->focusWidget())
     {
         m_window->setEnabled(false);
     }
@@ -29,7 +28,7 @@ public:
         if (!m_window)
             return;
         m_window->setEnabled(true);
-        if (m_focus && !QApplication::focusWidget())
+        if (m_focus && !m_window->focusWidget())
             m_focus->setFocus();
     }
 
