@@ -7,6 +7,14 @@
 
 #include <QStringList>
 
+#include <ostream>
+
+// Failures print texts readably.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 // lines[0] is the header row, every further line a data row; fields are
 // separated by "|". The table gets as many columns as the widest line needs
 // (or cols when given) and row labels on its data rows.
