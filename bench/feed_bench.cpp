@@ -1,9 +1,119 @@
 // Measures loading, saving, row insert and delete on a real feed file through
 // the main window's own handlers, offscreen.
+//
+//   feed_bench FOLDER FILE
+//
+// FILE (and FOLDER's stops.txt, when there is one) is first copied into a
+// temporary folder, so the changed folder that saving creates lies inside that
+// temporary folder and is removed with it: the user's feed is only read.
+//
+// Prints one "name value unit" line per figure, and beside them the time that
+// python3's csv module needs to read the same file into a list (when python3
+// is on the PATH), so the figures can be compared within one run.
 #include "forms/frm_main_form.h"
 
+#include "platform/gui/directory_list.h"
+#include "platform/gui/string_grid.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+void Print(const char *name, double value, const char *unit)
+{
+    std::printf("%s %.1f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+// Runs action and answers every message box it opens with its default button;
+// returns the wall time of action in milliseconds, including the events it
+// leaves pending (layout and paint of the grid).
+double Timed(const std::function<void()> &action, QStringList *messages = nullptr)
+{
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (messages)
+                *messages << box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    QCoreApplication::processEvents();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    poll.stop();
+    return ms;
+}
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+}
+
+// Resident size now, from the kernel's status of this process (Linux).
+double RssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void PrintRss(const char *after)
+{
+    std::printf("# rss after %s: %.1f MB (peak so far %.1f MB)\n", after, RssMb(), PeakRssMb());
+}
+
+
+// python3's csv module reading the file into a list, timed inside python so
+// that the interpreter's start is not counted; negative when it cannot run.
+double PythonCsvMs(const QString &path)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return -1;
+    const QString script = QStringLiteral(
+        "import csv, sys, time\n"
+        "t = time.perf_counter()\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    rows = list(csv.reader(f))\n"
+        "print((time.perf_counter() - t) * 1000.0)\n");
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"), script, path});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,5 +123,69 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: feed_bench FOLDER FILE\n");
         return 2;
     }
+    const QString sourceFolder = QString::fromLocal8Bit(argv[1]);
+    const QString fileName = QString::fromLocal8Bit(argv[2]);
+    const QString sourceFile = QDir(sourceFolder).filePath(fileName);
+    if (!QFileInfo(sourceFile).isFile()) {
+        std::fprintf(stderr, "feed_bench: no file %s\n", qPrintable(sourceFile));
+        return 2;
+    }
+
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("feed"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(fileName);
+    if (!QFile::copy(sourceFile, file)) {
+        std::fprintf(stderr, "feed_bench: cannot copy %s\n", qPrintable(sourceFile));
+        return 2;
+    }
+    const QString stops = QDir(sourceFolder).filePath(QStringLiteral("stops.txt"));
+    const bool haveStops = QFileInfo(stops).isFile();
+    if (haveStops && fileName != QStringLiteral("stops.txt"))
+        QFile::copy(stops, QDir(folder).filePath(QStringLiteral("stops.txt")));
+
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    PrintRss("start");
+
+    form.dir1->setDirectory(folder);
+    const int index = form.cmb_filename->findText(fileName);
+    if (index < 0) {
+        std::fprintf(stderr, "feed_bench: %s is not offered in the file chooser\n", qPrintable(fileName));
+        return 2;
+    }
+    form.cmb_filename->setCurrentIndex(index);
+
+    QStringList messages;
+    const double loadMs = Timed([&] { form.cmb_filenameChange(form.cmb_filename); }, &messages);
+    Print("load_ms", loadMs, "ms");
+    std::printf("# loaded %d rows x %d columns\n", form.grid1->RowCount(), form.grid1->ColCount());
+    PrintRss("load");
+
+    const double saveMs = Timed([&] { form.btn_saveClick(form.btn_save); }, &messages);
+    Print("save_ms", saveMs, "ms");
+    PrintRss("save");
+
+    form.grid1->setCol(1);
+    form.grid1->setRow(1);
+    const double insertMs = Timed([&] { form.menu_insClick(form.menu_ins); });
+    Print("insert_ms", insertMs, "ms");
+    form.grid1->setRow(1);
+    const double deleteMs = Timed([&] { form.btn_DelClick(form.btn_Del); });
+    Print("delete_ms", deleteMs, "ms");
+
+    if (haveStops) {
+        const double annotateMs = Timed([&] { form.Label2DblClick(nullptr); }, &messages);
+        Print("annotate_ms", annotateMs, "ms");
+    }
+    Print("peak_rss_mb", PeakRssMb(), "MB");
+    Print("file_mb", double(QFileInfo(file).size()) / (1024.0 * 1024.0), "MB");
+
+    const double pythonMs = PythonCsvMs(file);
+    if (pythonMs >= 0)
+        Print("reference_python_csv_ms", pythonMs, "ms");
+    for (const QString &m : messages)
+        std::printf("# message: %s\n", qPrintable(QString(m).replace(u'\n', u' ')));
     return 0;
 }

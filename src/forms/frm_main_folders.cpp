@@ -1,25 +1,104 @@
 // Choosing the feed folder: volumes, the folder list, refresh and drops.
 #include "forms/frm_main_form.h"
 
+#include "forms/ui_helpers.h"
+#include "platform/gui/directory_list.h"
+#include "platform/gui/drive_combo.h"
+#include "tools/line_tools.h"
+
+#include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QUrl>
+
+namespace {
+
+const QString kFilePrompt = QStringLiteral("ここからＧＴＦＳファイルを選んでください。");
+
+// The volume as the user knows it: its drive letter on Windows, else the
+// volume's root as the volume box lists it.
+QString VolumeName(const DriveComboBox *box, const QString &root)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(box);
+    return root.left(1).toUpper();
+#else
+    return box->DisplayName(root);
+#endif
+}
+
+} // namespace
 
 void TForm1::dir1Change(QObject *)
 {
+    cmb_filename->clear();
+    ClearTable();
+    if (!FileListBox1.Readable()) {
+        ShowMessage(QStringLiteral("×ドライブの内容を取得できませんでした。"));
+        return;
+    }
+    bool any = false;
+    for (const QString &name : FileListBox1.Items()) {
+        if (!name.toUpper().contains(QStringLiteral(".TXT")))
+            continue;
+        if (!any)
+            cmb_filename->addItem(kFilePrompt);
+        cmb_filename->addItem(name);
+        any = true;
+    }
+    if (any) {
+        // Selecting from code raises no "activated", so nothing is loaded.
+        cmb_filename->setCurrentIndex(0);
+        FileBlinkCount = 20;
+    }
 }
 
 void TForm1::DriveComboBox1Change(QObject *)
 {
+    const QString root = DriveComboBox1->Drive();
+    if (root.isEmpty() || DriveComboBox::DriveOf(dir1->Directory()) == root)
+        return;
+    if (dir1->setDirectory(root))
+        return;
+    ShowMessage(QStringLiteral("× ") + VolumeName(DriveComboBox1, root)
+                + QStringLiteral(" ドライブの内容を取得できませんでした。"));
+    // Back to the program's own volume. The box is set quietly: its change
+    // handler is this one, and a volume that fails too must not loop.
+    const QString home = DriveComboBox::DriveOf(ExeDir());
+    {
+        const QSignalBlocker quiet(DriveComboBox1);
+        DriveComboBox1->setDrive(ExeDir());
+    }
+    if (!home.isEmpty() && DriveComboBox::DriveOf(dir1->Directory()) != home)
+        dir1->setDirectory(home);
 }
 
 void TForm1::BitBtn1Click(QObject *)
 {
+    dir1->Update();
 }
 
-void TForm1::WMDropFiles(QObject *, const QStringList &)
+void TForm1::WMDropFiles(QObject *, const QStringList &Paths)
 {
+    for (const QString &dropped : Paths) {
+        const QFileInfo info(dropped);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        const bool sameFolder = QDir::toNativeSeparators(QDir::cleanPath(folder)) == dir1->Directory();
+        if (!info.exists() || !dir1->setDirectory(folder)) {
+            ShowMessage(QStringLiteral("×「") + QDir::toNativeSeparators(dropped)
+                        + QStringLiteral("」を開けませんでした。"));
+            return;
+        }
+        // A file of the open folder refreshes the folder, as 更新 does; the
+        // open folder itself changes nothing.
+        if (sameFolder && !info.isDir())
+            dir1->Update();
+        DriveComboBox1->setDrive(dir1->Directory());
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -1,6 +1,139 @@
 // Writing the table back to its file.
+//
+// The lines go through a buffer of the save's own, never through the scratch
+// buffer Memo2, so rows that copy mode holds there survive a save. They are
+// written through a temporary file in the destination folder that replaces
+// the old file only once complete: a save that breaks off leaves the old file
+// as it was.
 #include "forms/frm_main_form.h"
+
+#include "forms/ui_helpers.h"
+#include "platform/feed_text.h"
+#include "platform/gui/directory_list.h"
+#include "platform/gui/string_grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Rows are joined into a buffer of about this size before they go to the
+// file, so the whole table is never held a second time.
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
+
+// Writes the non-empty rows of the table as UTF-8 with a byte order mark and
+// CR LF line ends; false when the file could not be written completely.
+bool WriteTable(const GridStore &store, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const int fields = std::max(store.ColCount() - 1, 0);
+    std::vector<QByteArrayView> cells(size_t(fields) + 1);
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    qsizetype used = 0;
+    const auto flush = [&] {
+        const bool ok = file.write(chunk.constData(), used) == used;
+        used = 0;
+        return ok;
+    };
+    std::memcpy(chunk.data(), "\xEF\xBB\xBF", 3);
+    used = 3;
+    for (int r = 0; r < store.RowCount(); ++r) {
+        const int stored = store.RowCellsUtf8(r, cells.data(), fields);
+        // Empty is judged before trimming: a row of blanks is written, its
+        // cells trimmed to nothing.
+        bool empty = true;
+        qsizetype length = (fields - 1) + 2;   // the commas and CR LF
+        for (int i = 0; i < stored; ++i) {
+            if (!cells[size_t(i)].isEmpty())
+                empty = false;
+            cells[size_t(i)] = feedtext::TrimmedUtf8(cells[size_t(i)]);
+            length += cells[size_t(i)].size();
+        }
+        if (empty)
+            continue;
+        if (used + length > chunk.size()) {
+            if (!flush()) {
+                file.cancelWriting();
+                return false;
+            }
+            if (length > chunk.size())
+                chunk.resize(length);
+        }
+        char *out = chunk.data() + used;
+        for (int c = 0; c < fields; ++c) {
+            if (c > 0)
+                *out++ = ',';
+            if (c < stored && !cells[size_t(c)].isEmpty()) {
+                std::memcpy(out, cells[size_t(c)].data(), size_t(cells[size_t(c)].size()));
+                out += cells[size_t(c)].size();
+            }
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        used = out - chunk.data();
+    }
+    if (!flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
 
 void TForm1::btn_saveClick(QObject *)
 {
+    const QString name = cmb_filename->currentText();
+    if (grid1->RowCount() <= 1 || name.contains(QStringLiteral("ＧＴＦＳファイルを")))
+        return;
+    // A table that holds less than its file would cut the file short.
+    if (!TableIsComplete) {
+        ShowMessage(QStringLiteral("×ファイルを最後まで読み込めなかったため、保存できません。"));
+        return;
+    }
+
+    btn_save->setEnabled(false);
+    ShowStatus(QStringLiteral("保存中です"));
+
+    const QString folder = dir1->Directory();
+    const QString inPlace = feedtext::JoinPath(folder, name);
+    const bool overwrite = chk_uwagaki->isChecked();
+    QString target = folder;
+    QString path = inPlace;
+    if (!inPlace.contains(QStringLiteral("(変更)") + QDir::separator()) && !overwrite) {
+        // A volume's root keeps its separator, so its changed folder lies inside it.
+        target = folder + QStringLiteral("(変更)");
+        path = feedtext::JoinPath(target, name);
+        // A folder that cannot be made shows as the write failing.
+        QDir().mkpath(target);
+    }
+
+    bool written = false;
+    try {
+        written = WriteTable(grid1->Store(), path);
+    } catch (...) {
+        written = false;
+    }
+    HideStatus();
+    repaint();
+
+    if (!written)
+        ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));
+    else if (overwrite)
+        ShowMessage(QStringLiteral("◎フォルダ 「") + folder + QStringLiteral("」に、\n　「") + name
+                    + QStringLiteral("」 を上書き保存しました。"));
+    else
+        ShowMessage(QStringLiteral("◎変更フォルダ 「") + target + QStringLiteral("」に、\n　「") + name
+                    + QStringLiteral("」 を保存しました。"));
+    btn_save->setEnabled(true);
 }

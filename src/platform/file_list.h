@@ -13,10 +13,14 @@ public:
     QString Directory() const { return m_dir; }
     // Moves to dir and reads its names; false when the folder cannot be read.
     bool SetDirectory(const QString &dir);
+    // Reads the names of the same folder again.
     bool Update() { return SetDirectory(m_dir); }
     const QStringList &Items() const { return m_items; }
+    // Whether the last read of the folder succeeded.
+    bool Readable() const { return m_readable; }
 
 private:
     QString m_dir;
     QStringList m_items;
+    bool m_readable = false;
 };

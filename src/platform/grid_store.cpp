@@ -1,41 +1,139 @@
 // Compact storage of the feed table.
 #include "platform/grid_store.h"
 
+#include "platform/resident_memory.h"
 #include "tools/line_tools.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-// Layout: header, then `count` end offsets (uint16 when the text is short,
-// uint32 otherwise), then the cells' UTF-8 text back to back. Trailing empty
-// cells are not stored.
+#ifndef Q_OS_WIN
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Small row blocks are carved from chunks of 2 MiB aligned to their size, so a
+// block finds its chunk from its own address. A million-row file then costs a
+// few dozen allocations instead of a million, and a chunk's pages become
+// resident in one go instead of faulting in a page at a time.
+constexpr size_t kChunkBytes = size_t(2) << 20;
+// Blocks larger than this are allocated on their own.
+constexpr size_t kLargestCarved = kChunkBytes / 16;
+
+} // namespace
+
+// A chunk starts with the count of its blocks still in use, plus one while it
+// is the store's current chunk.
+struct GridStore::Chunk
+{
+    size_t live;
+};
+
+namespace {
+
+constexpr size_t kFirstBlockOffset = (sizeof(size_t) + 7) & ~size_t(7);
+
+// Chunks come straight from the system, so a chunk whose blocks are all gone
+// goes back to it at once instead of lingering in the heap.
+void *AllocateChunk()
+{
+#ifdef Q_OS_WIN
+    void *chunk = _aligned_malloc(kChunkBytes, kChunkBytes);
+    if (!chunk)
+        throw std::bad_alloc();
+#else
+    // Twice the size, then the unaligned ends are given back.
+    void *raw = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto base = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (base + kChunkBytes - 1) & ~(uintptr_t(kChunkBytes) - 1);
+    if (aligned > base)
+        munmap(raw, aligned - base);
+    const uintptr_t tail = base + 2 * kChunkBytes - (aligned + kChunkBytes);
+    if (tail > 0)
+        munmap(reinterpret_cast<void *>(aligned + kChunkBytes), tail);
+    void *chunk = reinterpret_cast<void *>(aligned);
+#endif
+    memory::MakeResident(chunk, kChunkBytes);
+    return chunk;
+}
+
+void FreeChunk(void *chunk)
+{
+#ifdef Q_OS_WIN
+    _aligned_free(chunk);
+#else
+    munmap(chunk, kChunkBytes);
+#endif
+}
+
+} // namespace
+
+// Layout: header, then `count` end offsets (1, 2 or 4 bytes each, the
+// narrowest that holds the row's text length), then the cells' UTF-8 text back
+// to back. Trailing empty cells are not stored.
 struct GridStore::Block
 {
-    uint32_t count : 31;
-    uint32_t wide : 1;
+    uint32_t count : 28;
+    uint32_t widthCode : 2;   // end offsets take 1 << widthCode bytes
+    uint32_t chunked : 1;     // carved from a chunk rather than allocated alone
 
+    size_t width() const { return size_t(1) << widthCode; }
     const unsigned char *ends() const { return reinterpret_cast<const unsigned char *>(this + 1); }
     uint32_t end(int i) const
     {
-        if (wide) {
+        switch (widthCode) {
+        case 0:
+            return ends()[i];
+        case 1: {
+            uint16_t v;
+            std::memcpy(&v, ends() + 2 * i, 2);
+            return v;
+        }
+        default: {
             uint32_t v;
             std::memcpy(&v, ends() + 4 * i, 4);
             return v;
         }
-        uint16_t v;
-        std::memcpy(&v, ends() + 2 * i, 2);
-        return v;
+        }
     }
     const char *text() const
     {
-        return reinterpret_cast<const char *>(ends()) + (wide ? 4 : 2) * count;
+        return reinterpret_cast<const char *>(ends()) + width() * count;
     }
 };
 
 void GridStore::BlockDeleter::operator()(Block *b) const
 {
-    std::free(b);
+    if (!b->chunked) {
+        std::free(b);
+        return;
+    }
+    auto *chunk = reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(b) & ~(uintptr_t(kChunkBytes) - 1));
+    if (--chunk->live == 0)
+        FreeChunk(chunk);
+}
+
+void *GridStore::Carve(size_t bytes)
+{
+    bytes = (bytes + 3) & ~size_t(3);
+    if (!m_chunk || m_chunkUsed + bytes > kChunkBytes) {
+        auto *fresh = static_cast<Chunk *>(AllocateChunk());
+        fresh->live = 1;
+        if (m_chunk && --m_chunk->live == 0)
+            FreeChunk(m_chunk);
+        m_chunk = fresh;
+        m_chunkUsed = kFirstBlockOffset;
+    }
+    void *p = reinterpret_cast<char *>(m_chunk) + m_chunkUsed;
+    m_chunkUsed += bytes;
+    ++m_chunk->live;
+    return p;
 }
 
 GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
@@ -47,14 +145,17 @@ GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
     size_t total = 0;
     for (int i = 0; i < count; ++i)
         total += size_t(fields[i].size());
-    const bool wide = total > 0xFFFF;
-    const size_t width = wide ? 4 : 2;
-    auto *raw = static_cast<unsigned char *>(std::malloc(sizeof(Block) + width * size_t(count) + total));
+    const unsigned code = total <= 0xFF ? 0 : total <= 0xFFFF ? 1 : 2;
+    const size_t width = size_t(1) << code;
+    const size_t bytes = sizeof(Block) + width * size_t(count) + total;
+    const bool chunked = bytes <= kLargestCarved;
+    auto *raw = static_cast<unsigned char *>(chunked ? Carve(bytes) : std::malloc(bytes));
     if (!raw)
         throw std::bad_alloc();
     auto *block = reinterpret_cast<Block *>(raw);
     block->count = uint32_t(count);
-    block->wide = wide;
+    block->widthCode = code;
+    block->chunked = chunked;
     unsigned char *ends = raw + sizeof(Block);
     char *text = reinterpret_cast<char *>(ends + width * size_t(count));
     uint32_t pos = 0;
@@ -62,11 +163,13 @@ GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
         if (!fields[i].isEmpty())
             std::memcpy(text + pos, fields[i].data(), size_t(fields[i].size()));
         pos += uint32_t(fields[i].size());
-        if (wide) {
-            std::memcpy(ends + 4 * i, &pos, 4);
-        } else {
+        if (code == 0) {
+            ends[i] = uint8_t(pos);
+        } else if (code == 1) {
             const uint16_t p16 = uint16_t(pos);
             std::memcpy(ends + 2 * i, &p16, 2);
+        } else {
+            std::memcpy(ends + 4 * i, &pos, 4);
         }
     }
     return RowPtr(block);
@@ -91,7 +194,12 @@ GridStore::GridStore(int cols, int rows)
     SetRowCount(rows);
 }
 
-GridStore::~GridStore() = default;
+GridStore::~GridStore()
+{
+    // Blocks still carved from the current chunk free it when they go.
+    if (m_chunk && --m_chunk->live == 0)
+        FreeChunk(m_chunk);
+}
 
 void GridStore::SetColCount(int cols)
 {
@@ -110,6 +218,15 @@ void GridStore::SetRowCount(int rows)
 {
     rows = std::max(rows, 0);
     const size_t old = m_rows.size();
+    if (size_t(rows) > m_rows.capacity()) {
+        // Room to append rows one by one after a big load without moving a
+        // million handles on the first append; the new handle array is made
+        // resident in one go.
+        const size_t want = size_t(rows) + size_t(rows) / 8 + 16;
+        m_rows.reserve(want);
+        memory::MakeResident(m_rows.data() + old, (want - old) * sizeof(RowPtr));
+        m_labelled.reserve(want);
+    }
     m_rows.resize(size_t(rows));
     m_labelled.resize(size_t(rows), 0);
     if (size_t(rows) < old) {
@@ -207,6 +324,21 @@ bool GridStore::RowIsEmpty(int row) const
     return true;
 }
 
+int GridStore::RowCellsUtf8(int row, QByteArrayView *cells, int max) const
+{
+    if (row < 0 || row >= RowCount())
+        return 0;
+    const Block *b = m_rows[size_t(row)].get();
+    const int n = std::min({BlockCells(b), m_cols - 1, max});
+    uint32_t begin = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t end = b->end(i);
+        cells[i] = QByteArrayView(b->text() + begin, qsizetype(end - begin));
+        begin = end;
+    }
+    return std::max(n, 0);
+}
+
 void GridStore::Clear()
 {
     for (auto &row : m_rows)
@@ -302,7 +434,7 @@ size_t GridStore::BlockBytes() const
     size_t total = 0;
     for (const auto &row : m_rows) {
         if (const Block *b = row.get())
-            total += sizeof(Block) + (b->wide ? 4 : 2) * b->count + b->end(int(b->count) - 1);
+            total += sizeof(Block) + b->width() * b->count + b->end(int(b->count) - 1);
     }
     return total;
 }

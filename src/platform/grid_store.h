@@ -1,4 +1,4 @@
-// Compact storage of the feed table: one heap block per row holding its data
+// Compact storage of the feed table: one block per row holding its data
 // cells as UTF-8, so a million-line stop_times.txt fits in little more than its
 // size, and inserting or deleting a row moves only row handles.
 //
@@ -35,6 +35,10 @@ public:
     // Replaces the data cells of a row: fields[i] goes into column i + 1.
     void SetRowUtf8(int row, const QByteArrayView *fields, int count);
     bool RowIsEmpty(int row) const;                       // data cells only
+    // The data cells a row stores, from column 1 on: cells[i] is column i + 1.
+    // Trailing empty cells are not stored; returns how many were given, at
+    // most max.
+    int RowCellsUtf8(int row, QByteArrayView *cells, int max) const;
 
     // Empties every cell, labels and header included; sizes stay.
     void Clear();
@@ -57,10 +61,12 @@ public:
 
 private:
     struct Block;
+    struct Chunk;
     struct BlockDeleter { void operator()(Block *b) const; };
     using RowPtr = std::unique_ptr<Block, BlockDeleter>;
 
-    static RowPtr MakeBlock(const QByteArrayView *fields, int count);
+    RowPtr MakeBlock(const QByteArrayView *fields, int count);
+    void *Carve(size_t bytes);
     static int BlockCells(const Block *b);
     static QByteArrayView BlockCell(const Block *b, int index);   // index from 0
     void RewriteRow(int row, int newCount, const std::vector<QByteArray> &owned);
@@ -69,4 +75,6 @@ private:
     std::vector<RowPtr> m_rows;
     std::vector<char> m_labelled;
     QHash<int, QString> m_col0Text;   // column-0 texts other than the own label
+    Chunk *m_chunk = nullptr;          // where the next small row block is carved
+    size_t m_chunkUsed = 0;
 };

@@ -2,10 +2,15 @@
 #include "platform/line_buffer.h"
 
 #include "platform/code_page.h"
+#include "platform/resident_memory.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -19,6 +24,33 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
                            QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
+}
+
+// Reads the whole file into one buffer made resident at once: for a big file
+// the page faults of filling a fresh buffer cost more than the reading.
+bool ReadWhole(QFile &file, QByteArray &bytes)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size >= qint64(std::numeric_limits<qsizetype>::max() / 2)) {
+        bytes = file.readAll();
+        return file.error() == QFileDevice::NoError;
+    }
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    memory::MakeResident(bytes.data(), size_t(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 r = file.read(bytes.data() + got, size - got);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    bytes.truncate(qsizetype(got));
+    // A file that grew while it was read is taken whole all the same.
+    if (got == size)
+        bytes += file.readAll();
+    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -48,7 +80,9 @@ QString LineBuffer::operator[](int i) const
 }
 
 // Moves the lines of bytes[from..] down over their line ends, in place, so the
-// file's bytes become the buffer without a second copy.
+// file's bytes become the buffer without a second copy. The next CR and the
+// next LF are each searched for with memchr and kept until passed, so the scan
+// runs at memchr's speed whatever the line ends are.
 void LineBuffer::SplitUtf8(QByteArray &&bytes, qsizetype from)
 {
     std::vector<qsizetype> starts;
@@ -56,25 +90,28 @@ void LineBuffer::SplitUtf8(QByteArray &&bytes, qsizetype from)
     starts.push_back(0);
     char *data = bytes.data();
     const qsizetype n = bytes.size();
+    const auto next = [&](char ch, qsizetype at) -> qsizetype {
+        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data : n;
+    };
+    qsizetype nextLf = next('\n', from);
+    qsizetype nextCr = next('\r', from);
     qsizetype w = 0;
     qsizetype r = from;
     while (r < n) {
-        const char *hit = nullptr;
-        for (qsizetype i = r; i < n; ++i) {
-            if (data[i] == '\n' || data[i] == '\r') {
-                hit = data + i;
-                break;
-            }
-        }
-        const qsizetype stop = hit ? hit - data : n;
+        if (nextLf < r)
+            nextLf = next('\n', r);
+        if (nextCr < r)
+            nextCr = next('\r', r);
+        const qsizetype stop = std::min(nextLf, nextCr);
         if (w != r)
             std::memmove(data + w, data + r, size_t(stop - r));
         w += stop - r;
         starts.push_back(w);
-        if (!hit)
+        if (stop == n)
             break;
         r = stop + 1;
-        if (*hit == '\r' && r < n && data[r] == '\n')
+        if (data[stop] == '\r' && r < n && data[r] == '\n')
             ++r;
     }
     bytes.truncate(w);
@@ -90,10 +127,10 @@ void LineBuffer::SetText(QStringView text)
 bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!ReadWhole(file, bytes))
         return false;
     file.close();
 

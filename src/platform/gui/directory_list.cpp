@@ -33,6 +33,10 @@ bool DirectoryListBox::setDirectory(const QString &dir)
 
 void DirectoryListBox::Update()
 {
+    // The bound file list reads the folder again too, so that files added or
+    // removed from outside show as they now are.
+    if (m_fileList)
+        m_fileList->SetDirectory(m_dir);
     Rebuild();
     emit Changed();
 }

@@ -17,7 +17,8 @@ public:
     QString Directory() const { return m_dir; }
     // Makes dir current; false (nothing changes) when it is no readable folder.
     bool setDirectory(const QString &dir);
-    // Rebuilds the entries from the disk and reports a change.
+    // Rebuilds the entries and the bound file list from the disk and reports a
+    // change.
     void Update();
     void setFileList(FileListBox *list) { m_fileList = list; }
     FileListBox *FileList() const { return m_fileList; }

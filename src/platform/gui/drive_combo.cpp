@@ -2,6 +2,7 @@
 #include "platform/gui/drive_combo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 DriveComboBox::DriveComboBox(QWidget *parent)
@@ -9,6 +10,11 @@ DriveComboBox::DriveComboBox(QWidget *parent)
 {
     setEditable(false);
     Refresh();
+    // At start the box shows the volume of the folder the program starts in,
+    // as the folder list does.
+    const int i = findData(DriveOf(QDir::currentPath()));
+    if (i >= 0)
+        setCurrentIndex(i);
     connect(this, &QComboBox::activated, this, [this](int) { emit DriveChanged(); });
 }
 
@@ -19,7 +25,9 @@ void DriveComboBox::Refresh()
     clear();
     QStringList roots;
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady())
+        // Files mounted on their own (a container's /etc/hosts) are no volumes
+        // a folder list can enter.
+        if (!v.isValid() || !v.isReady() || !QFileInfo(v.rootPath()).isDir())
             continue;
         const QString root = QDir::toNativeSeparators(v.rootPath());
         if (roots.contains(root))

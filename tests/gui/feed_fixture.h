@@ -1,0 +1,56 @@
+// Feed folders written by the tests, and the road of one file through the real
+// window: choose the folder, pick a file, load it, save it.
+#pragma once
+
+#include "gui_helpers.h"
+
+#include "forms/frm_main_form.h"
+#include "platform/gui/directory_list.h"
+#include "platform/gui/string_grid.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QString>
+
+// Makes folder the open folder; when it already is, refreshes it so that the
+// chooser lists the files written since.
+inline void OpenFolder(TForm1 &f, const QString &folder)
+{
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (f.dir1->Directory() == native)
+        f.BitBtn1Click(f.BitBtn1);
+    else
+        f.dir1->setDirectory(folder);
+}
+
+// Picks name in the chooser as the user does and loads it; the text of the
+// message box the load opened, if any, comes back.
+inline QString PickFile(TForm1 &f, const QString &name)
+{
+    const int i = f.cmb_filename->findText(name);
+    if (i < 0)
+        return QStringLiteral("<not offered: %1>").arg(name);
+    f.cmb_filename->setCurrentIndex(i);
+    return AnswerNextModal([&] { f.cmb_filenameChange(f.cmb_filename); }).text;
+}
+
+// Writes bytes as folder/name, opens the folder and loads the file.
+inline QString LoadBytes(TForm1 &f, const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    WriteFile(QDir(folder).filePath(name), bytes);
+    OpenFolder(f, folder);
+    return PickFile(f, name);
+}
+
+// Runs the save as the user does; the text of its message box, if any.
+inline QString Save(TForm1 &f)
+{
+    return AnswerNextModal([&] { f.btn_saveClick(f.btn_save); }).text;
+}
+
+inline const QString kReadFailure = QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）");
+inline const QString kBadFile = QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）");
+inline const QString kPartialTable = QStringLiteral("×ファイルを最後まで読み込めなかったため、保存できません。");
+inline const QString kWriteFailure = QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。");
+inline const QString kFilePrompt = QStringLiteral("ここからＧＴＦＳファイルを選んでください。");

@@ -1,0 +1,282 @@
+// Loading a feed file into the table: line ends and byte order marks, refused
+// files, the header fixing the columns, the end of a line, widths, the
+// current cell, and files that cannot be taken whole.
+#include "feed_fixture.h"
+#include "gui_helpers.h"
+#include "table_fixture.h"
+
+#include "forms/frm_main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class Loading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = MakeWindows();
+        f = w->form.get();
+    }
+    // A folder of its own for every file, so the chooser is always fresh.
+    QString Load(const QByteArray &bytes, const QString &name = QStringLiteral("stops.txt"))
+    {
+        const QString folder = dir.filePath(QString::number(++folders));
+        return LoadBytes(*f, folder, name, bytes);
+    }
+    StringGrid &Grid() { return *f->grid1; }
+
+    QTemporaryDir dir;
+    int folders = 0;
+    std::unique_ptr<Windows> w;
+    TForm1 *f = nullptr;
+};
+
+struct Variant
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+TEST_F(Loading, LineEndsAndByteOrderMarkGiveTheSameTable)
+{
+    const QStringList expected{"stop_id|stop_name", QStringLiteral("S1|中央"), "S2|", "S3|駅前"};
+    const Variant variants[] = {
+        {"lf", "stop_id,stop_name\nS1,中央\nS2\nS3,駅前\n"},
+        {"lf, no final break", "stop_id,stop_name\nS1,中央\nS2\nS3,駅前"},
+        {"crlf", "stop_id,stop_name\r\nS1,中央\r\nS2\r\nS3,駅前\r\n"},
+        {"cr", "stop_id,stop_name\rS1,中央\rS2\rS3,駅前\r"},
+        {"mixed", "stop_id,stop_name\r\nS1,中央\nS2\rS3,駅前"},
+        {"bom", "\xEF\xBB\xBFstop_id,stop_name\nS1,中央\nS2\nS3,駅前\n"},
+    };
+    for (const Variant &v : variants) {
+        EXPECT_EQ(Load(v.bytes), QString()) << v.name;
+        EXPECT_EQ(TableText(Grid()), expected) << v.name;
+        EXPECT_EQ(Grid().Cells(1, 0), QStringLiteral("stop_id")) << v.name;
+        EXPECT_TRUE(LabelsAreRowNumbers(Grid())) << v.name;
+        EXPECT_EQ(ColumnWidths(Grid()), (QList<int>{64, 80})) << v.name;
+        EXPECT_EQ(Grid().Col(), 1) << v.name;
+        EXPECT_EQ(Grid().Row(), 1) << v.name;
+        EXPECT_TRUE(f->TableIsComplete) << v.name;
+        EXPECT_FALSE(f->Panel_msg->isVisible()) << v.name;
+    }
+
+    // A second line break at the end makes an empty last data row.
+    Load("stop_id,stop_name\nS1,中央\n\n");
+    EXPECT_EQ(TableText(Grid()), (QStringList{"stop_id|stop_name", QStringLiteral("S1|中央"), "|"}));
+}
+
+TEST_F(Loading, RefusedAndEmptyFilesLeaveTheTableAlone)
+{
+    // One folder, so that no change of folder empties the table in between.
+    const QString folder = dir.filePath(QStringLiteral("mixed"));
+    const Variant files[] = {
+        // "中央" in Shift_JIS.
+        {"shift_jis.txt", "stop_id,stop_name\nS1,\x92\x86\x89\x9B\n"},
+        {"utf16.txt", QByteArray("\xFF\xFEs\0t\0", 6)},
+        {"empty.txt", QByteArray()},
+        {"bom_only.txt", "\xEF\xBB\xBF"},
+        {"good.txt", "stop_id,stop_name\nS1,A\n"},
+    };
+    for (const Variant &v : files)
+        WriteFile(QDir(folder).filePath(QString::fromLatin1(v.name)), v.bytes);
+    OpenFolder(*f, folder);
+    EXPECT_EQ(PickFile(*f, QStringLiteral("good.txt")), QString());
+    const QStringList before{"stop_id|stop_name", "S1|A"};
+    ASSERT_EQ(TableText(Grid()), before);
+
+    for (const char *refused : {"shift_jis.txt", "utf16.txt"}) {
+        EXPECT_EQ(PickFile(*f, QString::fromLatin1(refused)), kReadFailure) << refused;
+        EXPECT_EQ(TableText(Grid()), before) << refused;
+        EXPECT_EQ(f->Memo1.Count(), 0) << refused;
+    }
+    for (const char *nothing : {"empty.txt", "bom_only.txt"}) {
+        EXPECT_EQ(PickFile(*f, QString::fromLatin1(nothing)), QString()) << nothing;
+        EXPECT_EQ(TableText(Grid()), before) << nothing;
+    }
+
+    // A file that went away after the chooser was filled.
+    QFile::remove(QDir(folder).filePath(QStringLiteral("good.txt")));
+    EXPECT_EQ(PickFile(*f, QStringLiteral("good.txt")), kReadFailure);
+    EXPECT_EQ(TableText(Grid()), before);
+}
+
+TEST_F(Loading, HeaderOnlyFileGetsOneEmptyRow)
+{
+    f->grid1->setCol(4);
+    Load("stop_id,stop_name\n");
+    EXPECT_EQ(Grid().ColCount(), 3);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"stop_id|stop_name", "|"}));
+    EXPECT_EQ(Grid().Cells(0, 1), QStringLiteral("      1"));
+    EXPECT_EQ(Grid().Col(), 1);
+    EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_EQ(f->focusWidget(), f->grid1);
+}
+
+struct Shape
+{
+    const char *name;
+    QByteArray bytes;
+    QString message;
+    int cols;
+    QStringList table;
+    bool complete;
+};
+
+TEST_F(Loading, HeaderFixesTheColumnsAndCommasEndLines)
+{
+    QByteArray header60, line60;
+    QStringList shown50, values50;
+    for (int i = 1; i <= 60; ++i) {
+        header60 += (i > 1 ? "," : "") + QByteArray("f") + QByteArray::number(i);
+        line60 += (i > 1 ? "," : "") + QByteArray::number(i);
+        if (i <= 50) {
+            shown50 << QStringLiteral("f%1").arg(i);
+            values50 << QString::number(i);
+        }
+    }
+    const QByteArray header50 = header60.left(header60.indexOf(",f51"));
+    const QByteArray line50 = line60.left(line60.indexOf(",51"));
+    const Shape shapes[] = {
+        {"header ending in a comma", "a,b,\n1,2\n", {}, 3, {"a|b", "1|2"}, true},
+        {"short data line", "a,b,c\n1\n", {}, 4, {"a|b|c", "1||"}, true},
+        {"final comma ends the line", "a,b,c\n1,2,3,\n", {}, 4, {"a|b|c", "1|2|3"}, true},
+        {"empty field past the header", "a,b,c\n1,2,3,,\n", {}, 4, {"a|b|c", "1|2|3"}, true},
+        {"50 fields", header50 + "\n" + line50 + "\n", {}, 51, {shown50.join(u'|'), values50.join(u'|')}, true},
+        // Fields 51 to 60 cannot be shown; the table is then short of its file.
+        {"60 fields", header60 + "\n" + line60 + "\n", {}, 51, {shown50.join(u'|'), values50.join(u'|')}, false},
+        {"end mark in the header", "a,<!>,c\n1\n", {}, 2, {"a", "1"}, false},
+        {"end mark in a line", "a,b,c\n1,<!>,3\n", {}, 4, {"a|b|c", "1||"}, false},
+        {"empty header line", "\n\n", {}, 2, {"", ""}, true},
+    };
+    for (const Shape &s : shapes) {
+        EXPECT_EQ(Load(s.bytes), s.message) << s.name;
+        EXPECT_EQ(Grid().ColCount(), s.cols) << s.name;
+        EXPECT_EQ(TableText(Grid()), s.table) << s.name;
+        EXPECT_EQ(f->TableIsComplete, s.complete) << s.name;
+    }
+}
+
+TEST_F(Loading, NonEmptyFieldPastTheHeaderStopsTheLoad)
+{
+    EXPECT_EQ(Load("a,b,c\n1,2,3\n4,5,6,,8\n7,8,9\nx,y,z\n"), kBadFile);
+    // The table keeps what was done: the failing row up to its offending
+    // field, the row below it labelled, the rest empty.
+    EXPECT_EQ(Grid().RowCount(), 5);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"a|b|c", "1|2|3", "4|5|6", "||", "||"}));
+    EXPECT_EQ(Grid().Cells(0, 2), QStringLiteral("      2"));
+    EXPECT_EQ(Grid().Cells(0, 3), QStringLiteral("      3"));
+    EXPECT_EQ(Grid().Cells(0, 4), QString());
+    EXPECT_FALSE(f->TableIsComplete);
+    EXPECT_FALSE(f->Panel_msg->isVisible());
+    EXPECT_EQ(Grid().Col(), 1);
+    EXPECT_EQ(Grid().Row(), 1);
+
+    // The next complete load makes the table whole again.
+    Load("a,b\n1,2\n");
+    EXPECT_TRUE(f->TableIsComplete);
+}
+
+struct WidthCase
+{
+    const char *name;
+    QByteArray bytes;
+    int width;
+};
+
+TEST_F(Loading, ColumnsFitTheirText)
+{
+    const WidthCase cases[] = {
+        {"header name", "stop_name\nA\n", 80},
+        {"a value of 10 bytes", "stop_name\n0123456789\n", 85},
+        {"a value of 9 bytes", "stop_name\n012345678\n", 80},
+        {"nine characters, 18 bytes", "stop_name\n中央公民館前バス停\n", 146},
+        {"half-width katakana count one byte each", "x\nｶﾀｶﾅｶﾀｶﾅｶﾀ\n", 85},
+        {"empty header name", ",b\n,b\n", 8},
+        {"empty header name, then a value", ",b\nabc,b\n", 31},
+        {"the longest value wins", "n\nab\nabcdefghij\nabc\n", 85},
+        {"measure capped at 255", "n\n" + QByteArray(300, 'x') + "\n", 1971},
+    };
+    for (const WidthCase &c : cases) {
+        Load(c.bytes);
+        EXPECT_EQ(Grid().ColWidths(1), c.width) << c.name;
+    }
+}
+
+TEST_F(Loading, PromptItemClearsTheTableAndReadsNothing)
+{
+    Load("stop_id,stop_name\nS1,A\n");
+    const int rows = Grid().RowCount();
+    EXPECT_EQ(PickFile(*f, kFilePrompt), QString());
+    EXPECT_EQ(Grid().RowCount(), rows);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"|", "|"}));
+    EXPECT_EQ(Grid().Cells(0, 1), QString());
+
+    // A file whose name holds the prompt's words is taken for the prompt.
+    Load("stop_id\nS1\n");
+    const QString folder = dir.filePath(QStringLiteral("prompt-named"));
+    WriteFile(QDir(folder).filePath(QStringLiteral("ＧＴＦＳファイルを.txt")), "a,b\n1,2\n");
+    OpenFolder(*f, folder);
+    Grid().setCells(1, 1, QStringLiteral("kept?"));
+    EXPECT_EQ(PickFile(*f, QStringLiteral("ＧＴＦＳファイルを.txt")), QString());
+    EXPECT_EQ(Grid().Cells(1, 1), QString());
+    EXPECT_EQ(f->Memo1.Count(), 2);   // still the lines of the previous load
+}
+
+TEST_F(Loading, CurrentCellEndsOnTheFirstFieldWithItsHelp)
+{
+    QByteArray wide = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int i = 0; i < 10; ++i)
+        wide += "T1,08:00:00,08:00:00,S" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+    Load(wide, QStringLiteral("stop_times.txt"));
+    Grid().setCol(4);
+    Grid().setRow(7);
+    f->Memo_gtfs_help->setPlainText(QStringLiteral("old"));
+    Load(wide, QStringLiteral("stop_times.txt"));
+    EXPECT_EQ(Grid().Col(), 1);
+    EXPECT_EQ(Grid().Row(), 1);
+    // The pane shows its lines with plain line breaks.
+    const QString help = f->FindFieldHelp(QStringLiteral("trip_id"));
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(f->Memo_gtfs_help->toPlainText(), QString(help).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_FALSE(f->Memo_help->isVisible());
+}
+
+TEST_F(Loading, NulCharactersAndLongLinesAreKept)
+{
+    const QByteArray longValue(5000, 'v');
+    Load(QByteArray("id,name,note\n1,a\0b,", 19) + longValue + "\n2,c,d\n");
+    EXPECT_EQ(Grid().Cells(2, 1), QString::fromUtf16(u"a\u0000b", 3));
+    EXPECT_EQ(Grid().Cells(3, 1), QString::fromLatin1(longValue));
+    EXPECT_EQ(Grid().Cells(1, 2), QStringLiteral("2"));
+    EXPECT_EQ(Grid().RowCount(), 3);
+    EXPECT_TRUE(f->TableIsComplete);
+}
+
+TEST_F(Loading, ModelStaysConsistentThroughLoadsAndRowCommands)
+{
+    QAbstractItemModelTester tester(Grid().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Load("a,b,c\n1,2,3\n4,5,6\n");
+    Load("x\n");
+    Load("a,b\n1,2\n3,4\n5,6\n7,8\n");
+    Grid().setRow(2);
+    f->menu_insClick(f->menu_ins);
+    f->menu_ins_copyClick(f->menu_ins_copy);
+    f->btn_DelClick(f->btn_Del);
+    f->btn_add_yClick(f->btn_add_y);
+    f->btn_DelClick(f->btn_Del);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"a|b", "1|2", "|", "3|4", "5|6", "7|8"}));
+    EXPECT_TRUE(LabelsAreRowNumbers(Grid()));
+    EXPECT_EQ(PickFile(*f, kFilePrompt), QString());
+    EXPECT_EQ(Grid().Cells(1, 1), QString());
+}
+
+} // namespace

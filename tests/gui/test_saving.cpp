@@ -1,0 +1,235 @@
+// Saving the table: the exact bytes written, trimming and empty rows, the
+// three destinations with their messages, failures that leave the old file
+// whole, and tables that must not be saved.
+#include "feed_fixture.h"
+#include "gui_helpers.h"
+#include "table_fixture.h"
+
+#include "forms/frm_main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+class Saving : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        w = MakeWindows();
+        f = w->form.get();
+    }
+    QString Folder(const QString &name) const { return QDir::toNativeSeparators(dir.filePath(name)); }
+    QString Changed(const QString &name) const { return Folder(name) + QStringLiteral("(変更)"); }
+    // Loads bytes as name from the folder called folderName.
+    void Load(const QByteArray &bytes, const QString &folderName = QStringLiteral("town"),
+              const QString &name = QStringLiteral("stops.txt"))
+    {
+        ASSERT_EQ(LoadBytes(*f, Folder(folderName), name, bytes), QString());
+    }
+    QString SavedMessage(const QString &folder, const QString &name = QStringLiteral("stops.txt")) const
+    {
+        return QStringLiteral("◎変更フォルダ 「%1」に、\n　「%2」 を保存しました。").arg(folder, name);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Windows> w;
+    TForm1 *f = nullptr;
+};
+
+TEST_F(Saving, WritesTheLoadedFileBackWithMarkAndCrLf)
+{
+    const QByteArray lf = "stop_id,stop_name,stop_lat\nS1,中央公民館前,35.1\nS2,駅前,35.2\n";
+    Load(lf);
+    f->Memo2.Add(QStringLiteral("a row held by copy mode"));
+    EXPECT_EQ(Save(*f), SavedMessage(Changed("town")));
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    EXPECT_EQ(ReadFile(QDir(Changed("town")).filePath("stops.txt")), kBom + crlf);
+    // The feed as it was stays untouched, the folder list stays on it, and the
+    // scratch buffer keeps what copy mode held.
+    EXPECT_EQ(ReadFile(QDir(Folder("town")).filePath("stops.txt")), lf);
+    EXPECT_EQ(f->dir1->Directory(), Folder("town"));
+    EXPECT_EQ(f->Memo2.Count(), 1);
+    EXPECT_TRUE(f->btn_save->isEnabled());
+    EXPECT_FALSE(f->Panel_msg->isVisible());
+
+    // The next save goes into the changed folder again, over the file saved there.
+    f->grid1->setCells(2, 1, QStringLiteral("市役所"));
+    EXPECT_EQ(Save(*f), SavedMessage(Changed("town")));
+    EXPECT_TRUE(ReadFile(QDir(Changed("town")).filePath("stops.txt")).contains("S1,市役所,35.1\r\n"));
+}
+
+struct Content
+{
+    const char *name;
+    QStringList table;   // header first; "|" between the cells of a row
+    QByteArray file;     // without the byte order mark
+};
+
+TEST_F(Saving, TrimsCellsAndLeavesOutEmptyRows)
+{
+    const Content cases[] = {
+        {"empty rows left out", {"a|b", "|", "1|2", "|"}, "a,b\r\n1,2\r\n"},
+        {"a blank in one of three fields", {"a|b|c", "| |"}, "a,b,c\r\n,,\r\n"},
+        {"blanks, tabs and controls trimmed", {"a|b", QStringLiteral(" ab |\t\x01x\r")}, "a,b\r\nab,x\r\n"},
+        {"ideographic space kept", {"a|b", QStringLiteral("\u3000x|y\u3000")}, "a,b\r\n\xE3\x80\x80x,y\xE3\x80\x80\r\n"},
+        {"inner blanks and NUL kept", {"a|b", QString::fromUtf16(u"x y|p\u0000q", 7)}, QByteArray("a,b\r\nx y,p\0q\r\n", 14)},
+        {"a comma splits a field", {"a|b", "1,5|2"}, "a,b\r\n1,5,2\r\n"},
+        {"empty header row left out", {"|", "1|2", "3|4"}, "1,2\r\n3,4\r\n"},
+        {"every row empty", {"|", "|"}, ""},
+    };
+    for (const Content &c : cases) {
+        Load("a,b\n1,2\n");
+        FillTable(*f->grid1, c.table);
+        EXPECT_EQ(Save(*f), SavedMessage(Changed("town"))) << c.name;
+        EXPECT_EQ(ReadFile(QDir(Changed("town")).filePath("stops.txt")), kBom + c.file) << c.name;
+    }
+
+    // A row the user appended and left empty is not written.
+    Load("a,b\n1,2\n");
+    f->btn_add_yClick(f->btn_add_y);
+    Save(*f);
+    EXPECT_EQ(ReadFile(QDir(Changed("town")).filePath("stops.txt")), kBom + "a,b\r\n1,2\r\n");
+}
+
+TEST_F(Saving, DestinationsAndTheirMessages)
+{
+    const QByteArray bytes = "a,b\n1,2\n";
+    const QByteArray written = kBom + "a,b\r\n1,2\r\n";
+
+    // A changed folder, or a folder inside one, is written in place; the
+    // message still names it as the changed folder.
+    for (const QString &inPlace : {QStringLiteral("town(変更)"), QStringLiteral("town(変更)/sub")}) {
+        Load(bytes, inPlace);
+        EXPECT_EQ(Save(*f), SavedMessage(Folder(inPlace))) << inPlace.toStdString();
+        EXPECT_EQ(ReadFile(QDir(Folder(inPlace)).filePath("stops.txt")), written) << inPlace.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Folder(inPlace) + QStringLiteral("(変更)"))) << inPlace.toStdString();
+    }
+
+    // The overwrite box writes over the file where it was loaded from.
+    Load("x,y\n3,4\n", QStringLiteral("city"));
+    FillTable(*f->grid1, {"a|b", "1|2"});
+    f->chk_uwagaki->setChecked(true);
+    EXPECT_EQ(Save(*f), QStringLiteral("◎フォルダ 「%1」に、\n　「stops.txt」 を上書き保存しました。").arg(Folder("city")));
+    EXPECT_EQ(ReadFile(QDir(Folder("city")).filePath("stops.txt")), written);
+    EXPECT_FALSE(QFileInfo::exists(Changed("city")));
+}
+
+TEST_F(Saving, FailedWriteIsReportedAndChangesNothing)
+{
+    Load("a,b\n1,2\n");
+    // A folder where the file should go cannot be replaced by a file.
+    QDir().mkpath(QDir(Changed("town")).filePath("stops.txt"));
+    bool buttonEnabledWhileTold = true;
+    QString message;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            buttonEnabledWhileTold = f->btn_save->isEnabled();
+            message = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    f->btn_saveClick(f->btn_save);
+    poll.stop();
+    EXPECT_EQ(message, kWriteFailure);
+    EXPECT_FALSE(buttonEnabledWhileTold);
+    EXPECT_TRUE(f->btn_save->isEnabled());
+    EXPECT_TRUE(QFileInfo(QDir(Changed("town")).filePath("stops.txt")).isDir());
+    EXPECT_EQ(TableText(*f->grid1), (QStringList{"a|b", "1|2"}));
+}
+
+TEST_F(Saving, WriteThatBreaksOffLeavesTheOldFileWhole)
+{
+    const QString target = QDir(Changed("town")).filePath("stops.txt");
+    const QByteArray old = kBom + "old,file\r\n";
+    WriteFile(target, old);
+    QByteArray big = "a,b\n";
+    for (int i = 0; i < 2000; ++i)
+        big += QByteArray::number(i) + ",value\n";
+    Load(big);
+
+    // Files may not grow past a few bytes while the save runs: the write
+    // fails part way, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString message = Save(*f);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message, kWriteFailure);
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(QDir(Changed("town")).entryList(QDir::Files | QDir::Hidden), QStringList{"stops.txt"});
+}
+
+TEST_F(Saving, NothingIsSavedFromThePromptOrASingleRow)
+{
+    Load("a,b\n1,2\n");
+    ASSERT_EQ(PickFile(*f, kFilePrompt), QString());
+    EXPECT_EQ(Save(*f), QString());
+    EXPECT_FALSE(QFileInfo::exists(Changed("town")));
+
+    Load("a,b\n1,2\n");
+    f->grid1->setRowCount(1);
+    EXPECT_EQ(Save(*f), QString());
+    EXPECT_FALSE(QFileInfo::exists(Changed("town")));
+}
+
+TEST_F(Saving, WithoutAFileNameTheWriteFails)
+{
+    WriteFile(QDir(Folder("docs")).filePath("notes.doc"), "x");
+    OpenFolder(*f, Folder("docs"));
+    ASSERT_EQ(f->cmb_filename->count(), 0);
+    EXPECT_EQ(Save(*f), kWriteFailure);
+    EXPECT_TRUE(QFileInfo(Changed("docs")).isDir());
+}
+
+TEST_F(Saving, TableShortOfItsFileIsNeverSaved)
+{
+    QByteArray wide, line;
+    for (int i = 1; i <= 55; ++i) {
+        wide += (i > 1 ? "," : "") + QByteArray("f") + QByteArray::number(i);
+        line += (i > 1 ? "," : "") + QByteArray::number(i);
+    }
+    const std::pair<const char *, QByteArray> partial[] = {
+        {"load stopped", "a,b\n1,2\n3,4,5\n6,7\n"},
+        {"fields past the 50th", wide + "\n" + line + "\n"},
+    };
+    for (const auto &[name, bytes] : partial) {
+        WriteFile(QDir(Folder("town")).filePath("stops.txt"), bytes);
+        OpenFolder(*f, Folder("town"));
+        PickFile(*f, QStringLiteral("stops.txt"));
+        EXPECT_EQ(Save(*f), kPartialTable) << name;
+        EXPECT_FALSE(QFileInfo::exists(Changed("town"))) << name;
+        EXPECT_EQ(ReadFile(QDir(Folder("town")).filePath("stops.txt")), bytes) << name;
+        f->chk_uwagaki->setChecked(true);
+        EXPECT_EQ(Save(*f), kPartialTable) << name;
+        EXPECT_EQ(ReadFile(QDir(Folder("town")).filePath("stops.txt")), bytes) << name;
+        f->chk_uwagaki->setChecked(false);
+    }
+
+    // The next complete load may be saved again.
+    Load("a,b\n1,2\n");
+    EXPECT_EQ(Save(*f), SavedMessage(Changed("town")));
+}
+
+} // namespace
