@@ -64,7 +64,7 @@ QByteArray WaitForFile(const QString &path)
 const QByteArray kEchoArgs = "#!/bin/sh\n"
                              "out=\"$1\"; shift\n"
                              "{ echo $$; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\"\n"
-                             "mv \"$out.part\" \"$out\"\n";
+                             "/bin/mv \"$out.part\" \"$out\"\n";
 
 // Names that a shell would act on if it saw them unquoted.
 const QString kHostile = QStringLiteral("a'b $(touch x) ;c");
