@@ -132,6 +132,9 @@ TEST_F(CopyMode, StartsWithRowSelectionPanelAndNoMenu)
 TEST_F(CopyMode, CopiesSelectedRowsAndInsertsThemAtTheClickedRow)
 {
     f->N5Click(f->N5);
+    // A step by keyboard first: the selection must start at the row moved
+    // to afterwards, not where the keyboard last left it.
+    QTest::keyClick(g, Qt::Key_Down);
     SelectRows(3, 5);
     const GridRect sel = g->Selection();
     EXPECT_EQ(sel.Top, 3);

@@ -305,9 +305,13 @@ void StringGrid::ApplyCurrentToView()
         return;
     if (currentIndex() == index)
         return;
-    selectionModel()->setCurrentIndex(index, (m_options & goRowSelect)
-                                                 ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                                                 : QItemSelectionModel::ClearAndSelect);
+    // Through the view, so that a later Shift+arrow extends the selection
+    // from this cell, as from a cell the user moved to; then the selection is
+    // set to this cell (or row) alone, whatever keys are held.
+    QTableView::setCurrentIndex(index);
+    selectionModel()->select(index, (m_options & goRowSelect)
+                                        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                        : QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
 
