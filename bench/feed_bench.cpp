@@ -9,7 +9,8 @@
 //
 // Prints one "name value unit" line per figure, and beside them the time that
 // python3's csv module needs to read the same file into a list (when python3
-// is on the PATH), so the figures can be compared within one run.
+// is on the PATH), so the figures can be compared within one run, and the
+// ratios the figures are held to.
 #include "forms/frm_main_form.h"
 
 #include "platform/gui/directory_list.h"
@@ -175,16 +176,27 @@ int main(int argc, char *argv[])
     const double deleteMs = Timed([&] { form.btn_DelClick(form.btn_Del); });
     Print("delete_ms", deleteMs, "ms");
 
+    // The memory figure covers loading, saving and the row commands; the stop
+    // name annotation adds text to the table and is reported on its own.
+    const double peakMb = PeakRssMb();
+    Print("peak_rss_mb", peakMb, "MB");
+    const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+    Print("file_mb", fileMb, "MB");
+
     if (haveStops) {
         const double annotateMs = Timed([&] { form.Label2DblClick(nullptr); }, &messages);
         Print("annotate_ms", annotateMs, "ms");
+        Print("peak_rss_with_annotate_mb", PeakRssMb(), "MB");
     }
-    Print("peak_rss_mb", PeakRssMb(), "MB");
-    Print("file_mb", double(QFileInfo(file).size()) / (1024.0 * 1024.0), "MB");
 
     const double pythonMs = PythonCsvMs(file);
-    if (pythonMs >= 0)
+    if (pythonMs >= 0) {
         Print("reference_python_csv_ms", pythonMs, "ms");
+        std::printf("# load / python = %.3f (at most 0.125)\n", loadMs / pythonMs);
+    }
+    std::printf("# peak / file = %.2f (at most 4)\n", peakMb / fileMb);
+    std::printf("# save / load = %.2f (at most 1); insert %.1f ms, delete %.1f ms (at most 20 each)\n",
+                saveMs / loadMs, insertMs, deleteMs);
     for (const QString &m : messages)
         std::printf("# message: %s\n", qPrintable(QString(m).replace(u'\n', u' ')));
     return 0;

@@ -9,6 +9,25 @@
 
 namespace {
 const QColor kFixedColour(235, 248, 247);
+
+// The row label column has a fixed width, but a header still measures the
+// texts of its first and last hundred labels for its size hint after every
+// row insert or delete. The hint is not used for a fixed width, so it is
+// answered without measuring.
+class RowLabelHeader : public QHeaderView
+{
+public:
+    explicit RowLabelHeader(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+    }
+    QSize sizeHint() const override
+    {
+        if (minimumWidth() == maximumWidth())
+            return QSize(minimumWidth(), defaultSectionSize());
+        return QHeaderView::sizeHint();
+    }
+};
 }
 
 GridModel::GridModel(StringGrid *grid)
@@ -69,6 +88,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 StringGrid::StringGrid(QWidget *parent)
     : QTableView(parent), m_store(50, 100), m_model(new GridModel(this))
 {
+    setVerticalHeader(new RowLabelHeader(this));
     setModel(m_model);
     horizontalHeader()->setDefaultSectionSize(60);
     horizontalHeader()->setMinimumSectionSize(0);
