@@ -5,7 +5,6 @@
 
 #include "forms/disabled_window.h"
 #include "platform/gui/string_grid.h"
-#include "tools/line_tools.h"
 #include "tools/vbfunc.h"
 
 #include <QFrame>
