@@ -9,6 +9,46 @@
 #include "platform/gui/string_grid.h"
 #include "tools/line_tools.h"
 
+#include <QApplication>
+#include <QEvent>
+
+#include <optional>
+
+namespace {
+
+// The main window disabled for the duration of a row command, without the
+// cost of showing it. Disabling and enabling a window makes every widget in
+// it order a repaint, which on a big table costs several times the command
+// itself; the window is enabled again before anything can be drawn, so those
+// repaints would only show the window as it already is.
+class QuietlyDisabled
+{
+public:
+    explicit QuietlyDisabled(QWidget *window)
+    {
+        qApp->installEventFilter(&m_quiet);
+        m_disabled.emplace(window);
+    }
+    ~QuietlyDisabled()
+    {
+        m_disabled.reset();
+        qApp->removeEventFilter(&m_quiet);
+    }
+    QuietlyDisabled(const QuietlyDisabled &) = delete;
+    QuietlyDisabled &operator=(const QuietlyDisabled &) = delete;
+
+private:
+    class SwallowEnabledChange : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::EnabledChange; }
+    };
+    SwallowEnabledChange m_quiet;
+    std::optional<DisabledWindow> m_disabled;
+};
+
+} // namespace
+
 void TForm1::btn_add_yClick(QObject *Sender)
 {
     const int last = grid1->RowCount();
@@ -22,7 +62,7 @@ void TForm1::btn_add_yClick(QObject *Sender)
 void TForm1::menu_insClick(QObject *Sender)
 {
     {
-        DisabledWindow disabled(this);
+        QuietlyDisabled disabled(this);
         try {
             const int rows = grid1->RowCount();
             btn_add_yClick(nullptr);
@@ -46,7 +86,7 @@ void TForm1::menu_insClick(QObject *Sender)
 
 void TForm1::btn_DelClick(QObject *)
 {
-    DisabledWindow disabled(this);
+    QuietlyDisabled disabled(this);
     try {
         const int current = grid1->Row();
         const int rows = grid1->RowCount();
@@ -68,7 +108,7 @@ void TForm1::btn_DelClick(QObject *)
 void TForm1::menu_ins_copyClick(QObject *)
 {
     {
-        DisabledWindow disabled(this);
+        QuietlyDisabled disabled(this);
         try {
             menu_insClick(menu_ins_copy);
         } catch (...) {
