@@ -70,9 +70,9 @@ QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed)
 QString CheckScriptCommandLine(const QString &scriptPath)
 {
 #ifdef Q_OS_WIN
-    // The command interpreter runs a .bat named as the program, in a console
-    // window of its own; CreateProcessW finds the file even when its folder
-    // holds blanks.
+    // The bare path: CreateProcessW hands a .bat to the command interpreter,
+    // which shows it in a console window of its own, and it tries the
+    // blank-separated beginnings of an unquoted path in turn.
     return scriptPath;
 #else
     QString line = QStringLiteral("/bin/sh ") + QuoteCommandArgument(scriptPath);
