@@ -59,6 +59,9 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
 
     Memo1.Clear();
     if (!Memo1.LoadFromFile(feedtext::JoinPath(dir1->Directory(), name), LineBuffer::Encoding::Utf8)) {
+        // The table still holds the previous file; saved under this file's
+        // name it would replace this file with another one's content.
+        TableIsComplete = false;
         ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
         return;
     }

@@ -227,6 +227,22 @@ TEST_F(Saving, TableShortOfItsFileIsNeverSaved)
         f->chk_uwagaki->setChecked(false);
     }
 
+    // A file that could not be read leaves the previous file's table on
+    // screen, which must not be saved under the unread file's name.
+    const QByteArray shiftJis = "stop_id,stop_name\nS1,\x92\x86\x89\x9B\n";
+    WriteFile(QDir(Folder("town")).filePath("good.txt"), "a,b\n1,2\n");
+    WriteFile(QDir(Folder("town")).filePath("sjis.txt"), shiftJis);
+    OpenFolder(*f, Folder("town"));
+    ASSERT_EQ(PickFile(*f, QStringLiteral("good.txt")), QString());
+    ASSERT_EQ(PickFile(*f, QStringLiteral("sjis.txt")), kReadFailure);
+    for (const bool overwrite : {false, true}) {
+        f->chk_uwagaki->setChecked(overwrite);
+        EXPECT_EQ(Save(*f), kPartialTable);
+        EXPECT_EQ(ReadFile(QDir(Folder("town")).filePath("sjis.txt")), shiftJis);
+    }
+    f->chk_uwagaki->setChecked(false);
+    EXPECT_FALSE(QFileInfo::exists(Changed("town")));
+
     // The next complete load may be saved again.
     Load("a,b\n1,2\n");
     EXPECT_EQ(Save(*f), SavedMessage(Changed("town")));
