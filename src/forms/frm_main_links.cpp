@@ -32,7 +32,7 @@ void TForm1::btn_ex_openMouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifier
 void TForm1::BitBtn3MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     try {
-        OpenInExplorer(kStandardPressReleaseUrl.toString());
+        OpenInExplorer(kStandardFormatPageUrl.toString());
     } catch (...) {
     }
 }

@@ -3,7 +3,8 @@
 
 #include <QStringView>
 
-// The ministry's press release on the standard bus information format.
-inline constexpr QStringView kStandardPressReleaseUrl = u"http://www.mlit.go.jp/report/press/sogo12_hh_000082.html";
-// The maker's page on its bus timetable planning system, free of charge.
+// The ministry's page on the standard bus information format and route search.
+inline constexpr QStringView kStandardFormatPageUrl = u"https://www.mlit.go.jp/sogoseisaku/transport/sosei_transport_tk_000067.html";
+// The maker's page on its bus timetable planning system, free of charge. The
+// address is not confirmed: correct it here when the maker's page is known.
 inline constexpr QStringView kMakerTimetablePlannerUrl = u"http://www.sinjidai.com/sujiya/";

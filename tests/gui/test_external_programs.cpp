@@ -122,10 +122,10 @@ TEST(Links, EveryMouseButtonOpensItsTargetOnce)
     const Case cases[] = {
         {f->btn_ex_open, Qt::LeftButton, {}, f->dir1->Directory()},
         {f->btn_ex_open, Qt::RightButton, {}, f->dir1->Directory()},
-        {f->BitBtn3, Qt::LeftButton, {}, kStandardPressReleaseUrl.toString()},
-        {f->BitBtn3, Qt::RightButton, {}, kStandardPressReleaseUrl.toString()},
-        {f->BitBtn3, Qt::MiddleButton, {}, kStandardPressReleaseUrl.toString()},
-        {f->BitBtn3, Qt::LeftButton, outside, kStandardPressReleaseUrl.toString()},
+        {f->BitBtn3, Qt::LeftButton, {}, kStandardFormatPageUrl.toString()},
+        {f->BitBtn3, Qt::RightButton, {}, kStandardFormatPageUrl.toString()},
+        {f->BitBtn3, Qt::MiddleButton, {}, kStandardFormatPageUrl.toString()},
+        {f->BitBtn3, Qt::LeftButton, outside, kStandardFormatPageUrl.toString()},
         {f->BitBtn4, Qt::LeftButton, {}, kMakerTimetablePlannerUrl.toString()},
         {f->BitBtn4, Qt::RightButton, outside, kMakerTimetablePlannerUrl.toString()},
     };
