@@ -76,6 +76,10 @@ StopIndex BuildIndex(const LineBuffer &stops, int idField, int nameField)
 
 void TForm1::Label2DblClick(QObject *)
 {
+    // The label takes no focus, so a cell editor may still be open: its text
+    // goes into the cell first, or closing it later would write the old text
+    // back over the name.
+    grid1->CommitEdit();
     GridStore &store = grid1->Store();
     int firstChanged = 0;
     int lastChanged = -1;

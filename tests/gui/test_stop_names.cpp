@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,28 @@ TEST(StopNames, StopsStayInTheirBuffer)
     ASSERT_TRUE(f->dir1->setDirectory(empty.path()));
     f->Label2DblClick(nullptr);
     EXPECT_EQ(f->Memo4.Count(), 0);
+}
+
+TEST(StopNames, AnOpenCellEditIsKeptAndAnnotated)
+{
+    auto w = MakeWindows();
+    TForm1 *f = w->form.get();
+    QTemporaryDir feed;
+    WriteFile(feed.filePath("stops.txt"), "stop_id,stop_name\nS2,市役所前\n");
+    ASSERT_TRUE(f->dir1->setDirectory(feed.path()));
+    FillTable(f->grid1, {"stop_id", "S1"});
+    f->grid1->setCol(1);
+    f->grid1->setRow(1);
+    f->grid1->setFocus();
+    QTest::keyClick(f->grid1, Qt::Key_S);   // typing opens the cell editor
+    auto *editor = f->grid1->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->setText(QStringLiteral("S2"));
+
+    f->Label2DblClick(nullptr);
+    f->grid1->setFocus();
+    f->grid1->CommitEdit();
+    EXPECT_EQ(f->grid1->Cells(1, 1), QStringLiteral("S2 市役所前"));
 }
 
 } // namespace
