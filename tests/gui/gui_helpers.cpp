@@ -10,24 +10,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
-ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &button)
+QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons)
 {
-    ModalAnswer answer;
-    bool answered = false;
+    QList<ModalAnswer> answers;
+    QPointer<QMessageBox> last;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (answered)
-            return;
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        if (!box || box == last || !box->isVisible())
             return;
-        answered = true;
+        last = box;
+        ModalAnswer answer;
         answer.title = box->windowTitle();
         answer.text = box->text();
         answer.icon = int(box->icon());
+        const QString want = answers.size() < buttons.size() ? buttons[answers.size()] : QStringLiteral("OK");
         QAbstractButton *chosen = nullptr;
         for (QAbstractButton *b : box->buttons()) {
             const auto sb = box->standardButton(b);
@@ -37,9 +38,10 @@ ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &
                                  : sb == QMessageBox::No     ? QStringLiteral("No")
                                                              : b->text();
             answer.buttons << name;
-            if (name == button)
+            if (name == want)
                 chosen = b;
         }
+        answers << answer;
         if (chosen)
             chosen->click();
         else
@@ -48,7 +50,13 @@ ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &
     poll.start();
     action();
     poll.stop();
-    return answer;
+    return answers;
+}
+
+ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &button)
+{
+    const QList<ModalAnswer> answers = AnswerModals(action, {button});
+    return answers.isEmpty() ? ModalAnswer() : answers.first();
 }
 
 Windows::~Windows()

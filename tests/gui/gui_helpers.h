@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -24,6 +25,9 @@ struct ModalAnswer
     QStringList buttons;
 };
 ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &button = QStringLiteral("OK"));
+// Every modal box that opens while action runs, answered in turn with the
+// given buttons (OK once they run out).
+QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons);
 
 // The main window and its field name dialog, shown offscreen as at start-up.
 struct Windows

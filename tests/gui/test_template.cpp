@@ -81,46 +81,6 @@ struct CleanDesktop
     }
 };
 
-// Answers every modal box that opens while action runs, in turn with the
-// given buttons (OK once they run out), and returns what each one said.
-QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons)
-{
-    QList<ModalAnswer> answers;
-    QPointer<QMessageBox> last;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == last || !box->isVisible())
-            return;
-        last = box;
-        ModalAnswer a;
-        a.title = box->windowTitle();
-        a.text = box->text();
-        a.icon = int(box->icon());
-        const QString want = answers.size() < buttons.size() ? buttons[answers.size()] : QStringLiteral("OK");
-        QAbstractButton *chosen = nullptr;
-        for (QAbstractButton *b : box->buttons()) {
-            const auto sb = box->standardButton(b);
-            const QString name = sb == QMessageBox::Ok ? QStringLiteral("OK")
-                                 : sb == QMessageBox::Cancel ? QStringLiteral("Cancel")
-                                                             : b->text();
-            a.buttons << name;
-            if (name == want)
-                chosen = b;
-        }
-        answers << a;
-        if (chosen)
-            chosen->click();
-        else
-            box->reject();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return answers;
-}
-
 QStringList FilesIn(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::NoSort);
