@@ -3,6 +3,7 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
+#include "forms/web_links.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/drive_combo.h"
 #include "platform/gui/shape.h"
@@ -275,6 +276,10 @@ void TForm1::BuildHelpArea()
     BitBtn3->setFocusPolicy(Qt::NoFocus);
     BitBtn4->setFocusPolicy(Qt::NoFocus);
     btn_ex_open->setFocusPolicy(Qt::NoFocus);
+    if (kMakerTimetablePlannerUrl.isEmpty()) {
+        BitBtn4->setEnabled(false);
+        BitBtn4->setToolTip(QStringLiteral("このページはまだ用意されていません。"));
+    }
 }
 
 void TForm1::BuildFloatingPanels()

@@ -39,6 +39,8 @@ void TForm1::BitBtn3MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, i
 
 void TForm1::BitBtn4MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    if (kMakerTimetablePlannerUrl.isEmpty())
+        return;
     try {
         OpenInExplorer(kMakerTimetablePlannerUrl.toString());
     } catch (...) {

@@ -126,8 +126,6 @@ TEST(Links, EveryMouseButtonOpensItsTargetOnce)
         {f->BitBtn3, Qt::RightButton, {}, kStandardFormatPageUrl.toString()},
         {f->BitBtn3, Qt::MiddleButton, {}, kStandardFormatPageUrl.toString()},
         {f->BitBtn3, Qt::LeftButton, outside, kStandardFormatPageUrl.toString()},
-        {f->BitBtn4, Qt::LeftButton, {}, kMakerTimetablePlannerUrl.toString()},
-        {f->BitBtn4, Qt::RightButton, outside, kMakerTimetablePlannerUrl.toString()},
     };
     for (const Case &c : cases) {
         xdg.Clear();
@@ -148,10 +146,30 @@ TEST(Links, KeyboardOpensNothing)
         QTest::keyClick(b, Qt::Key_Return);
     }
     // A mouse release after the keys: its call is the only one that comes.
-    QTest::mouseRelease(f->BitBtn4, Qt::LeftButton);
-    EXPECT_EQ(xdg.OnlyCall(), QStringList{kMakerTimetablePlannerUrl.toString()});
+    QTest::mouseRelease(f->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(xdg.OnlyCall(), QStringList{kStandardFormatPageUrl.toString()});
     QThread::msleep(300);
     EXPECT_EQ(xdg.Calls().size(), 1);
+}
+
+// The maker has no page yet: the button keeps its caption but is disabled,
+// says why, and no mouse button (nor a direct call) opens anything.
+TEST(Links, MakersButtonWithoutPageOpensNothing)
+{
+    ASSERT_TRUE(kMakerTimetablePlannerUrl.isEmpty());
+    FakeXdgOpen xdg;
+    auto w = MakeWindows();
+    TForm1 *f = w->form.get();
+    EXPECT_EQ(f->BitBtn4->text(), QStringLiteral("無償で使えるバスダイヤ編成支援システム"));
+    EXPECT_FALSE(f->BitBtn4->isEnabled());
+    EXPECT_EQ(f->BitBtn4->toolTip(), QStringLiteral("このページはまだ用意されていません。"));
+    for (Qt::MouseButton mouse : {Qt::LeftButton, Qt::RightButton}) {
+        QTest::mousePress(f->BitBtn4, mouse);
+        QTest::mouseRelease(f->BitBtn4, mouse);
+    }
+    f->BitBtn4MouseUp(f->BitBtn4, Qt::LeftButton, {}, 1, 1);
+    QThread::msleep(300);
+    EXPECT_TRUE(xdg.Calls().isEmpty());
 }
 
 TEST(Links, MissingFileManagerIsSilent)
