@@ -1,0 +1,178 @@
+// Records of feed text with the double-quote rules of CSV.
+#include "platform/csv_reader.h"
+
+namespace csv {
+
+namespace {
+
+inline bool EndsField(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
+{
+    m_text = text;
+    m_pos = pos;
+    m_nextLine = line;
+    m_fields.clear();
+    m_scratch.truncate(0);
+}
+
+bool RecordReader::Next()
+{
+    const char *s = m_text.data();
+    const qsizetype n = m_text.size();
+    if (m_pos >= n)
+        return false;
+    m_fields.clear();
+    m_scratch.truncate(0);
+    m_line = m_nextLine;
+    m_lineCount = 1;
+    m_recordBegin = m_pos;
+    for (;;) {
+        FieldSpan f{m_pos, 0, false, false, false};
+        if (m_pos < n && s[m_pos] == '"') {
+            ReadQuoted(f);
+            if (m_end == RecordEnd::UnclosedQuote) {
+                m_fields.push_back(f);
+                m_recordEnd = n;
+                m_nextLine = m_line + m_lineCount;
+                return true;
+            }
+        } else {
+            // Feed fields are a few bytes long: a plain loop beats memchr's setup.
+            qsizetype q = m_pos;
+            while (q < n && !EndsField(s[q]))
+                ++q;
+            f.size = q - m_pos;
+            m_pos = q;
+        }
+        m_fields.push_back(f);
+        if (m_pos >= n) {
+            m_end = RecordEnd::TextEnd;
+            m_recordEnd = n;
+            break;
+        }
+        const char c = s[m_pos];
+        if (c == ',') {
+            ++m_pos;
+            continue;
+        }
+        m_recordEnd = m_pos;
+        m_pos += (c == '\r' && m_pos + 1 < n && s[m_pos + 1] == '\n') ? 2 : 1;
+        m_end = RecordEnd::LineEnd;
+        break;
+    }
+    m_nextLine = m_line + m_lineCount;
+    return true;
+}
+
+void RecordReader::ReadQuoted(FieldSpan &f)
+{
+    const char *s = m_text.data();
+    const qsizetype n = m_text.size();
+    f.quoted = true;
+    qsizetype p = m_pos + 1;
+    qsizetype start = p;          // the part of the value not yet copied
+    qsizetype copyBegin = -1;     // where the value starts in m_scratch, once copied
+    auto copy = [&](qsizetype from, qsizetype to) {
+        if (copyBegin < 0)
+            copyBegin = m_scratch.size();
+        m_scratch.append(s + from, to - from);
+    };
+    for (;;) {
+        while (p < n && s[p] != '"') {
+            if (s[p] == '\n' || (s[p] == '\r' && !(p + 1 < n && s[p + 1] == '\n')))
+                ++m_lineCount;
+            ++p;
+        }
+        if (p >= n) {
+            // Never closed: the value runs to the end of the text.
+            if (copyBegin >= 0)
+                copy(start, n);
+            else
+                f.begin = start, f.size = n - start;
+            m_pos = n;
+            m_end = RecordEnd::UnclosedQuote;
+            break;
+        }
+        if (p + 1 < n && s[p + 1] == '"') {
+            copy(start, p + 1);   // one quote of the two
+            p += 2;
+            start = p;
+            continue;
+        }
+        // The closing quote. Whatever follows it up to the field's end is
+        // kept, so that no byte of the file is lost.
+        const qsizetype close = p;
+        qsizetype q = close + 1;
+        while (q < n && !EndsField(s[q]))
+            ++q;
+        if (q > close + 1) {
+            f.stray = true;
+            copy(start, close);
+            copy(close + 1, q);
+        } else if (copyBegin >= 0) {
+            copy(start, close);
+        } else {
+            f.begin = start;
+            f.size = close - start;
+        }
+        m_pos = q;
+        break;
+    }
+    if (copyBegin >= 0) {
+        f.copied = true;
+        f.begin = copyBegin;
+        f.size = m_scratch.size() - copyBegin;
+    }
+}
+
+QByteArrayView RecordReader::Field(int i) const
+{
+    const FieldSpan &f = m_fields[size_t(i)];
+    if (f.copied)
+        return QByteArrayView(m_scratch.constData() + f.begin, f.size);
+    return m_text.sliced(f.begin, f.size);
+}
+
+bool NeedsQuotes(QByteArrayView value)
+{
+    for (const char c : value) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+void AppendField(QByteArray &out, QByteArrayView value)
+{
+    if (!NeedsQuotes(value)) {
+        out.append(value);
+        return;
+    }
+    out.append('"');
+    for (const char c : value) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
+std::vector<QByteArray> SplitRecord(QByteArrayView text)
+{
+    std::vector<QByteArray> values;
+    RecordReader reader(text);
+    if (reader.Next()) {
+        values.reserve(size_t(reader.FieldCount()));
+        for (int i = 0; i < reader.FieldCount(); ++i)
+            values.push_back(reader.Field(i).toByteArray());
+    }
+    return values;
+}
+
+} // namespace csv

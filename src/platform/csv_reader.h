@@ -1,0 +1,96 @@
+// Records of feed text with the double-quote rules of CSV: a field that starts
+// with a quote runs to its closing quote, commas and line breaks inside it
+// belong to the value, and a doubled quote inside stands for one quote. A
+// field that does not start with a quote is taken byte for byte up to the next
+// comma or line end, quotes and all.
+//
+// The reader works on UTF-8 (or any ASCII-compatible) bytes held by the
+// caller and hands out views into them; only a quoted value that holds a
+// doubled quote is copied, into the reader's own scratch space. Line ends are
+// CR LF, LF and CR, as the line buffers split them.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <vector>
+
+namespace csv {
+
+// How one record ended.
+enum class RecordEnd {
+    LineEnd,         // at a line end, which the reader stepped over
+    TextEnd,         // at the end of the text, without a line end
+    UnclosedQuote,   // a quoted field ran to the end of the text unclosed
+};
+
+class RecordReader
+{
+public:
+    explicit RecordReader(QByteArrayView text = {}) : m_text(text) {}
+
+    void Reset(QByteArrayView text, qsizetype pos = 0, int line = 1);
+
+    // Reads the record at the current place. False at the end of the text;
+    // a final line end is not followed by another (empty) record.
+    bool Next();
+
+    // The record just read.
+    int FieldCount() const { return int(m_fields.size()); }
+    // Field i (from 0) without its enclosing quotes, doubled quotes made
+    // single. Valid until the next call of Next or Reset.
+    QByteArrayView Field(int i) const;
+    bool Quoted(int i) const { return m_fields[size_t(i)].quoted; }
+    // Bytes between a field's closing quote and the next comma or line end
+    // (`"ab"c`): they are kept in the value, but the field is not well formed.
+    bool StrayAfterQuote(int i) const { return m_fields[size_t(i)].stray; }
+    RecordEnd End() const { return m_end; }
+    // Line number of the record's first line (the first line of the text is
+    // line 1) and the number of lines it covers: more than one when a quoted
+    // value holds line breaks.
+    int Line() const { return m_line; }
+    int LineCount() const { return m_lineCount; }
+    // The record's bytes as they stand in the text, without its line end.
+    QByteArrayView Raw() const { return m_text.sliced(m_recordBegin, m_recordEnd - m_recordBegin); }
+    // Where the next record begins.
+    qsizetype Pos() const { return m_pos; }
+    // The line number the next record begins on.
+    int NextLine() const { return m_nextLine; }
+
+private:
+    struct FieldSpan
+    {
+        qsizetype begin;   // into the text, or into m_scratch when copied
+        qsizetype size;
+        bool copied;
+        bool quoted;
+        bool stray;
+    };
+
+    void ReadQuoted(FieldSpan &f);
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    int m_nextLine = 1;
+
+    std::vector<FieldSpan> m_fields;
+    QByteArray m_scratch;
+    RecordEnd m_end = RecordEnd::TextEnd;
+    int m_line = 1;
+    int m_lineCount = 1;
+    qsizetype m_recordBegin = 0;
+    qsizetype m_recordEnd = 0;
+};
+
+// The text of one value as a field of a saved file: in double quotes, inner
+// quotes doubled, when it holds a comma, a quote, a CR or an LF; otherwise as
+// it stands.
+bool NeedsQuotes(QByteArrayView value);
+void AppendField(QByteArray &out, QByteArrayView value);
+
+// The fields of a one-line text (a header, say) as values, read with the
+// rules above; line breaks inside quotes are kept, a trailing line end ends
+// the record.
+std::vector<QByteArray> SplitRecord(QByteArrayView text);
+
+} // namespace csv

@@ -1,0 +1,108 @@
+// Reading feed records with the double-quote rules, and writing values back.
+#include "platform/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ReadRecord
+{
+    std::vector<std::string> fields;
+    int line;
+    int lineCount;
+    csv::RecordEnd end;
+};
+
+std::vector<ReadRecord> ReadAll(const std::string &text)
+{
+    std::vector<ReadRecord> records;
+    csv::RecordReader reader(QByteArrayView(text.data(), qsizetype(text.size())));
+    while (reader.Next()) {
+        ReadRecord r{{}, reader.Line(), reader.LineCount(), reader.End()};
+        for (int i = 0; i < reader.FieldCount(); ++i)
+            r.fields.push_back(reader.Field(i).toByteArray().toStdString());
+        records.push_back(r);
+    }
+    return records;
+}
+
+using F = std::vector<std::string>;
+using E = csv::RecordEnd;
+
+TEST(CsvReader, ReadsRecordsWithTheQuoteRules)
+{
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        std::vector<ReadRecord> want;
+    };
+    const Case cases[] = {
+        {"plain", "a,b\r\nc,d", {{F{"a", "b"}, 1, 1, E::LineEnd}, {F{"c", "d"}, 2, 1, E::TextEnd}}},
+        {"final line end makes no extra record", "a\n", {{F{"a"}, 1, 1, E::LineEnd}}},
+        {"every line end style", "a\rb\nc\r\nd",
+         {{F{"a"}, 1, 1, E::LineEnd}, {F{"b"}, 2, 1, E::LineEnd}, {F{"c"}, 3, 1, E::LineEnd}, {F{"d"}, 4, 1, E::TextEnd}}},
+        {"empty line is one empty field", "\n\nx", {{F{""}, 1, 1, E::LineEnd}, {F{""}, 2, 1, E::LineEnd}, {F{"x"}, 3, 1, E::TextEnd}}},
+        {"trailing comma is an empty field", "a,b,", {{F{"a", "b", ""}, 1, 1, E::TextEnd}}},
+        {"quoted comma", "\"Shiyakusho-mae, North\",1", {{F{"Shiyakusho-mae, North", "1"}, 1, 1, E::TextEnd}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"", {{F{"say \"hi\"", "\""}, 1, 1, E::TextEnd}}},
+        {"empty quoted", "\"\",x", {{F{"", "x"}, 1, 1, E::TextEnd}}},
+        {"quoted line breaks", "\"a\r\nb\nc\",d\r\ne",
+         {{F{"a\r\nb\nc", "d"}, 1, 3, E::LineEnd}, {F{"e"}, 4, 1, E::TextEnd}}},
+        {"every field quoted", "\"stop_id\",\"stop_name\"\r\n\"S1\",\"駅前\"\r\n",
+         {{F{"stop_id", "stop_name"}, 1, 1, E::LineEnd}, {F{"S1", "駅前"}, 2, 1, E::LineEnd}}},
+        {"quote inside an unquoted field is a character", "ab\"c,d\"", {{F{"ab\"c", "d\""}, 1, 1, E::TextEnd}}},
+        {"bytes after the closing quote are kept", "\"ab\"c,d", {{F{"abc", "d"}, 1, 1, E::TextEnd}}},
+        {"unclosed quote runs to the end", "a\n\"b,c\nd", {{F{"a"}, 1, 1, E::LineEnd}, {F{"b,c\nd"}, 2, 2, E::UnclosedQuote}}},
+        {"byte order mark and NUL are plain bytes", std::string("\xEF\xBB\xBF" "a,\0b", 7),
+         {{F{"\xEF\xBB\xBF" "a", std::string("\0b", 2)}, 1, 1, E::TextEnd}}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<ReadRecord> got = ReadAll(c.text);
+        ASSERT_EQ(got.size(), c.want.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].fields, c.want[i].fields) << c.name << " record " << i;
+            EXPECT_EQ(got[i].line, c.want[i].line) << c.name << " record " << i;
+            EXPECT_EQ(got[i].lineCount, c.want[i].lineCount) << c.name << " record " << i;
+            EXPECT_EQ(got[i].end, c.want[i].end) << c.name << " record " << i;
+        }
+    }
+}
+
+TEST(CsvReader, TellsQuotedAndMalformedFieldsAndKeepsTheRawRecord)
+{
+    const QByteArray text("\"a\",b,\"c\"x\r\nnext");
+    csv::RecordReader reader(text);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_TRUE(reader.Quoted(0));
+    EXPECT_FALSE(reader.Quoted(1));
+    EXPECT_FALSE(reader.StrayAfterQuote(0));
+    EXPECT_TRUE(reader.StrayAfterQuote(2));
+    EXPECT_EQ(reader.Raw(), QByteArrayView("\"a\",b,\"c\"x"));
+    EXPECT_EQ(reader.Pos(), text.indexOf("next"));
+    EXPECT_EQ(reader.NextLine(), 2);
+}
+
+TEST(CsvReader, WrittenValuesReadBackTheSame)
+{
+    const std::vector<QByteArray> values = {"plain", "", "a,b", "say \"hi\"", "\"", "two\r\nlines", "lf\nonly",
+                                            "cr\ronly", "駅前, 北口", " blank "};
+    QByteArray line;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            line.append(',');
+        csv::AppendField(line, values[i]);
+    }
+    EXPECT_EQ(csv::SplitRecord(line), values);
+
+    QByteArray out;
+    csv::AppendField(out, "plain");
+    csv::AppendField(out, "a\"b");
+    EXPECT_EQ(out, QByteArray("plain\"a\"\"b\""));
+    EXPECT_FALSE(csv::NeedsQuotes(" blank "));
+}
+
+} // namespace
