@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the program and its tests need on Debian 12, when missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
+packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev
           fonts-noto-cjk xvfb xauth imagemagick python3)
 missing=()
 for p in "${packages[@]}"; do

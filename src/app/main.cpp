@@ -1,4 +1,6 @@
-// Program entry: the main window, then the field name dialog, then the event loop.
+// Program entry: the main window, then the field name dialog, then the event loop;
+// or, with --check PATH, the feed checker alone without a window.
+#include "app/check_command.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
 #include "platform/gui/keyboard_port_qt.h"
@@ -7,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (IsCheckCommand(argc, argv))
+        return RunCheckCommand(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tamarack GTFS Editor"));

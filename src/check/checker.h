@@ -1,0 +1,63 @@
+// The built-in feed checker: reads a feed folder or a zipped feed and reports
+// what is wrong with it as findings. It needs no widget and no display, runs
+// in whichever thread calls it, and reads the big files in one pass.
+#pragma once
+
+#include "check/finding.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace check {
+
+struct Options
+{
+    // The date the feed's validity is measured against; an invalid date means
+    // today.
+    QDate today;
+    // Findings kept per rule code. The counts still count every finding.
+    int keptPerCode = 1000;
+};
+
+// Called from the checking thread now and then: how far the check has come
+// (0 to 100) and what it is doing, in Japanese ("stop_times.txt を確認中").
+using ProgressFn = std::function<void(int percent, const QString &stage)>;
+
+struct Result
+{
+    enum class Status {
+        Done,        // every rule ran
+        Unreadable,  // the path is no feed folder or zip that can be read
+        Cancelled,   // the cancel flag was raised; findings are partial
+    };
+    Status status = Status::Done;
+    QString path;          // the folder or zip that was checked
+    bool zip = false;      // true when path is a zip file
+    QString failure;       // why the path could not be read (Japanese); Unreadable only
+
+    // Findings kept (at most Options::keptPerCode per code), ordered by file
+    // (feed-wide findings first, then the standard's files in their order,
+    // then others), line and column.
+    std::vector<Finding> findings;
+    // Every finding counted, kept or not.
+    std::map<QString, qint64> countByCode;
+    qint64 errors = 0;
+    qint64 warnings = 0;
+    qint64 infos = 0;
+
+    QDateTime checkedAt;   // when the check started, local time
+    qint64 elapsedMs = 0;
+};
+
+// Checks the feed at path (a folder, or a file ending in .zip). progress may
+// be empty; cancel may be null. Never throws.
+Result CheckFeed(const QString &path, const Options &options = {}, const ProgressFn &progress = {},
+                 const std::atomic<bool> *cancel = nullptr);
+
+} // namespace check

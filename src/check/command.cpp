@@ -1,0 +1,46 @@
+// The checker run from the command line.
+#include "check/command.h"
+
+#include "check/checker.h"
+#include "check/report.h"
+
+namespace check {
+
+namespace {
+
+void PrintLine(std::FILE *to, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fputc('\n', to);
+}
+
+} // namespace
+
+int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err)
+{
+    if (path.isEmpty()) {
+        PrintLine(err, QStringLiteral("×チェックするフォルダまたはzipファイルを指定してください。"));
+        return kExitUnreadable;
+    }
+    const Result result = CheckFeed(path);
+    if (result.status == Result::Status::Unreadable) {
+        PrintLine(err, result.failure);
+        return kExitUnreadable;
+    }
+    for (const Finding &f : result.findings)
+        PrintLine(out, FindingLine(f));
+    PrintLine(out, SummaryLine(result));
+    std::fflush(out);
+    return result.errors > 0 ? kExitErrors : kExitClean;
+}
+
+QString CheckOptionHelp()
+{
+    return QStringLiteral(
+        "  --check PATH   フィード（フォルダまたは.zip）を画面なしでチェックし、1行に1件\n"
+        "                 「ファイル:行:項目: 重大度: メッセージ [コード]」で出力します。\n"
+        "                 終了コード 0：エラーなし　1：エラーあり　2：読めない");
+}
+
+} // namespace check

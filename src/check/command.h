@@ -1,0 +1,24 @@
+// The checker as a command: checks a feed, prints one finding per line and a
+// summary, and answers the exit status scripts rely on.
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+namespace check {
+
+// Exit statuses of the command.
+inline constexpr int kExitClean = 0;        // no error (warnings and notes may be there)
+inline constexpr int kExitErrors = 1;       // at least one error
+inline constexpr int kExitUnreadable = 2;   // the path could not be read, or no path given
+
+// Checks path and prints FindingLine of every kept finding, then SummaryLine,
+// to out; a path that cannot be read is reported on err. Returns the exit
+// status.
+int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err);
+
+// The line the program's --help gives the option.
+QString CheckOptionHelp();
+
+} // namespace check

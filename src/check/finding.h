@@ -1,0 +1,39 @@
+// One finding of the feed checker: what is wrong, where, and how badly.
+//
+// A finding names a place the editor can open: the file (as it is named in the
+// feed folder or inside the zip), the file's line number (the header is line
+// 1; 0 for a finding about a whole file or the whole feed), the record's index
+// (the header record is 0, data record r is r, as the table's data rows count)
+// and the field (empty when the finding is about no single field) with the
+// field's position in the header (-1 when none). Line and record differ only
+// where quoted values hold line breaks.
+#pragma once
+
+#include <QString>
+
+namespace check {
+
+enum class Severity {
+    Error,     // the standard's "must": consumers may reject the feed
+    Warning,   // the standard's "should", or data that is very likely wrong
+    Info,      // worth a look: unknown files or fields, notes
+};
+
+struct Finding
+{
+    Severity severity = Severity::Error;
+    QString file;      // "stops.txt"; empty for a finding about the whole feed
+    int line = 0;      // file line number, header = 1; 0 for the whole file
+    int record = -1;   // record index, header = 0; -1 for the whole file
+    QString field;     // field name; empty when none
+    int column = -1;   // the field's index in the file's header; -1 when none
+    QString message;   // short Japanese text naming the value
+    QString code;      // stable rule code in English: "unknown_stop_id"
+};
+
+// "error", "warning", "info": the words of the command line's output.
+const char *SeverityName(Severity s);
+// "エラー", "警告", "情報": the words shown to the user.
+QString SeverityLabel(Severity s);
+
+} // namespace check
