@@ -1,29 +1,275 @@
-// The checker's entry: decides what the path is and runs the rules over it.
+// The checker's entry: opens the feed, reads its files in an order that puts
+// every file after those it refers to, then runs the rules that need the
+// whole feed.
 #include "check/checker.h"
 
+#include "check/feed_check.h"
+#include "check/schema.h"
+
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 namespace check {
 
-Result CheckFeed(const QString &path, const Options &options, const ProgressFn &progress,
-                 const std::atomic<bool> *cancel)
+namespace {
+
+// Files in reading order, with the function that reads each and whether its
+// references count as uses of what they name.
+struct Step
 {
-    (void)options;
-    (void)progress;
-    (void)cancel;
+    const char *name;
+    void (FeedCheck::*read)(TableReader &);
+    bool marksUse;
+};
+
+const Step kSteps[] = {
+    {"agency.txt", &FeedCheck::ReadAgency, false},
+    {"agency_jp.txt", &FeedCheck::ReadAgencyJp, false},
+    {"stops.txt", &FeedCheck::ReadStops, false},
+    {"routes.txt", &FeedCheck::ReadRoutes, true},
+    {"routes_jp.txt", &FeedCheck::ReadRoutesJp, false},
+    {"office_jp.txt", &FeedCheck::ReadOffices, false},
+    {"calendar.txt", &FeedCheck::ReadCalendar, false},
+    {"calendar_dates.txt", &FeedCheck::ReadCalendarDates, false},
+    {"shapes.txt", &FeedCheck::ReadShapes, false},
+    {"fare_attributes.txt", &FeedCheck::ReadFareAttributes, false},
+    {"trips.txt", &FeedCheck::ReadTrips, true},
+    {"stop_times.txt", &FeedCheck::ReadStopTimes, true},
+    {"frequencies.txt", &FeedCheck::ReadFrequencies, false},
+    {"transfers.txt", &FeedCheck::ReadTransfers, false},
+    {"fare_rules.txt", &FeedCheck::ReadFareRules, false},
+    {"feed_info.txt", &FeedCheck::ReadFeedInfo, false},
+    {"translations.txt", &FeedCheck::ReadTranslations, false},
+};
+
+int FileOrder(const QString &file)
+{
+    const FileRule *rule = FindFileRule(file);
+    return rule ? rule->order : 1000;
+}
+
+} // namespace
+
+FeedCheck::FeedCheck(const Options &options, const ProgressFn &progress, const std::atomic<bool> *cancel)
+    : m_options(options), m_progress(progress), m_cancel(cancel), m_sink(std::max(options.keptPerCode, 0))
+{
+    if (!m_options.today.isValid())
+        m_options.today = QDate::currentDate();
+}
+
+void FeedCheck::Progress(qint64 doneBytes, const QString &stage)
+{
+    if (!stage.isEmpty())
+        m_stage = stage;
+    if (!m_progress)
+        return;
+    const int percent = int(std::clamp<qint64>(doneBytes * 100 / std::max<qint64>(m_totalBytes, 1), 0, 100));
+    if (percent == m_lastPercent && stage.isEmpty())
+        return;
+    m_lastPercent = percent;
+    m_progress(percent, m_stage);
+}
+
+int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
+{
+    const Cell &cell = r[field];
+    if (cell.state != Cell::Good)
+        return -1;
+    EntityTable &table = Table(kind);
+    bool added = false;
+    const int n = table.Define(cell.value, r.Line(), r.Record(), added);
+    if (!added) {
+        const int first = table.line[size_t(n)];
+        r.Report(Rule::duplicate_key, field, [&] {
+            return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
+                .arg(r.FieldName(field), Shown(cell.value))
+                .arg(first);
+        });
+    }
+    return n;
+}
+
+void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int32_t> &lines,
+                                  const std::vector<int> &fields)
+{
+    QByteArray key;
+    // Without all of the key's columns there is no key to compare (a missing
+    // required column is reported already).
+    for (const int f : fields) {
+        if (f >= 0 && !r.HasColumn(f) && r.Rule_().fields[size_t(f)].status == Status::Required)
+            return;
+    }
+    for (const int f : fields) {
+        if (f < 0)
+            continue;
+        if (!key.isEmpty())
+            key += '\x1f';
+        key += r[f].value;
+    }
+    bool added = false;
+    const int n = seen.Insert(key, &added);
+    if (added) {
+        lines.push_back(r.Line());
+        return;
+    }
+    int at = -1;
+    for (const int f : fields) {
+        if (r.HasColumn(f)) {
+            at = f;
+            break;
+        }
+    }
+    r.Report(Rule::duplicate_key, at, [&] {
+        QStringList names, values;
+        for (const int f : fields) {
+            if (!r.HasColumn(f))
+                continue;
+            names << r.FieldName(f);
+            values << Shown(r[f].value);
+        }
+        return QStringLiteral("（%1）＝（%2）の行が重複しています（%3行目にもあります）。")
+            .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+            .arg(lines[size_t(n)]);
+    });
+}
+
+void FeedCheck::ReadGeneric(TableReader &r)
+{
+    ForEachRow(r, [] {});
+}
+
+Result FeedCheck::Run(const QString &path)
+{
     QElapsedTimer clock;
     clock.start();
     Result result;
     result.path = path;
-    const QFileInfo info(path);
-    result.zip = info.isFile();
-    if (!info.exists()) {
+    result.checkedAt = QDateTime::currentDateTime();
+
+    QString error;
+    bool zip = false;
+    const std::unique_ptr<FeedSource> source = OpenFeedSource(path, zip, error);
+    result.zip = zip;
+    if (!source) {
         result.status = Result::Status::Unreadable;
-        result.failure = QStringLiteral("×%1 が見つかりません。").arg(path);
+        result.failure = error;
+        result.elapsedMs = clock.elapsed();
+        return result;
     }
+    const QStringList names = source->Names();
+    if (!source->Subfolder().isEmpty()) {
+        m_sink.Add(Rule::files_in_subfolder, QString(), 0, -1, QString(), -1, [&] {
+            return QStringLiteral("ファイルがzipの中のフォルダ「%1」に入っています。ファイルはzipの最上位に置きます。")
+                .arg(source->Subfolder());
+        });
+    }
+
+    m_totalBytes = 0;
+    for (const Step &step : kSteps) {
+        const QString name = QString::fromLatin1(step.name);
+        if (names.contains(name))
+            m_totalBytes += std::max<qint64>(source->Size(name), 0);
+    }
+    Progress(0, QStringLiteral("チェックを開始"));
+
+    const auto readFile = [&](const FileRule &rule, void (FeedCheck::*read)(TableReader &), bool marksUse) {
+        const QString &name = rule.name;
+        if (!names.contains(name)) {
+            QString hint;
+            for (const QString &n : names) {
+                if (n.compare(name, Qt::CaseInsensitive) == 0)
+                    hint = QStringLiteral("（%1 がありますが、ファイル名は小文字で書きます）").arg(n);
+            }
+            if (rule.status == Status::Required)
+                m_sink.Add(Rule::missing_required_file, name, 0, -1, QString(), -1,
+                           [&] { return QStringLiteral("必須ファイル %1 がありません%2。").arg(name, hint); });
+            else if (rule.status == Status::Recommended)
+                m_sink.Add(Rule::missing_recommended_file, name, 0, -1, QString(), -1,
+                           [&] { return QStringLiteral("推奨ファイル %1 がありません%2。").arg(name, hint); });
+            return;
+        }
+        m_fileBytes = std::max<qint64>(source->Size(name), 0);
+        Progress(m_doneBytes, QStringLiteral("%1 を確認中").arg(name));
+        QString readError;
+        const std::unique_ptr<FileBytes> bytes = source->Read(name, readError);
+        if (!bytes) {
+            m_sink.Add(Rule::unreadable_file, name, 0, -1, QString(), -1, [&] { return readError; });
+        } else {
+            // translations.txt comes in two layouts, told apart by its header.
+            const FileRule *layout = &rule;
+            if (read == &FeedCheck::ReadTranslations && IsTranslationsByTable(bytes->View().first(std::min<qsizetype>(bytes->View().size(), 4096)))) {
+                layout = &TranslationsByTableRule();
+                read = &FeedCheck::ReadTranslationsByTable;
+            }
+            TableReader reader(m_sink, m_tables, *layout, name, bytes->View());
+            reader.SetMarksUse(marksUse);
+            if (reader.Begin())
+                (this->*read)(reader);
+        }
+        m_doneBytes += m_fileBytes;
+    };
+
+    for (const Step &step : kSteps) {
+        if (m_stopped || Cancelled()) {
+            m_stopped = true;
+            break;
+        }
+        if (const FileRule *rule = FindFileRule(QString::fromLatin1(step.name)))
+            readFile(*rule, step.read, step.marksUse);
+    }
+    // Files the help table knows and the reading order does not: their
+    // structure and values are still checked.
+    for (const FileRule &rule : FeedRules()) {
+        if (m_stopped)
+            break;
+        bool listed = false;
+        for (const Step &step : kSteps)
+            listed = listed || rule.name == QLatin1String(step.name);
+        if (!listed)
+            readFile(rule, &FeedCheck::ReadGeneric, false);
+    }
+    for (const QString &name : names) {
+        if (FindFileRule(name))
+            continue;
+        QString hint;
+        for (const FileRule &rule : FeedRules()) {
+            if (rule.name.compare(name, Qt::CaseInsensitive) == 0)
+                hint = QStringLiteral("（%1 の誤りではありませんか）").arg(rule.name);
+        }
+        m_sink.Add(Rule::unknown_file, name, 0, -1, QString(), -1,
+                   [&] { return QStringLiteral("%1 は規格にないファイルです%2。").arg(name, hint); });
+    }
+
+    if (!m_stopped) {
+        Progress(m_totalBytes, QStringLiteral("便と時刻を確認中"));
+        CheckStopTimes();
+        CheckServices();
+        CheckFeedDates();
+        Progress(m_totalBytes, QStringLiteral("停留所の位置を確認中"));
+        CheckPlaces();
+        CheckUnused();
+        CheckReadings();
+    }
+    m_sink.Finish(result, &FileOrder);
+    result.status = m_stopped ? Result::Status::Cancelled : Result::Status::Done;
     result.elapsedMs = clock.elapsed();
+    if (!m_stopped)
+        Progress(m_totalBytes, QStringLiteral("チェック完了"));
     return result;
+}
+
+Result CheckFeed(const QString &path, const Options &options, const ProgressFn &progress,
+                 const std::atomic<bool> *cancel)
+{
+    try {
+        FeedCheck check(options, progress, cancel);
+        return check.Run(path);
+    } catch (const std::bad_alloc &) {
+        Result result;
+        result.path = path;
+        result.status = Result::Status::Unreadable;
+        result.failure = QStringLiteral("×メモリが足りず、チェックできませんでした。");
+        return result;
+    }
 }
 
 } // namespace check

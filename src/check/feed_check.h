@@ -1,0 +1,190 @@
+// One run of the checker over one feed: the files are read in an order that
+// puts every file after the files it refers to, each by its own reader
+// function (feed_check_*.cpp), and the rules that need the whole feed run at
+// the end.
+#pragma once
+
+#include "check/checker.h"
+#include "check/feed_source.h"
+#include "check/feed_state.h"
+#include "check/table_reader.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace check {
+
+// Distance between two points in kilometres.
+double DistanceKm(double lat1, double lon1, double lat2, double lon2);
+
+class FeedCheck
+{
+public:
+    FeedCheck(const Options &options, const ProgressFn &progress, const std::atomic<bool> *cancel);
+    Result Run(const QString &path);
+
+    // Per-file readers.
+    void ReadAgency(TableReader &r);
+    void ReadAgencyJp(TableReader &r);
+    void ReadStops(TableReader &r);
+    void ReadRoutes(TableReader &r);
+    void ReadRoutesJp(TableReader &r);
+    void ReadOffices(TableReader &r);
+    void ReadCalendar(TableReader &r);
+    void ReadCalendarDates(TableReader &r);
+    void ReadShapes(TableReader &r);
+    void ReadTrips(TableReader &r);
+    void ReadStopTimes(TableReader &r);
+    void ReadFrequencies(TableReader &r);
+    void ReadTransfers(TableReader &r);
+    void ReadFareAttributes(TableReader &r);
+    void ReadFareRules(TableReader &r);
+    void ReadFeedInfo(TableReader &r);
+    void ReadTranslations(TableReader &r);
+    void ReadTranslationsByTable(TableReader &r);
+    void ReadGeneric(TableReader &r);
+
+private:
+    // Whole-feed rules, after every file is read.
+    void CheckStopTimes();
+    void CheckServices();
+    void CheckFeedDates();
+    void CheckPlaces();
+    void CheckUnused();
+    void CheckReadings();
+
+    bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+    void Progress(qint64 doneBytes, const QString &stage);
+    // Reads records with the file's reader function, reporting progress and
+    // stopping when cancelled.
+    template <class F>
+    void ForEachRow(TableReader &r, F &&row);
+
+    EntityTable &Table(Kind k) { return m_tables[size_t(k)]; }
+    // Defines the entity r's key field names; reports a second definition.
+    int DefineKey(TableReader &r, int field, Kind kind);
+    // Reports a repeated composite key (several fields joined).
+    void CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int32_t> &lines,
+                           const std::vector<int> &fields);
+    // Adds a name to the set that translations may translate.
+    void AddName(QByteArrayView name)
+    {
+        if (!name.isEmpty())
+            m_names.Insert(name);
+    }
+
+    Options m_options;
+    ProgressFn m_progress;
+    const std::atomic<bool> *m_cancel;
+    Sink m_sink;
+    EntityTables m_tables;
+    qint64 m_totalBytes = 1;
+    qint64 m_doneBytes = 0;
+    qint64 m_fileBytes = 0;     // size of the file being read
+    QString m_stage;
+    int m_lastPercent = -1;
+    bool m_stopped = false;
+
+    // Stops.
+    struct StopInfo
+    {
+        double lat = 0;
+        double lon = 0;
+        int32_t line = 0;
+        int32_t record = 0;
+        int32_t name = -1;      // into m_stopNames
+        int32_t parent = -1;    // stop number of parent_station
+        int32_t zone = -1;
+        int8_t locationType = 0;
+        bool hasCoordinates = false;
+        bool childUsed = false; // a stop whose parent this is has stop times
+    };
+    std::vector<StopInfo> m_stops;
+    IdTable m_stopNames;
+    std::vector<int32_t> m_stopNameFirst;   // first stop of each name
+    int m_stopNameColumn = -1;
+    int m_stopLatColumn = -1;
+
+    // Agencies.
+    QByteArray m_timezone;       // the first agency's
+    int m_timezoneLine = 0;
+
+    // Trips.
+    struct TripInfo
+    {
+        int32_t stopTimes = 0;
+    };
+    std::vector<TripInfo> m_trips;
+    bool m_tripsRead = false;
+
+    // Stop times, compact: one entry per row.
+    struct StopTimeRow
+    {
+        int32_t trip;
+        int32_t stop;
+        int32_t sequence;
+        int32_t arrival;     // seconds, -1 when empty or wrong
+        int32_t departure;
+        float distance;      // shape_dist_traveled, -1 when empty or wrong
+        int32_t line;
+        int32_t record;
+    };
+    std::vector<StopTimeRow> m_stopTimes;
+    bool m_stopTimesRead = false;
+    int m_stopTimesColumns[4] = {-1, -1, -1, -1};   // trip_id, stop_sequence, arrival_time, stop_id
+    QString m_stopTimesFile;
+    bool m_stopTimesSorted = true;
+
+    // Services.
+    struct ServiceInfo
+    {
+        bool calendar = false;
+        uint8_t days = 0;        // bit 0 Monday ... bit 6 Sunday
+        int64_t start = 0;       // yyyymmdd
+        int64_t end = 0;
+        int32_t line = 0;
+        int32_t record = 0;
+        std::vector<std::pair<int64_t, bool>> exceptions;   // date, added
+    };
+    std::vector<ServiceInfo> m_services;
+    int64_t m_serviceFirst = 0;   // the span any service runs in, yyyymmdd
+    int64_t m_serviceLast = 0;
+
+    // Feed info.
+    int64_t m_feedStart = 0;
+    int64_t m_feedEnd = 0;
+    int m_feedInfoLine = 0;
+
+    // Fares.
+    bool m_fareRulesUseZones = false;
+    bool m_fareRulesRead = false;
+
+    // Names that translations may translate, and readings of stop names.
+    IdTable m_names;
+    IdTable m_readings;          // stop names that have a ja-Hrkt translation
+    bool m_translationsRead = false;
+};
+
+template <class F>
+void FeedCheck::ForEachRow(TableReader &r, F &&row)
+{
+    int n = 0;
+    while (r.Next()) {
+        row();
+        if ((++n & 0x3FFF) == 0) {
+            if (Cancelled()) {
+                m_stopped = true;
+                return;
+            }
+            Progress(m_doneBytes + qint64(double(r.Pos()) / double(std::max<qsizetype>(r.Size(), 1)) * double(m_fileBytes)),
+                     QString());
+        }
+    }
+    r.End();
+}
+
+} // namespace check

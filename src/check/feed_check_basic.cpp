@@ -1,0 +1,243 @@
+// Readers of the small files: agencies, routes, offices, fares, transfers and
+// the feed's own information.
+#include "check/feed_check.h"
+
+
+#include <cmath>
+
+namespace check {
+
+namespace {
+
+// Relative luminance of an RRGGBB colour, as the web's contrast rules
+// define it.
+double Luminance(QByteArrayView hex)
+{
+    const auto channel = [&](int i) {
+        const double c = QByteArray(hex.data() + i, 2).toInt(nullptr, 16) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(0) + 0.7152 * channel(2) + 0.0722 * channel(4);
+}
+
+bool IsCorporateNumber(QByteArrayView id)
+{
+    // 13 digits, optionally followed by a branch suffix ("_1").
+    if (id.size() < 13)
+        return false;
+    for (int i = 0; i < 13; ++i) {
+        if (id[i] < '0' || id[i] > '9')
+            return false;
+    }
+    return id.size() == 13 || id[13] == '_';
+}
+
+} // namespace
+
+void FeedCheck::ReadAgency(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("agency_id");
+    const int fName = rule.Field("agency_name");
+    const int fTimezone = rule.Field("agency_timezone");
+    EntityTable &agencies = Table(Kind::Agency);
+    agencies.file = r.FileName();
+    agencies.available = r.HasColumn(fId);
+    ForEachRow(r, [&] {
+        DefineKey(r, fId, Kind::Agency);
+        if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
+            r.Report(Rule::agency_id_not_corporate_number, fId, [&] {
+                return QStringLiteral("agency_id「%1」は法人番号（13桁の数字）ではありません。").arg(Shown(r[fId].value));
+            });
+        AddName(r[fName].value);
+        const Cell &tz = r[fTimezone];
+        if (tz.state == Cell::Good) {
+            if (m_timezone.isNull()) {
+                m_timezone = tz.value.toByteArray();
+                m_timezoneLine = r.Line();
+            } else if (tz.value != QByteArrayView(m_timezone)) {
+                r.Report(Rule::inconsistent_agency_timezone, fTimezone, [&] {
+                    return QStringLiteral("agency_timezone「%1」が%2行目の「%3」と違います。事業者のタイムゾーンはそろえます。")
+                        .arg(Shown(tz.value))
+                        .arg(m_timezoneLine)
+                        .arg(QString::fromUtf8(m_timezone));
+                });
+            }
+        }
+    });
+}
+
+void FeedCheck::ReadAgencyJp(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("agency_id");
+    const int fName = rule.Field("agency_official_name");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        if (r[fId].state != Cell::Empty)
+            CheckCompositeKey(r, seen, lines, {fId});
+        AddName(r[fName].value);
+    });
+}
+
+void FeedCheck::ReadRoutes(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("route_id");
+    const int fShort = rule.Field("route_short_name");
+    const int fLong = rule.Field("route_long_name");
+    const int fDesc = rule.Field("route_desc");
+    const int fColor = rule.Field("route_color");
+    const int fText = rule.Field("route_text_color");
+    EntityTable &routes = Table(Kind::Route);
+    routes.file = r.FileName();
+    routes.available = r.HasColumn(fId);
+    ForEachRow(r, [&] {
+        DefineKey(r, fId, Kind::Route);
+        AddName(r[fShort].value);
+        AddName(r[fLong].value);
+        AddName(r[fDesc].value);
+        const Cell &color = r[fColor];
+        const Cell &text = r[fText];
+        if (color.state == Cell::Bad || text.state == Cell::Bad ||
+            (color.state != Cell::Good && text.state != Cell::Good))
+            return;
+        // An empty colour is white, an empty text colour black.
+        const QByteArrayView c = color.state == Cell::Good ? color.value : QByteArrayView("FFFFFF");
+        const QByteArrayView t = text.state == Cell::Good ? text.value : QByteArrayView("000000");
+        const double a = Luminance(c);
+        const double b = Luminance(t);
+        const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        if (ratio < 3.0)
+            r.Report(Rule::low_contrast_route_color, color.state == Cell::Good ? fColor : fText, [&] {
+                return QStringLiteral("route_color「%1」と route_text_color「%2」の明るさの差が小さく、文字が読みにくくなります（コントラスト比 %3）。")
+                    .arg(Shown(c), Shown(t))
+                    .arg(ratio, 0, 'f', 1);
+            });
+    });
+}
+
+void FeedCheck::ReadRoutesJp(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("route_id");
+    const int fOrigin = rule.Field("origin_stop");
+    const int fVia = rule.Field("via_stop");
+    const int fDestination = rule.Field("destination_stop");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    const bool stopsKnown = Table(Kind::Stop).available && !m_stopNames.Empty();
+    ForEachRow(r, [&] {
+        if (r[fId].state != Cell::Empty)
+            CheckCompositeKey(r, seen, lines, {fId});
+        for (const int f : {fOrigin, fDestination}) {
+            const Cell &c = r[f];
+            AddName(c.value);
+            if (stopsKnown && c.state == Cell::Good && m_stopNames.Find(c.value) < 0)
+                r.Report(Rule::unknown_stop_name, f, [&] {
+                    return QStringLiteral("%1「%2」と同じ名前の停留所が stops.txt にありません。")
+                        .arg(r.FieldName(f), Shown(c.value));
+                });
+        }
+        AddName(r[fVia].value);
+    });
+}
+
+void FeedCheck::ReadOffices(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("office_id");
+    const int fName = rule.Field("office_name");
+    EntityTable &offices = Table(Kind::Office);
+    offices.file = r.FileName();
+    offices.available = r.HasColumn(fId);
+    ForEachRow(r, [&] {
+        DefineKey(r, fId, Kind::Office);
+        AddName(r[fName].value);
+    });
+}
+
+void FeedCheck::ReadFareAttributes(TableReader &r)
+{
+    const int fId = r.Rule_().Field("fare_id");
+    EntityTable &fares = Table(Kind::Fare);
+    fares.file = r.FileName();
+    fares.available = r.HasColumn(fId);
+    ForEachRow(r, [&] { DefineKey(r, fId, Kind::Fare); });
+}
+
+void FeedCheck::ReadFareRules(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fFare = rule.Field("fare_id");
+    const std::vector<int> key = {fFare, rule.Field("route_id"), rule.Field("origin_id"),
+                                  rule.Field("destination_id"), rule.Field("contains_id")};
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, key);
+        if (r[fFare].ref >= 0)
+            Table(Kind::Fare).used[size_t(r[fFare].ref)] = 1;
+        for (size_t i = 2; i < key.size(); ++i) {
+            if (r[key[i]].state != Cell::Empty && r[key[i]].state != Cell::Absent)
+                m_fareRulesUseZones = true;
+        }
+    });
+    m_fareRulesRead = r.DataRows() > 0;
+}
+
+void FeedCheck::ReadTransfers(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fFrom = rule.Field("from_stop_id");
+    const int fTo = rule.Field("to_stop_id");
+    const int fType = rule.Field("transfer_type");
+    const int fTime = rule.Field("min_transfer_time");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, {fFrom, fTo});
+        if (r[fType].state == Cell::Good && r[fType].parsed.integer == 2 &&
+            (r[fTime].state == Cell::Empty || r[fTime].state == Cell::Absent))
+            r.Report(Rule::missing_min_transfer_time, r.HasColumn(fTime) ? fTime : fType, [] {
+                return QStringLiteral("transfer_type が 2（乗継に最低時間が必要）なのに min_transfer_time がありません。");
+            });
+    });
+}
+
+void FeedCheck::ReadFeedInfo(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fName = rule.Field("feed_publisher_name");
+    const int fStart = rule.Field("feed_start_date");
+    const int fEnd = rule.Field("feed_end_date");
+    int rows = 0;
+    int firstLine = 0;
+    ForEachRow(r, [&] {
+        if (++rows > 1) {
+            r.Report(Rule::more_than_one_row, -1, [&] {
+                return QStringLiteral("%1 は1行だけのファイルですが、%2行目にもデータがあります。")
+                    .arg(r.FileName())
+                    .arg(firstLine);
+            });
+            return;
+        }
+        firstLine = r.Line();
+        m_feedInfoLine = r.Line();
+        AddName(r[fName].value);
+        const Cell &start = r[fStart];
+        const Cell &end = r[fEnd];
+        if (start.state == Cell::Good)
+            m_feedStart = start.parsed.integer;
+        if (end.state == Cell::Good)
+            m_feedEnd = end.parsed.integer;
+        if (start.state == Cell::Good && end.state == Cell::Good && end.parsed.integer < start.parsed.integer)
+            r.Report(Rule::end_before_start, fEnd, [&] {
+                return QStringLiteral("feed_end_date「%1」が feed_start_date「%2」より前です。")
+                    .arg(Shown(end.value), Shown(start.value));
+            });
+    });
+}
+
+} // namespace check

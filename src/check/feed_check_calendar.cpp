@@ -1,0 +1,169 @@
+// Services: the calendar, its exceptions, the days each service runs, and
+// the feed's period against today.
+#include "check/feed_check.h"
+
+#include <QDate>
+
+namespace check {
+
+void FeedCheck::ReadCalendar(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("service_id");
+    const int fStart = rule.Field("start_date");
+    const int fEnd = rule.Field("end_date");
+    const char *days[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    int fDays[7];
+    for (int d = 0; d < 7; ++d)
+        fDays[d] = rule.Field(days[d]);
+    EntityTable &services = Table(Kind::Service);
+    services.file = QStringLiteral("calendar.txt・calendar_dates.txt");
+    services.available = services.available || r.HasColumn(fId);
+    ForEachRow(r, [&] {
+        const int n = DefineKey(r, fId, Kind::Service);
+        const Cell &start = r[fStart];
+        const Cell &end = r[fEnd];
+        if (start.state == Cell::Good && end.state == Cell::Good && end.parsed.integer < start.parsed.integer)
+            r.Report(Rule::end_before_start, fEnd, [&] {
+                return QStringLiteral("end_date「%1」が start_date「%2」より前です。").arg(Shown(end.value), Shown(start.value));
+            });
+        if (n < 0)
+            return;
+        if (size_t(n) >= m_services.size())
+            m_services.resize(size_t(n) + 1);
+        ServiceInfo &s = m_services[size_t(n)];
+        if (s.calendar)
+            return;   // a repeated service_id: the first row counts
+        s.line = r.Line();
+        s.record = r.Record();
+        if (start.state != Cell::Good || end.state != Cell::Good)
+            return;   // without a period the service's days are unknown
+        s.calendar = true;
+        s.start = start.parsed.integer;
+        s.end = end.parsed.integer;
+        for (int d = 0; d < 7; ++d) {
+            if (r[fDays[d]].state == Cell::Good && r[fDays[d]].parsed.integer == 1)
+                s.days |= uint8_t(1 << d);
+        }
+    });
+}
+
+void FeedCheck::ReadCalendarDates(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("service_id");
+    const int fDate = rule.Field("date");
+    const int fType = rule.Field("exception_type");
+    EntityTable &services = Table(Kind::Service);
+    services.file = QStringLiteral("calendar.txt・calendar_dates.txt");
+    services.available = services.available || r.HasColumn(fId);
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, {fId, fDate});
+        if (r[fId].state != Cell::Good)
+            return;
+        bool added = false;
+        const int n = services.Define(r[fId].value, r.Line(), r.Record(), added);
+        if (size_t(n) >= m_services.size())
+            m_services.resize(size_t(n) + 1);
+        ServiceInfo &s = m_services[size_t(n)];
+        if (added) {
+            s.line = r.Line();
+            s.record = r.Record();
+        }
+        if (r[fDate].state == Cell::Good && r[fType].state == Cell::Good)
+            s.exceptions.push_back({r[fDate].parsed.integer, r[fType].parsed.integer == 1});
+    });
+}
+
+void FeedCheck::CheckServices()
+{
+    const EntityTable &services = Table(Kind::Service);
+    m_services.resize(size_t(services.ids.Size()));
+    for (size_t n = 0; n < m_services.size(); ++n) {
+        const ServiceInfo &s = m_services[n];
+        if (!s.calendar && s.exceptions.empty())
+            continue;
+        // The days the service runs: the chosen weekdays of its period, less
+        // the dates removed from them, plus the dates added. Julian day 0 is
+        // a Monday, so a day number modulo 7 is its weekday from Monday.
+        const int64_t from = s.calendar ? DayNumber(s.start) : 0;
+        const int64_t to = s.calendar ? std::min(DayNumber(s.end), from + 366 * 30) : -1;
+        const auto runsByCalendar = [&](int64_t day) {
+            return s.calendar && day >= from && day <= to && ((s.days >> (day % 7)) & 1);
+        };
+        int64_t running = 0;
+        if (s.calendar && s.days) {
+            for (int64_t d = from; d <= to; ++d)
+                running += (s.days >> (d % 7)) & 1;
+        }
+        int64_t first = running > 0 ? s.start : 0;
+        int64_t last = running > 0 ? s.end : 0;
+        std::vector<std::pair<int64_t, bool>> exceptions = s.exceptions;
+        std::stable_sort(exceptions.begin(), exceptions.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        int64_t active = running;
+        for (size_t i = 0; i < exceptions.size(); ++i) {
+            if (i > 0 && exceptions[i].first == exceptions[i - 1].first)
+                continue;   // a repeated date, reported as a duplicate: the first counts
+            const auto [date, add] = exceptions[i];
+            const int64_t day = DayNumber(date);
+            if (add && !runsByCalendar(day)) {
+                ++active;
+                first = first == 0 ? date : std::min(first, date);
+                last = std::max(last, date);
+            } else if (!add && runsByCalendar(day)) {
+                --active;
+            }
+        }
+        if (first != 0) {
+            m_serviceFirst = m_serviceFirst == 0 ? first : std::min(m_serviceFirst, first);
+            m_serviceLast = std::max(m_serviceLast, last);
+        }
+        if (active <= 0) {
+            const QString id = Shown(services.ids.Key(int(n)));
+            const QString file = s.calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
+            m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), -1, [&] {
+                return QStringLiteral("service_id「%1」は運行する日が1日もありません。").arg(id);
+            });
+        }
+    }
+}
+
+void FeedCheck::CheckFeedDates()
+{
+    // The feed's period: feed_info's when it gives one, else the span of the
+    // services.
+    const bool fromInfo = m_feedEnd != 0 || m_feedStart != 0;
+    const int64_t start = fromInfo ? m_feedStart : m_serviceFirst;
+    const int64_t end = fromInfo ? m_feedEnd : m_serviceLast;
+    const QDate today = m_options.today;
+    const int64_t t = int64_t(today.year()) * 10000 + today.month() * 100 + today.day();
+    const QString file = fromInfo ? QStringLiteral("feed_info.txt") : QStringLiteral("calendar.txt");
+    const int line = fromInfo ? m_feedInfoLine : 0;
+    const int record = fromInfo ? m_feedInfoLine - 1 : -1;
+    const QString source = fromInfo ? QStringLiteral("feed_info.txt") : QStringLiteral("運行日");
+    if (end != 0) {
+        if (end < t) {
+            m_sink.Add(Rule::feed_expired, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), -1, [&] {
+                return QStringLiteral("データの有効期間（%1）は%2に終わっています（今日は%3）。")
+                    .arg(source, DateText(end), DateText(t));
+            });
+            return;
+        }
+        if (DayNumber(end) - DayNumber(t) < 30)
+            m_sink.Add(Rule::feed_expires_soon, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), -1, [&] {
+                return QStringLiteral("データの有効期間（%1）が%2で終わります（あと%3日）。")
+                    .arg(source, DateText(end))
+                    .arg(DayNumber(end) - DayNumber(t));
+            });
+    }
+    if (start != 0 && start > t)
+        m_sink.Add(Rule::feed_not_yet_valid, file, line, record, fromInfo ? QStringLiteral("feed_start_date") : QString(), -1, [&] {
+            return QStringLiteral("データの有効期間（%1）は%2からで、まだ始まっていません（今日は%3）。")
+                .arg(source, DateText(start), DateText(t));
+        });
+}
+
+} // namespace check

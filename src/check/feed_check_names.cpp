@@ -1,0 +1,233 @@
+// Translations and readings of names, and what nothing uses.
+#include "check/feed_check.h"
+
+namespace check {
+
+namespace {
+
+// True when the text holds a kanji: a reading (ja-Hrkt) is written in kana.
+bool HasKanji(QByteArrayView utf8)
+{
+    const QString s = QString::fromUtf8(utf8);
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF) ||
+            c.isHighSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FeedCheck::ReadTranslations(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("trans_id");
+    const int fLang = rule.Field("lang");
+    const int fText = rule.Field("translation");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, {fId, fLang});
+        const Cell &id = r[fId];
+        if (id.state != Cell::Good)
+            return;
+        if (m_names.Find(id.value) < 0)
+            r.Report(Rule::unused_translation, fId, [&] {
+                return QStringLiteral("trans_id「%1」と同じ名称がデータの中にありません。").arg(Shown(id.value));
+            });
+        const Cell &lang = r[fLang];
+        if (lang.state == Cell::Good && lang.value.compare("ja-Hrkt", Qt::CaseInsensitive) == 0) {
+            m_readings.Insert(id.value);
+            const Cell &text = r[fText];
+            if (text.state == Cell::Good && HasKanji(text.value))
+                r.Report(Rule::reading_not_kana, fText, [&] {
+                    return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(Shown(text.value));
+                });
+        }
+    });
+    m_translationsRead = r.HasColumn(fId) && r.HasColumn(fLang);
+}
+
+void FeedCheck::CheckReadings()
+{
+    // Readings are asked for only where the feed has translations at all: a
+    // missing translations.txt is one finding already.
+    if (!m_translationsRead)
+        return;
+    const QString file = Table(Kind::Stop).file;
+    for (int name = 0; name < m_stopNames.Size(); ++name) {
+        if (m_readings.Find(m_stopNames.Key(name)) >= 0)
+            continue;
+        const StopInfo &s = m_stops[size_t(m_stopNameFirst[size_t(name)])];
+        m_sink.Add(Rule::missing_stop_name_reading, file, s.line, s.record, QStringLiteral("stop_name"), m_stopNameColumn, [&] {
+            return QStringLiteral("停留所名「%1」の読み仮名（translations.txt の lang が ja-Hrkt の行）がありません。")
+                .arg(Shown(m_stopNames.Key(name)));
+        });
+    }
+}
+
+void FeedCheck::CheckUnused()
+{
+    const auto report = [&](Kind kind, Rule rule, const QString &field, const QString &what, bool when) {
+        const EntityTable &t = Table(kind);
+        if (!when || !t.available)
+            return;
+        for (int n = 0; n < t.ids.Size(); ++n) {
+            if (t.used[size_t(n)])
+                continue;
+            m_sink.Add(rule, t.file, t.line[size_t(n)], t.record[size_t(n)], field, -1, [&] {
+                return what.arg(Shown(t.ids.Key(n)));
+            });
+        }
+    };
+    report(Kind::Agency, Rule::unused_agency, QStringLiteral("agency_id"),
+           QStringLiteral("事業者「%1」の経路が routes.txt にありません。"), Table(Kind::Route).available);
+    report(Kind::Route, Rule::unused_route, QStringLiteral("route_id"),
+           QStringLiteral("経路「%1」の便が trips.txt にありません。"), m_tripsRead);
+    report(Kind::Shape, Rule::unused_shape, QStringLiteral("shape_id"),
+           QStringLiteral("描画「%1」を使う便が trips.txt にありません。"), m_tripsRead);
+    report(Kind::Office, Rule::unused_office, QStringLiteral("office_id"),
+           QStringLiteral("営業所「%1」を使う便が trips.txt にありません。"), m_tripsRead);
+    report(Kind::Fare, Rule::unused_fare, QStringLiteral("fare_id"),
+           QStringLiteral("運賃「%1」を使う行が fare_rules.txt にありません。"), m_fareRulesRead);
+    // A service is named by calendar.txt or calendar_dates.txt, wherever it
+    // stands first.
+    if (m_tripsRead) {
+        const EntityTable &t = Table(Kind::Service);
+        for (int n = 0; n < t.ids.Size(); ++n) {
+            if (t.used[size_t(n)])
+                continue;
+            const bool calendar = size_t(n) < m_services.size() && m_services[size_t(n)].calendar;
+            const int line = size_t(n) < m_services.size() && m_services[size_t(n)].line ? m_services[size_t(n)].line
+                                                                                             : t.line[size_t(n)];
+            m_sink.Add(Rule::unused_service, calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt"),
+                       line, line - 1, QStringLiteral("service_id"), -1, [&] {
+                           return QStringLiteral("運行日ID「%1」を使う便が trips.txt にありません。").arg(Shown(t.ids.Key(n)));
+                       });
+        }
+    }
+
+    // Stops: a pole is used when a trip stops at it; a station when one of
+    // its poles is used.
+    const EntityTable &stops = Table(Kind::Stop);
+    if (m_stopTimesRead && stops.available) {
+        for (size_t i = 0; i < m_stops.size(); ++i) {
+            if (stops.used[i] && m_stops[i].parent >= 0)
+                m_stops[size_t(m_stops[i].parent)].childUsed = true;
+        }
+        for (size_t i = 0; i < m_stops.size(); ++i) {
+            const StopInfo &s = m_stops[i];
+            if (stops.used[i] || s.childUsed)
+                continue;
+            m_sink.Add(Rule::unused_stop, stops.file, s.line, s.record, QStringLiteral("stop_id"), -1, [&] {
+                return s.locationType == 1
+                           ? QStringLiteral("停留所「%1」の標柱に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))))
+                           : QStringLiteral("標柱「%1」に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))));
+            });
+        }
+        // Zones are needed on every pole a trip stops at once fares use them.
+        if (m_fareRulesUseZones) {
+            for (size_t i = 0; i < m_stops.size(); ++i) {
+                const StopInfo &s = m_stops[i];
+                if (!stops.used[i] || s.zone >= 0 || s.locationType == 1)
+                    continue;
+                m_sink.Add(Rule::missing_zone_id, stops.file, s.line, s.record, QStringLiteral("zone_id"), -1, [&] {
+                    return QStringLiteral("fare_rules.txt が運賃エリアを使っていますが、標柱「%1」に zone_id がありません。")
+                        .arg(Shown(stops.ids.Key(int(i))));
+                });
+            }
+        }
+    }
+}
+
+} // namespace check
+
+namespace check {
+
+void FeedCheck::ReadTranslationsByTable(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fTable = rule.Field("table_name");
+    const int fField = rule.Field("field_name");
+    const int fLanguage = rule.Field("language");
+    const int fText = rule.Field("translation");
+    const int fRecord = rule.Field("record_id");
+    const int fSub = rule.Field("record_sub_id");
+    const int fValue = rule.Field("field_value");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    struct Target
+    {
+        const char *table;
+        Kind kind;   // what record_id names
+    };
+    static const Target kTargets[] = {
+        {"agency", Kind::Agency}, {"stops", Kind::Stop},     {"routes", Kind::Route},
+        {"trips", Kind::Trip},    {"stop_times", Kind::Trip}, {"feed_info", Kind::None},
+        {"pathways", Kind::None}, {"levels", Kind::None},     {"attributions", Kind::None},
+    };
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, {fTable, fField, fLanguage, fRecord, fSub, fValue});
+        const Cell &table = r[fTable];
+        if (table.state != Cell::Good)
+            return;
+        const Target *target = nullptr;
+        for (const Target &t : kTargets) {
+            if (table.value == QByteArrayView(t.table))
+                target = &t;
+        }
+        if (!target) {
+            r.Report(Rule::unknown_translation_table, fTable, [&] {
+                return QStringLiteral("table_name「%1」は翻訳できるファイル名（stops、routes、trips など。拡張子なし）ではありません。")
+                    .arg(Shown(table.value));
+            });
+            return;
+        }
+        const Cell &record = r[fRecord];
+        const Cell &value = r[fValue];
+        const bool hasRecord = record.state == Cell::Good || record.state == Cell::Bad;
+        const bool hasValue = value.state == Cell::Good;
+        const bool feedInfo = target->kind == Kind::None && QByteArrayView(target->table) == "feed_info";
+        if (feedInfo ? hasRecord || hasValue : hasRecord == hasValue) {
+            r.Report(Rule::translation_record_or_value, hasRecord ? fRecord : fValue, [&] {
+                return feedInfo ? QStringLiteral("feed_info の翻訳には record_id も field_value も設定しません。")
+                                : QStringLiteral("record_id と field_value のどちらか一方だけを設定します。");
+            });
+            return;
+        }
+        int stop = -1;
+        if (hasRecord && target->kind != Kind::None) {
+            const EntityTable &t = Table(target->kind);
+            const int n = t.available ? t.ids.Find(record.value) : 0;
+            if (n < 0)
+                r.Report(UnknownRule(target->kind), fRecord, [&] {
+                    return QStringLiteral("record_id「%1」は%2にありません。").arg(Shown(record.value), t.file);
+                });
+            else if (target->kind == Kind::Stop && t.available)
+                stop = n;
+        }
+        if (hasValue && m_names.Find(value.value) < 0)
+            r.Report(Rule::unused_translation, fValue, [&] {
+                return QStringLiteral("field_value「%1」と同じ名称がデータの中にありません。").arg(Shown(value.value));
+            });
+        const Cell &language = r[fLanguage];
+        if (language.state != Cell::Good || language.value.compare("ja-Hrkt", Qt::CaseInsensitive) != 0)
+            return;
+        const Cell &text = r[fText];
+        if (text.state == Cell::Good && HasKanji(text.value))
+            r.Report(Rule::reading_not_kana, fText, [&] {
+                return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(Shown(text.value));
+            });
+        if (table.value != "stops" || r[fField].value != "stop_name")
+            return;
+        if (hasValue)
+            m_readings.Insert(value.value);
+        else if (stop >= 0 && size_t(stop) < m_stops.size() && m_stops[size_t(stop)].name >= 0)
+            m_readings.Insert(m_stopNames.Key(m_stops[size_t(stop)].name));
+    });
+    m_translationsRead = r.HasColumn(fTable) && r.HasColumn(fLanguage);
+}
+
+} // namespace check

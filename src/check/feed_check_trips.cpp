@@ -1,0 +1,305 @@
+// Trips and their stop times, shapes and frequencies. stop_times.txt is the
+// feed's big file: it is read once, each row kept as a few numbers, and the
+// rules along each trip run over those numbers afterwards.
+#include "check/feed_check.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace check {
+
+namespace {
+
+// No bus keeps up this average between two stops.
+constexpr double kMaxKmh = 120.0;
+// Shorter hops are left out of the speed rule: timetables give whole
+// minutes, so near stops often share one.
+constexpr double kMinSpeedKm = 1.0;
+
+int32_t ClampInt(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN + 1, INT32_MAX));
+}
+
+} // namespace
+
+void FeedCheck::ReadShapes(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("shape_id");
+    const int fSeq = rule.Field("shape_pt_sequence");
+    EntityTable &shapes = Table(Kind::Shape);
+    shapes.file = r.FileName();
+    shapes.available = r.HasColumn(fId);
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        if (r[fId].state != Cell::Good)
+            return;
+        bool added = false;
+        shapes.Define(r[fId].value, r.Line(), r.Record(), added);
+        if (r[fSeq].state == Cell::Good)
+            CheckCompositeKey(r, seen, lines, {fId, fSeq});
+    });
+}
+
+void FeedCheck::ReadTrips(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fId = rule.Field("trip_id");
+    EntityTable &trips = Table(Kind::Trip);
+    trips.file = r.FileName();
+    trips.available = r.HasColumn(fId);
+    const int names[] = {rule.Field("trip_headsign"), rule.Field("trip_short_name"), rule.Field("jp_trip_desc")};
+    ForEachRow(r, [&] {
+        DefineKey(r, fId, Kind::Trip);
+        for (const int f : names)
+            AddName(r[f].value);
+    });
+    m_trips.resize(size_t(trips.ids.Size()));
+    m_tripsRead = trips.available;
+}
+
+void FeedCheck::ReadStopTimes(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fTrip = rule.Field("trip_id");
+    const int fArrival = rule.Field("arrival_time");
+    const int fDeparture = rule.Field("departure_time");
+    const int fStop = rule.Field("stop_id");
+    const int fSeq = rule.Field("stop_sequence");
+    const int fHeadsign = rule.Field("stop_headsign");
+    const int fDistance = rule.Field("shape_dist_traveled");
+    m_stopTimesFile = r.FileName();
+    m_stopTimesColumns[0] = r.Column(fTrip);
+    m_stopTimesColumns[1] = r.Column(fSeq);
+    m_stopTimesColumns[2] = r.Column(fArrival);
+    m_stopTimesColumns[3] = r.Column(fStop);
+    if (!r.HasColumn(fTrip)) {
+        ForEachRow(r, [] {});
+        return;
+    }
+    // Without trips.txt the trips are still told apart, by the ids met here.
+    EntityTable &trips = Table(Kind::Trip);
+    const bool tripsKnown = trips.available;
+    m_stopTimes.reserve(size_t(std::max<qsizetype>(r.Size() / 48, 16)));
+    int32_t lastTrip = -1;
+    int32_t lastSeq = INT32_MIN;
+    ForEachRow(r, [&] {
+        const Cell &trip = r[fTrip];
+        int32_t t = trip.ref;
+        if (!tripsKnown && trip.state == Cell::Good) {
+            bool added = false;
+            t = trips.Define(trip.value, r.Line(), r.Record(), added);
+            if (added)
+                m_trips.emplace_back();
+        }
+        StopTimeRow row;
+        row.trip = t;
+        row.stop = r[fStop].ref;
+        row.sequence = r[fSeq].state == Cell::Good ? ClampInt(r[fSeq].parsed.integer) : INT32_MIN;
+        row.arrival = r[fArrival].state == Cell::Good ? ClampInt(r[fArrival].parsed.integer) : -1;
+        row.departure = r[fDeparture].state == Cell::Good ? ClampInt(r[fDeparture].parsed.integer) : -1;
+        row.distance = r[fDistance].state == Cell::Good ? float(r[fDistance].parsed.number) : -1.0f;
+        row.line = r.Line();
+        row.record = r.Record();
+        if (row.arrival >= 0 && row.departure >= 0 && row.arrival > row.departure)
+            r.Report(Rule::arrival_after_departure, fArrival, [&] {
+                return QStringLiteral("到着時刻「%1」が出発時刻「%2」より後です。")
+                    .arg(Shown(r[fArrival].value), Shown(r[fDeparture].value));
+            });
+        if (row.stop >= 0 && size_t(row.stop) < m_stops.size() && m_stops[size_t(row.stop)].locationType == 1)
+            r.Report(Rule::stop_time_at_station, fStop, [&] {
+                return QStringLiteral("stop_id「%1」は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。")
+                    .arg(Shown(r[fStop].value));
+            });
+        AddName(r[fHeadsign].value);
+        if (t >= 0) {
+            if (t == lastTrip) {
+                if (row.sequence != INT32_MIN && lastSeq != INT32_MIN && row.sequence < lastSeq) {
+                    m_stopTimesSorted = false;
+                    r.Report(Rule::stop_sequence_not_increasing, fSeq, [&] {
+                        return QStringLiteral("stop_sequence「%1」が前の行（%2）より小さくなっています。行は通過順に並べます。")
+                            .arg(Shown(r[fSeq].value))
+                            .arg(lastSeq);
+                    });
+                }
+            } else if (m_trips[size_t(t)].stopTimes > 0) {
+                m_stopTimesSorted = false;   // the trip's rows are not together
+            }
+            ++m_trips[size_t(t)].stopTimes;
+            lastSeq = row.sequence != INT32_MIN ? row.sequence : lastSeq;
+        }
+        lastTrip = t;
+        m_stopTimes.push_back(row);
+    });
+    m_stopTimesRead = true;
+}
+
+void FeedCheck::CheckStopTimes()
+{
+    const EntityTable &trips = Table(Kind::Trip);
+    if (m_stopTimesRead) {
+        if (!m_stopTimesSorted) {
+            std::stable_sort(m_stopTimes.begin(), m_stopTimes.end(), [](const StopTimeRow &a, const StopTimeRow &b) {
+                return a.trip != b.trip ? a.trip < b.trip : a.sequence < b.sequence;
+            });
+        }
+        const QString &file = m_stopTimesFile;
+        const int seqColumn = m_stopTimesColumns[1];
+        const int arrivalColumn = m_stopTimesColumns[2];
+        const auto stopName = [&](int32_t stop) {
+            if (stop < 0 || size_t(stop) >= m_stops.size() || m_stops[size_t(stop)].name < 0)
+                return QString();
+            return QString::fromUtf8(m_stopNames.Key(m_stops[size_t(stop)].name));
+        };
+        size_t i = 0;
+        const size_t n = m_stopTimes.size();
+        while (i < n) {
+            const int32_t trip = m_stopTimes[i].trip;
+            size_t j = i;
+            while (j < n && m_stopTimes[j].trip == trip)
+                ++j;
+            if (trip < 0) {
+                i = j;
+                continue;
+            }
+            // Along the trip, in the order of stop_sequence.
+            double fastest = 0;
+            size_t fastestAt = 0;
+            size_t fastestFrom = 0;
+            double fastestKm = 0;
+            int fastestSeconds = 0;
+            int32_t lastTime = -1;        // the last time met: departure, else arrival
+            size_t lastTimeAt = 0;
+            float lastDistance = -1;
+            for (size_t k = i; k < j; ++k) {
+                const StopTimeRow &row = m_stopTimes[k];
+                if (k > i && row.sequence != INT32_MIN && row.sequence == m_stopTimes[k - 1].sequence) {
+                    const StopTimeRow &first = m_stopTimes[k - 1];
+                    const StopTimeRow &later = row.line > first.line ? row : first;
+                    const StopTimeRow &earlier = row.line > first.line ? first : row;
+                    m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
+                               seqColumn, [&] {
+                                   return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
+                                       .arg(Shown(trips.ids.Key(trip)))
+                                       .arg(row.sequence)
+                                       .arg(earlier.line);
+                               });
+                }
+                const int32_t arrive = row.arrival >= 0 ? row.arrival : row.departure;
+                if (arrive >= 0 && lastTime >= 0 && arrive < lastTime) {
+                    const StopTimeRow &prev = m_stopTimes[lastTimeAt];
+                    m_sink.Add(Rule::time_goes_backwards, file, row.line, row.record, QStringLiteral("arrival_time"),
+                               arrivalColumn, [&] {
+                                   return QStringLiteral("便「%1」の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
+                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive))
+                                       .arg(prev.line)
+                                       .arg(TimeText(lastTime));
+                               });
+                }
+                if (row.distance >= 0) {
+                    if (lastDistance >= 0 && row.distance < lastDistance)
+                        m_sink.Add(Rule::decreasing_shape_distance, file, row.line, row.record,
+                                   QStringLiteral("shape_dist_traveled"), -1, [&] {
+                                       return QStringLiteral("shape_dist_traveled（%1）が前の停車の値（%2）より小さくなっています。")
+                                           .arg(double(row.distance))
+                                           .arg(double(lastDistance));
+                                   });
+                    lastDistance = row.distance;
+                }
+                // Speed from the previous stop with a time.
+                if (arrive >= 0 && lastTime >= 0 && arrive >= lastTime) {
+                    const StopTimeRow &prev = m_stopTimes[lastTimeAt];
+                    if (prev.stop >= 0 && row.stop >= 0 && size_t(prev.stop) < m_stops.size() &&
+                        size_t(row.stop) < m_stops.size()) {
+                        const StopInfo &a = m_stops[size_t(prev.stop)];
+                        const StopInfo &b = m_stops[size_t(row.stop)];
+                        if (a.hasCoordinates && b.hasCoordinates) {
+                            const double km = DistanceKm(a.lat, a.lon, b.lat, b.lon);
+                            if (km >= kMinSpeedKm) {
+                                // Times to the minute may hide up to a minute.
+                                const int seconds = arrive - lastTime;
+                                const bool minutes = arrive % 60 == 0 && lastTime % 60 == 0;
+                                const double kmh = km / (double(seconds + (minutes ? 60 : 0)) / 3600.0 + 1e-9);
+                                if (kmh > fastest) {
+                                    fastest = kmh;
+                                    fastestAt = k;
+                                    fastestFrom = lastTimeAt;
+                                    fastestKm = km;
+                                    fastestSeconds = seconds;
+                                }
+                            }
+                        }
+                    }
+                }
+                const int32_t leave = row.departure >= 0 ? row.departure : row.arrival;
+                if (leave >= 0) {
+                    lastTime = leave;
+                    lastTimeAt = k;
+                }
+            }
+            if (fastest > kMaxKmh) {
+                const StopTimeRow &row = m_stopTimes[fastestAt];
+                const StopTimeRow &prev = m_stopTimes[fastestFrom];
+                m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
+                           arrivalColumn, [&] {
+                               return QStringLiteral("便「%1」は「%2」から「%3」までの %4 km を%5分で走ることになり、時速 %6 km です。")
+                                   .arg(Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop))
+                                   .arg(fastestKm, 0, 'f', 1)
+                                   .arg(fastestSeconds / 60.0, 0, 'f', fastestSeconds % 60 ? 1 : 0)
+                                   .arg(fastest, 0, 'f', 0);
+                           });
+            }
+            i = j;
+        }
+        // The memory of a million rows is not needed any more.
+        std::vector<StopTimeRow>().swap(m_stopTimes);
+    }
+    if (m_tripsRead) {
+        for (int t = 0; t < trips.ids.Size(); ++t) {
+            const int count = size_t(t) < m_trips.size() ? m_trips[size_t(t)].stopTimes : 0;
+            if (count >= 2 || !m_stopTimesRead)
+                continue;
+            m_sink.Add(Rule::too_few_stops_in_trip, trips.file, trips.line[size_t(t)], trips.record[size_t(t)],
+                       QStringLiteral("trip_id"), -1, [&] {
+                           return count == 0
+                                      ? QStringLiteral("便「%1」には stop_times.txt に停車が1つもありません。").arg(Shown(trips.ids.Key(t)))
+                                      : QStringLiteral("便「%1」の停車が1つしかありません。").arg(Shown(trips.ids.Key(t)));
+                       });
+        }
+    }
+}
+
+void FeedCheck::ReadFrequencies(TableReader &r)
+{
+    const FileRule &rule = r.Rule_();
+    const int fTrip = rule.Field("trip_id");
+    const int fStart = rule.Field("start_time");
+    const int fEnd = rule.Field("end_time");
+    const int fHeadway = rule.Field("headway_secs");
+    IdTable seen;
+    std::vector<int32_t> lines;
+    ForEachRow(r, [&] {
+        CheckCompositeKey(r, seen, lines, {fTrip, fStart});
+        const Cell &start = r[fStart];
+        const Cell &end = r[fEnd];
+        if (start.state != Cell::Good || end.state != Cell::Good)
+            return;
+        if (end.parsed.integer <= start.parsed.integer) {
+            r.Report(Rule::end_before_start, fEnd, [&] {
+                return QStringLiteral("end_time「%1」が start_time「%2」より後になっていません。").arg(Shown(end.value), Shown(start.value));
+            });
+            return;
+        }
+        const Cell &headway = r[fHeadway];
+        if (headway.state == Cell::Good && headway.parsed.integer > end.parsed.integer - start.parsed.integer)
+            r.Report(Rule::invalid_headway, fHeadway, [&] {
+                return QStringLiteral("headway_secs「%1」秒が時間帯（%2～%3）より長くなっています。")
+                    .arg(Shown(headway.value), Shown(start.value), Shown(end.value));
+            });
+    });
+}
+
+} // namespace check

@@ -1,0 +1,274 @@
+// Reading feed files from a folder or from a zip in memory.
+#include "check/feed_source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <map>
+
+namespace check {
+
+namespace {
+
+// ---- folder ----
+
+class MappedFile : public FileBytes
+{
+public:
+    explicit MappedFile(const QString &path) : m_file(path) {}
+    bool Open()
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = m_file.size();
+        if (size == 0)
+            return true;
+        // Mapping avoids copying a file of tens of megabytes; where it is not
+        // possible, read it whole.
+        if (uchar *p = m_file.map(0, size)) {
+            m_view = QByteArrayView(reinterpret_cast<const char *>(p), size);
+            return true;
+        }
+        m_buffer = m_file.readAll();
+        m_view = m_buffer;
+        return m_buffer.size() == size;
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_buffer;
+};
+
+class FolderSource : public FeedSource
+{
+public:
+    explicit FolderSource(const QString &path) : m_dir(path)
+    {
+        const QFileInfoList files = m_dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &f : files) {
+            m_names << f.fileName();
+            m_sizes[f.fileName()] = f.size();
+        }
+    }
+    QStringList Names() const override { return m_names; }
+    qint64 Size(const QString &name) const override
+    {
+        const auto it = m_sizes.find(name);
+        return it == m_sizes.end() ? -1 : it->second;
+    }
+    std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
+    {
+        auto file = std::make_unique<MappedFile>(m_dir.filePath(name));
+        if (!file->Open()) {
+            error = QStringLiteral("%1 を読めません。").arg(name);
+            return nullptr;
+        }
+        return file;
+    }
+
+private:
+    QDir m_dir;
+    QStringList m_names;
+    std::map<QString, qint64> m_sizes;
+};
+
+// ---- zip ----
+
+struct ArchiveCloser
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct EntryCloser
+{
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+class BufferBytes : public FileBytes
+{
+public:
+    explicit BufferBytes(QByteArray bytes) : m_bytes(std::move(bytes)) { m_view = m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+class ZipSource : public FeedSource
+{
+public:
+    bool Open(const QString &path, QString &error)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("×%1 を開けません。").arg(path);
+            return false;
+        }
+        m_zipBytes = file.readAll();
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        // The archive reads the buffer in place (freep = 0): the bytes stay
+        // ours and live as long as the archive.
+        zip_source_t *src = zip_source_buffer_create(m_zipBytes.constData(), zip_uint64_t(m_zipBytes.size()), 0, &zerr);
+        if (!src) {
+            error = QStringLiteral("×%1 を読めません（%2）。").arg(path, QString::fromUtf8(zip_error_strerror(&zerr)));
+            zip_error_fini(&zerr);
+            return false;
+        }
+        zip_t *za = zip_open_from_source(src, ZIP_RDONLY, &zerr);
+        if (!za) {
+            // A source the archive did not take is still ours to free.
+            zip_source_free(src);
+            error = QStringLiteral("×%1 はzipファイルとして読めません（%2）。")
+                        .arg(path, QString::fromUtf8(zip_error_strerror(&zerr)));
+            zip_error_fini(&zerr);
+            return false;
+        }
+        zip_error_fini(&zerr);
+        m_archive.reset(za);
+        ListEntries();
+        return true;
+    }
+    QStringList Names() const override { return m_names; }
+    QString Subfolder() const override { return m_subfolder; }
+    qint64 Size(const QString &name) const override
+    {
+        const auto it = m_entries.find(name);
+        return it == m_entries.end() ? -1 : it->second.size;
+    }
+    std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
+    {
+        const auto it = m_entries.find(name);
+        if (it == m_entries.end()) {
+            error = QStringLiteral("%1 がzipファイルの中にありません。").arg(name);
+            return nullptr;
+        }
+        const Entry &entry = it->second;
+        if (entry.size > kMaxInflatedFile) {
+            error = QStringLiteral("%1 は大きすぎて読めません（%2バイト）。").arg(name).arg(entry.size);
+            return nullptr;
+        }
+        std::unique_ptr<zip_file_t, EntryCloser> f(zip_fopen_index(m_archive.get(), entry.index, 0));
+        if (!f) {
+            error = QStringLiteral("%1 をzipファイルから取り出せません（%2）。")
+                        .arg(name, QString::fromUtf8(zip_strerror(m_archive.get())));
+            return nullptr;
+        }
+        // The size in the directory is the archive's claim, not a promise:
+        // read in steps and stop at the cap whatever it said.
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::max<qint64>(entry.size, 0)));
+        char chunk[1 << 16];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
+            if (n < 0) {
+                error = QStringLiteral("%1 をzipファイルから取り出せません（%2）。")
+                            .arg(name, QString::fromUtf8(zip_file_strerror(f.get())));
+                return nullptr;
+            }
+            if (n == 0)
+                break;
+            if (bytes.size() + n > kMaxInflatedFile) {
+                error = QStringLiteral("%1 は大きすぎて読めません。").arg(name);
+                return nullptr;
+            }
+            bytes.append(chunk, qsizetype(n));
+        }
+        return std::make_unique<BufferBytes>(std::move(bytes));
+    }
+
+private:
+    struct Entry
+    {
+        zip_uint64_t index;
+        qint64 size;
+    };
+
+    void ListEntries()
+    {
+        struct Raw
+        {
+            QString name;
+            zip_uint64_t index;
+            qint64 size;
+        };
+        std::vector<Raw> raw;
+        const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(m_archive.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+                continue;
+            const QString name = QString::fromUtf8(st.name);
+            if (name.endsWith(QLatin1Char('/')))
+                continue;   // a folder entry
+            // Files of the system that packed the archive, not of the feed.
+            if (name.startsWith(QLatin1String("__MACOSX/")) || name.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')))
+                continue;
+            raw.push_back({name, zip_uint64_t(i), (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1});
+        }
+        // Feeds zipped together with their folder keep every file under one
+        // folder: read them from there (and say so).
+        bool anyAtRoot = false;
+        QString folder;
+        bool oneFolder = true;
+        for (const Raw &r : raw) {
+            const qsizetype slash = r.name.indexOf(QLatin1Char('/'));
+            if (slash < 0) {
+                anyAtRoot = true;
+                continue;
+            }
+            const QString top = r.name.left(slash);
+            if (folder.isEmpty())
+                folder = top;
+            else if (folder != top)
+                oneFolder = false;
+        }
+        if (!anyAtRoot && oneFolder && !folder.isEmpty())
+            m_subfolder = folder;
+        const QString prefix = m_subfolder.isEmpty() ? QString() : m_subfolder + QLatin1Char('/');
+        for (const Raw &r : raw) {
+            if (!r.name.startsWith(prefix))
+                continue;
+            const QString name = r.name.mid(prefix.size());
+            if (name.contains(QLatin1Char('/')))
+                continue;   // deeper folders are not part of a feed
+            m_names << name;
+            m_entries[name] = {r.index, r.size};
+        }
+        m_names.sort(Qt::CaseInsensitive);
+    }
+
+    QByteArray m_zipBytes;
+    std::unique_ptr<zip_t, ArchiveCloser> m_archive;
+    QStringList m_names;
+    QString m_subfolder;
+    std::map<QString, Entry> m_entries;
+};
+
+} // namespace
+
+std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QString &error)
+{
+    const QFileInfo info(path);
+    zip = false;
+    if (path.isEmpty() || !info.exists()) {
+        error = QStringLiteral("×%1 が見つかりません。").arg(path);
+        return nullptr;
+    }
+    if (info.isDir()) {
+        if (!info.isReadable() || !QDir(path).isReadable()) {
+            error = QStringLiteral("×フォルダ %1 を読めません。").arg(path);
+            return nullptr;
+        }
+        return std::make_unique<FolderSource>(path);
+    }
+    zip = true;
+    auto source = std::make_unique<ZipSource>();
+    if (!source->Open(path, error))
+        return nullptr;
+    return source;
+}
+
+} // namespace check

@@ -1,0 +1,50 @@
+// Where the feed's files come from: a folder, or a zip file read into memory
+// and inflated one file at a time with libzip (never unpacked to disk).
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace check {
+
+// The bytes of one file, held as long as this lives: a mapping of the file on
+// disk, or a buffer.
+class FileBytes
+{
+public:
+    FileBytes() = default;
+    virtual ~FileBytes() = default;
+    QByteArrayView View() const { return m_view; }
+
+protected:
+    QByteArrayView m_view;
+};
+
+class FeedSource
+{
+public:
+    virtual ~FeedSource() = default;
+    // The feed's files by name, with the folder part a zip may give them
+    // stripped (see Subfolder).
+    virtual QStringList Names() const = 0;
+    // The folder inside a zip that holds the feed's files, when they are not
+    // at its root; empty otherwise.
+    virtual QString Subfolder() const { return QString(); }
+    // Size of the file in bytes (inflated), or -1 when unknown.
+    virtual qint64 Size(const QString &name) const = 0;
+    // Reads the file; on failure returns null and sets error (Japanese).
+    virtual std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const = 0;
+};
+
+// Opens a folder or a .zip file. On failure returns null and sets error.
+std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QString &error);
+
+// Largest file the checker inflates from a zip: a guard against archives
+// that claim or unpack to more than any feed holds.
+inline constexpr qint64 kMaxInflatedFile = qint64(1) << 30;
+
+} // namespace check

@@ -1,0 +1,509 @@
+// Reading one feed file: encoding, header, records and single values.
+#include "check/table_reader.h"
+
+#include "platform/code_page.h"
+#include "platform/feed_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace check {
+
+Rule UnknownRule(Kind kind)
+{
+    switch (kind) {
+    case Kind::Agency:
+        return Rule::unknown_agency_id;
+    case Kind::Stop:
+        return Rule::unknown_stop_id;
+    case Kind::Route:
+        return Rule::unknown_route_id;
+    case Kind::Trip:
+        return Rule::unknown_trip_id;
+    case Kind::Service:
+        return Rule::unknown_service_id;
+    case Kind::Shape:
+        return Rule::unknown_shape_id;
+    case Kind::Office:
+        return Rule::unknown_office_id;
+    case Kind::Fare:
+        return Rule::unknown_fare_id;
+    case Kind::Zone:
+        return Rule::unknown_zone_id;
+    case Kind::None:
+    case Kind::Count:
+        break;
+    }
+    return Rule::unknown_stop_id;
+}
+
+namespace {
+
+Rule IssueRule(ValueIssue issue)
+{
+    switch (issue) {
+    case ValueIssue::FullWidth:
+        return Rule::full_width_in_value;
+    case ValueIssue::NotInteger:
+        return Rule::invalid_integer;
+    case ValueIssue::NotNumber:
+        return Rule::invalid_number;
+    case ValueIssue::OutOfRange:
+        return Rule::number_out_of_range;
+    case ValueIssue::BadTime:
+        return Rule::invalid_time;
+    case ValueIssue::TimeOutOfRange:
+        return Rule::time_out_of_range;
+    case ValueIssue::BadDate:
+        return Rule::invalid_date;
+    case ValueIssue::BadColor:
+        return Rule::invalid_color;
+    case ValueIssue::BadUrl:
+        return Rule::invalid_url;
+    case ValueIssue::BadEmail:
+        return Rule::invalid_email;
+    case ValueIssue::BadTimezone:
+        return Rule::invalid_timezone;
+    case ValueIssue::BadLanguage:
+        return Rule::invalid_language_code;
+    case ValueIssue::BadCurrency:
+        return Rule::invalid_currency_code;
+    case ValueIssue::BadEnum:
+        return Rule::invalid_enum_value;
+    case ValueIssue::BadZipNumber:
+        return Rule::invalid_zip_number;
+    case ValueIssue::None:
+        break;
+    }
+    return Rule::invalid_number;
+}
+
+// True when the bytes read as code page 932 (Shift_JIS as Windows writes it)
+// from end to end.
+bool LooksCp932(QByteArrayView bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool multi = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF))
+            continue;
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+            if (i + 1 >= n)
+                return false;
+            const unsigned char t = s[++i];
+            if (t < 0x40 || t == 0x7F || t > 0xFC)
+                return false;
+            multi = true;
+            continue;
+        }
+        return false;
+    }
+    return multi;
+}
+
+bool LooksEucJp(QByteArrayView bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c < 0x80)
+            continue;
+        if ((c >= 0xA1 && c <= 0xFE) || c == 0x8E) {
+            if (i + 1 >= n || s[i + 1] < 0xA1 || s[i + 1] > 0xFE)
+                return false;
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Offset of the first byte that is not part of well-formed UTF-8.
+qsizetype FirstBadUtf8(QByteArrayView bytes)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = s[i];
+        int extra = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return i;
+        }
+        if (i + extra >= n)
+            return i;
+        if (!codepage::IsValidUtf8(bytes.sliced(i, extra + 1)))
+            return i;
+        i += extra + 1;
+    }
+    return n;
+}
+
+int LineOfOffset(QByteArrayView text, qsizetype offset)
+{
+    int line = 1;
+    const char *s = text.data();
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < text.size() && s[i + 1] == '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Control characters other than tab, CR and LF anywhere in the text. Eight
+// bytes at a time: a word without a byte below 0x20 is skipped whole.
+bool HasControls(QByteArrayView text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        const uint64_t below = (w - 0x2020202020202020ULL) & ~w & 0x8080808080808080ULL;
+        if (below) {
+            for (int i = 0; i < 8; ++i) {
+                const unsigned char c = p[i];
+                if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n'))
+                    return true;
+            }
+        }
+        p += 8;
+    }
+    for (; p < end; ++p) {
+        if (*p < 0x20 && *p != '\t' && *p != '\r' && *p != '\n')
+            return true;
+        if (*p == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// True when name differs from field only in letter case or by at most two
+// letters inserted, left out or changed (wheelchair_accesible,
+// shape_dist_travel), and is not another field of the file.
+bool IsLikelyTypo(QByteArrayView name, const char *field)
+{
+    const QByteArray a = name.toByteArray().toLower();
+    const QByteArray b = QByteArray(field);
+    if (a == b)
+        return true;
+    if (b.size() < 6 || std::abs(a.size() - b.size()) > 2)
+        return false;
+    std::vector<int> prev(size_t(b.size() + 1)), cur(size_t(b.size() + 1));
+    for (int j = 0; j <= b.size(); ++j)
+        prev[size_t(j)] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        cur[0] = i;
+        for (int j = 1; j <= b.size(); ++j)
+            cur[size_t(j)] = std::min({prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1,
+                                       prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        std::swap(prev, cur);
+    }
+    return prev[size_t(b.size())] <= 2;
+}
+
+} // namespace
+
+TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule, const QString &fileName,
+                         QByteArrayView bytes)
+    : m_sink(sink), m_tables(tables), m_rule(rule), m_file(fileName), m_text(bytes)
+{
+    m_columnOf.assign(rule.fields.size(), -1);
+    m_cells.resize(rule.fields.size());
+    m_eitherPartner.assign(rule.fields.size(), -1);
+    for (size_t i = 0; i < rule.fields.size(); ++i) {
+        if (rule.fields[i].status == Status::Either)
+            m_eitherPartner[i] = rule.Field(rule.fields[i].either.toLatin1().constData());
+    }
+}
+
+QString TableReader::FieldName(int field) const
+{
+    return field >= 0 ? QString::fromUtf8(m_rule.fields[size_t(field)].spec.name) : QString();
+}
+
+bool TableReader::CheckEncoding()
+{
+    if (m_text.startsWith("\xEF\xBB\xBF"))
+        m_text = m_text.sliced(3);
+    else if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF")) {
+        ReportFile(Rule::not_utf8, [] {
+            return QStringLiteral("UTF-8ではありません（文字コードはUTF-16です）。UTF-8で保存し直してください。");
+        });
+        return false;
+    }
+    if (!codepage::IsValidUtf8(m_text)) {
+        if (LooksCp932(m_text) || LooksEucJp(m_text)) {
+            const bool sjis = LooksCp932(m_text);
+            ReportFile(Rule::not_utf8, [&] {
+                return QStringLiteral("UTF-8ではありません（文字コードは%1と思われます）。UTF-8で保存し直してください。")
+                    .arg(sjis ? QStringLiteral("Shift_JIS") : QStringLiteral("EUC-JP"));
+            });
+        } else {
+            const qsizetype bad = FirstBadUtf8(m_text);
+            const int line = LineOfOffset(m_text, bad);
+            if (m_sink.Take(Rule::not_utf8))
+                m_sink.Keep(Rule::not_utf8, m_file, line, -1, QString(), -1,
+                            QStringLiteral("UTF-8として読めないバイトがあります（%1行目が最初）。UTF-8で保存し直してください。")
+                                .arg(line));
+        }
+        return false;
+    }
+    m_controls = HasControls(m_text);
+    return true;
+}
+
+bool TableReader::Begin()
+{
+    if (!CheckEncoding())
+        return false;
+    m_reader.Reset(m_text);
+    if (!m_reader.Next() || feedtext::TrimmedUtf8(m_reader.Raw()).isEmpty()) {
+        const bool required = m_rule.status == Status::Required;
+        ReportFile(required ? Rule::empty_required_file : Rule::empty_file, [&] {
+            return m_text.isEmpty() ? QStringLiteral("ファイルが空です（項目名の行もありません）。")
+                                    : QStringLiteral("1行目に項目名がありません。");
+        });
+        return false;
+    }
+    m_record = 0;
+    ReadHeader();
+    return !m_stopped;
+}
+
+void TableReader::End()
+{
+    if (m_dataRows > 0 || m_stopped)
+        return;
+    const bool required = m_rule.status == Status::Required;
+    ReportFile(required ? Rule::empty_required_file : Rule::empty_file,
+               [] { return QStringLiteral("項目名の行だけで、データの行がありません。"); });
+}
+
+void TableReader::ReadHeader()
+{
+    if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
+        Report(Rule::unclosed_quote, -1, [] { return QStringLiteral("項目名の行の引用符（\"）が閉じていません。"); });
+        m_stopped = true;
+        return;
+    }
+    m_headerCount = m_reader.FieldCount();
+    for (int c = 0; c < m_headerCount; ++c) {
+        const QByteArrayView raw = m_reader.Field(c);
+        const QByteArrayView name = feedtext::TrimmedUtf8(raw);
+        const QString shown = QString::fromUtf8(name);
+        const auto report = [&](Rule rule, const QString &message) {
+            if (m_sink.Take(rule))
+                m_sink.Keep(rule, m_file, 1, 0, shown, c, message);
+        };
+        if (name.isEmpty()) {
+            report(Rule::empty_column_name, QStringLiteral("%1列目の項目名が空です。").arg(c + 1));
+            continue;
+        }
+        if (name.size() != raw.size())
+            report(Rule::leading_or_trailing_whitespace,
+                   QStringLiteral("項目名「%1」の前後に空白があります。").arg(Shown(raw)));
+        int field = -1;
+        for (size_t i = 0; i < m_rule.fields.size(); ++i) {
+            if (name == QByteArrayView(m_rule.fields[i].spec.name)) {
+                field = int(i);
+                break;
+            }
+        }
+        if (field < 0) {
+            QString hint;
+            for (const FieldRule &f : m_rule.fields) {
+                if (IsLikelyTypo(name, f.spec.name))
+                    hint = QStringLiteral("（「%1」の誤りではありませんか）").arg(QLatin1String(f.spec.name));
+            }
+            report(Rule::unknown_column,
+                   QStringLiteral("項目「%1」は%2の項目にありません%3。").arg(shown, m_file, hint));
+            continue;
+        }
+        if (m_columnOf[size_t(field)] >= 0) {
+            report(Rule::duplicate_column, QStringLiteral("項目「%1」が%2列目と%3列目にあります。")
+                                               .arg(shown)
+                                               .arg(m_columnOf[size_t(field)] + 1)
+                                               .arg(c + 1));
+            continue;
+        }
+        m_columnOf[size_t(field)] = c;
+    }
+    for (size_t i = 0; i < m_rule.fields.size(); ++i) {
+        if (m_columnOf[i] >= 0)
+            continue;
+        const FieldRule &f = m_rule.fields[i];
+        const QString name = QString::fromUtf8(f.spec.name);
+        const auto report = [&](Rule rule, const QString &message) {
+            if (m_sink.Take(rule))
+                m_sink.Keep(rule, m_file, 1, 0, name, -1, message);
+        };
+        if (f.status == Status::Required) {
+            report(Rule::missing_required_column, QStringLiteral("必須項目「%1」の列がありません。").arg(name));
+        } else if (f.status == Status::Either) {
+            const int other = m_eitherPartner[i];
+            if (other >= 0 && m_columnOf[size_t(other)] < 0 && int(i) < other)
+                report(Rule::missing_required_column,
+                       QStringLiteral("「%1」と「%2」のどちらかの列が必要です。").arg(name, f.either));
+        } else if (f.status == Status::Recommended) {
+            report(Rule::missing_recommended_column, QStringLiteral("推奨項目「%1」の列がありません。").arg(name));
+        }
+    }
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        m_cells[i].state = Cell::Absent;
+}
+
+bool TableReader::Next()
+{
+    for (;;) {
+        if (m_stopped || !m_reader.Next())
+            return false;
+        ++m_record;
+        const int count = m_reader.FieldCount();
+        if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
+            Report(Rule::unclosed_quote, -1, [&] {
+                return QStringLiteral("引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります。");
+            });
+            m_stopped = true;
+            return false;
+        }
+        bool any = false;
+        for (int c = 0; c < count && !any; ++c)
+            any = !feedtext::TrimmedUtf8(m_reader.Field(c)).isEmpty();
+        if (!any) {
+            Report(Rule::empty_row, -1, [] { return QStringLiteral("値のない行です。"); });
+            continue;
+        }
+        for (int c = 0; c < count; ++c) {
+            if (m_reader.StrayAfterQuote(c)) {
+                if (m_sink.Take(Rule::stray_after_quote))
+                    m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
+                                QStringLiteral("%1列目の値「%2」で、閉じた引用符（\"）の後に文字が続いています。")
+                                    .arg(c + 1)
+                                    .arg(Shown(m_reader.Field(c))));
+            }
+            if (m_reader.LineCount() > 1 && m_reader.Quoted(c)) {
+                const QByteArrayView v = m_reader.Field(c);
+                if (v.contains('\n') || v.contains('\r')) {
+                    if (m_sink.Take(Rule::line_break_in_value))
+                        m_sink.Keep(Rule::line_break_in_value, m_file, Line(), m_record, QString(), c,
+                                    QStringLiteral("%1列目の値に改行が入っています（%2行にわたります）。")
+                                        .arg(c + 1)
+                                        .arg(m_reader.LineCount()));
+                }
+            }
+            if (m_controls && HasControlCharacter(m_reader.Field(c))) {
+                if (m_sink.Take(Rule::control_character))
+                    m_sink.Keep(Rule::control_character, m_file, Line(), m_record, QString(), c,
+                                QStringLiteral("%1列目の値に制御文字（NULなど）が入っています。").arg(c + 1));
+            }
+        }
+        if (count > m_headerCount) {
+            Report(Rule::too_many_values, -1, [&] {
+                return QStringLiteral("値が%1個あり、項目数（%2）より多くなっています。").arg(count).arg(m_headerCount);
+            });
+        } else if (count < m_headerCount) {
+            Report(Rule::too_few_values, -1, [&] {
+                return QStringLiteral("値が%1個しかなく、項目数（%2）に足りません。").arg(count).arg(m_headerCount);
+            });
+        }
+        for (size_t i = 0; i < m_cells.size(); ++i) {
+            const int c = m_columnOf[i];
+            if (c < 0)
+                continue;
+            CheckCell(int(i), c < count ? m_reader.Field(c) : QByteArrayView());
+        }
+        for (size_t i = 0; i < m_cells.size(); ++i) {
+            const int other = m_eitherPartner[i];
+            if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
+                continue;
+            const Cell &a = m_cells[i];
+            const Cell &b = m_cells[size_t(other)];
+            if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
+                Report(Rule::missing_either_required_value, m_columnOf[i] >= 0 ? int(i) : other, [&] {
+                    return QStringLiteral("「%1」と「%2」のどちらかに値が必要です。")
+                        .arg(FieldName(int(i)), FieldName(other));
+                });
+            }
+        }
+        ++m_dataRows;
+        return true;
+    }
+}
+
+void TableReader::CheckCell(int field, QByteArrayView raw)
+{
+    Cell &cell = m_cells[size_t(field)];
+    const FieldRule &rule = m_rule.fields[size_t(field)];
+    const QByteArrayView v = feedtext::TrimmedUtf8(raw);
+    cell.value = v;
+    cell.ref = -1;
+    cell.issue = ValueIssue::None;
+    if (v.isEmpty()) {
+        cell.state = Cell::Empty;
+        if (rule.status == Status::Required && !rule.spec.emptyAllowed)
+            Report(Rule::missing_required_value, field,
+                   [&] { return QStringLiteral("必須項目「%1」が空です。").arg(FieldName(field)); });
+        return;
+    }
+    if (v.size() != raw.size())
+        Report(Rule::leading_or_trailing_whitespace, field, [&] {
+            return rule.spec.type == ValueType::Id
+                       ? QStringLiteral("%1「%2」の前後に空白があります。IDの参照が一致しない元になります（保存すると取り除かれます）。")
+                             .arg(FieldName(field), Shown(raw))
+                       : QStringLiteral("%1「%2」の前後に空白があります（保存すると取り除かれます）。")
+                             .arg(FieldName(field), Shown(raw));
+        });
+    const ValueIssue issue = CheckValue(rule.spec.type, v, rule.spec.allowed, cell.parsed);
+    if (issue != ValueIssue::None) {
+        cell.state = Cell::Bad;
+        cell.issue = issue;
+        Report(IssueRule(issue), field,
+               [&] { return IssueMessage(issue, FieldName(field), v, rule.spec.allowed); });
+        return;
+    }
+    cell.state = Cell::Good;
+    // Where an id is defined, not at every reference to it: the references
+    // match it all the same.
+    if (rule.spec.type == ValueType::Id && rule.spec.ref == Kind::None && HasFullWidthAlnumOrSpace(v))
+        Report(Rule::full_width_in_id, field, [&] {
+            return QStringLiteral("%1「%2」に全角の英数字または空白が入っています。半角で入力するのが普通です。")
+                .arg(FieldName(field), Shown(v));
+        });
+    if (rule.fixed && rule.spec.fixed && v != QByteArrayView(rule.spec.fixed))
+        Report(Rule::fixed_value_differs, field, [&] {
+            return QStringLiteral("%1は日本では「%2」を設定します（「%3」になっています）。")
+                .arg(FieldName(field), QString::fromUtf8(rule.spec.fixed), Shown(v));
+        });
+    if (rule.spec.ref != Kind::None) {
+        EntityTable &table = m_tables[size_t(rule.spec.ref)];
+        if (table.available) {
+            const int n = table.ids.Find(v);
+            if (n < 0) {
+                cell.state = Cell::Bad;
+                Report(UnknownRule(rule.spec.ref), field, [&] {
+                    return QStringLiteral("%1「%2」は%3にありません。").arg(FieldName(field), Shown(v), table.file);
+                });
+            } else {
+                cell.ref = n;
+                if (m_marksUse)
+                    table.used[size_t(n)] = 1;
+            }
+        }
+    }
+}
+
+} // namespace check

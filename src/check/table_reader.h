@@ -1,0 +1,99 @@
+// Reading one feed file for the checker: its encoding, its header, then each
+// data record with every value of a known field tested against the field's
+// kind, status and references. What it finds about structure and single
+// values it reports itself; the file's own rules read the checked values.
+#pragma once
+
+#include "check/feed_state.h"
+#include "platform/csv_reader.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+namespace check {
+
+struct Cell
+{
+    enum State : uint8_t {
+        Absent,   // the file has no such column
+        Empty,
+        Good,     // a value of the field's kind (and, for a reference, known)
+        Bad,      // reported already
+    };
+    QByteArrayView value;   // trimmed
+    State state = Absent;
+    ParsedValue parsed;     // what a Good value means; for a number out of range, the number
+    ValueIssue issue = ValueIssue::None;   // what is wrong with a Bad value
+    int ref = -1;           // the entity a reference names, or -1
+};
+
+class TableReader
+{
+public:
+    TableReader(Sink &sink, EntityTables &tables, const FileRule &rule, const QString &fileName,
+                QByteArrayView bytes);
+
+    // Checks the encoding and reads the header. False when the file cannot be
+    // read as a table (what is wrong has been reported).
+    bool Begin();
+    // Reads the next data record that holds any value, checking its values.
+    // False at the end.
+    bool Next();
+    // After the last record: reports a file without data rows.
+    void End();
+
+    // Marks the entities this file's references name as used.
+    void SetMarksUse(bool marks) { m_marksUse = marks; }
+
+    const Cell &operator[](int field) const { return m_cells[size_t(field)]; }
+    bool HasColumn(int field) const { return field >= 0 && m_columnOf[size_t(field)] >= 0; }
+    int Column(int field) const { return field >= 0 ? m_columnOf[size_t(field)] : -1; }
+    QString FieldName(int field) const;
+    int Line() const { return m_reader.Line(); }
+    int Record() const { return m_record; }
+    int DataRows() const { return m_dataRows; }
+    qsizetype Pos() const { return m_reader.Pos(); }
+    qsizetype Size() const { return m_text.size(); }
+    const FileRule &Rule_() const { return m_rule; }
+    const QString &FileName() const { return m_file; }
+
+    // Reports at the current record, on field (-1: the whole record).
+    template <class F>
+    void Report(Rule rule, int field, F &&message)
+    {
+        if (m_sink.Take(rule))
+            m_sink.Keep(rule, m_file, Line(), m_record, FieldName(field), Column(field), message());
+    }
+    // Reports about the whole file.
+    template <class F>
+    void ReportFile(Rule rule, F &&message)
+    {
+        if (m_sink.Take(rule))
+            m_sink.Keep(rule, m_file, 0, -1, QString(), -1, message());
+    }
+
+private:
+    bool CheckEncoding();
+    void ReadHeader();
+    void CheckCell(int field, QByteArrayView raw);
+
+    Sink &m_sink;
+    EntityTables &m_tables;
+    const FileRule &m_rule;
+    QString m_file;
+    QByteArrayView m_text;
+    csv::RecordReader m_reader;
+    bool m_controls = false;     // the file holds control characters somewhere
+    bool m_marksUse = false;
+    bool m_stopped = false;
+    int m_record = 0;
+    int m_dataRows = 0;
+    int m_headerCount = 0;
+    std::vector<int> m_columnOf;   // per field: header column or -1
+    std::vector<Cell> m_cells;
+    std::vector<int> m_eitherPartner;
+};
+
+} // namespace check
