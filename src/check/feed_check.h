@@ -108,6 +108,7 @@ private:
     std::vector<int32_t> m_stopNameFirst;   // first stop of each name
     int m_stopNameColumn = -1;
     int m_stopLatColumn = -1;
+    int m_stopZoneColumn = -1;
 
     // Agencies.
     QByteArray m_timezone;       // the first agency's
@@ -135,7 +136,7 @@ private:
     };
     std::vector<StopTimeRow> m_stopTimes;
     bool m_stopTimesRead = false;
-    int m_stopTimesColumns[4] = {-1, -1, -1, -1};   // trip_id, stop_sequence, arrival_time, stop_id
+    int m_stopTimesColumns[5] = {-1, -1, -1, -1, -1};   // trip_id, stop_sequence, arrival_time, stop_id, shape_dist_traveled
     QString m_stopTimesFile;
     bool m_stopTimesSorted = true;
 
@@ -148,6 +149,7 @@ private:
         int64_t end = 0;
         int32_t line = 0;
         int32_t record = 0;
+        int32_t column = -1;
         std::vector<std::pair<int64_t, bool>> exceptions;   // date, added
     };
     std::vector<ServiceInfo> m_services;
@@ -158,6 +160,8 @@ private:
     int64_t m_feedStart = 0;
     int64_t m_feedEnd = 0;
     int m_feedInfoLine = 0;
+    int m_feedStartColumn = -1;
+    int m_feedEndColumn = -1;
 
     // Fares.
     bool m_fareRulesUseZones = false;

@@ -43,6 +43,7 @@ void FeedCheck::ReadAgency(TableReader &r)
     EntityTable &agencies = Table(Kind::Agency);
     agencies.file = r.FileName();
     agencies.available = r.HasColumn(fId);
+    agencies.column = r.Column(fId);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Agency);
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
@@ -93,6 +94,7 @@ void FeedCheck::ReadRoutes(TableReader &r)
     EntityTable &routes = Table(Kind::Route);
     routes.file = r.FileName();
     routes.available = r.HasColumn(fId);
+    routes.column = r.Column(fId);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Route);
         AddName(r[fShort].value);
@@ -152,6 +154,7 @@ void FeedCheck::ReadOffices(TableReader &r)
     EntityTable &offices = Table(Kind::Office);
     offices.file = r.FileName();
     offices.available = r.HasColumn(fId);
+    offices.column = r.Column(fId);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Office);
         AddName(r[fName].value);
@@ -164,6 +167,7 @@ void FeedCheck::ReadFareAttributes(TableReader &r)
     EntityTable &fares = Table(Kind::Fare);
     fares.file = r.FileName();
     fares.available = r.HasColumn(fId);
+    fares.column = r.Column(fId);
     ForEachRow(r, [&] { DefineKey(r, fId, Kind::Fare); });
 }
 
@@ -225,6 +229,8 @@ void FeedCheck::ReadFeedInfo(TableReader &r)
         }
         firstLine = r.Line();
         m_feedInfoLine = r.Line();
+        m_feedStartColumn = r.Column(fStart);
+        m_feedEndColumn = r.Column(fEnd);
         AddName(r[fName].value);
         const Cell &start = r[fStart];
         const Cell &end = r[fEnd];

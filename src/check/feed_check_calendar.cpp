@@ -36,6 +36,7 @@ void FeedCheck::ReadCalendar(TableReader &r)
             return;   // a repeated service_id: the first row counts
         s.line = r.Line();
         s.record = r.Record();
+        s.column = r.Column(fId);
         if (start.state != Cell::Good || end.state != Cell::Good)
             return;   // without a period the service's days are unknown
         s.calendar = true;
@@ -71,6 +72,7 @@ void FeedCheck::ReadCalendarDates(TableReader &r)
         if (added) {
             s.line = r.Line();
             s.record = r.Record();
+            s.column = r.Column(fId);
         }
         if (r[fDate].state == Cell::Good && r[fType].state == Cell::Good)
             s.exceptions.push_back({r[fDate].parsed.integer, r[fType].parsed.integer == 1});
@@ -124,7 +126,7 @@ void FeedCheck::CheckServices()
         if (active <= 0) {
             const QString id = Shown(services.ids.Key(int(n)));
             const QString file = s.calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
-            m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), -1, [&] {
+            m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), s.column, [&] {
                 return QStringLiteral("service_id「%1」は運行する日が1日もありません。").arg(id);
             });
         }
@@ -143,24 +145,26 @@ void FeedCheck::CheckFeedDates()
     const QString file = fromInfo ? QStringLiteral("feed_info.txt") : QStringLiteral("calendar.txt");
     const int line = fromInfo ? m_feedInfoLine : 0;
     const int record = fromInfo ? m_feedInfoLine - 1 : -1;
+    const int endColumn = fromInfo ? m_feedEndColumn : -1;
+    const int startColumn = fromInfo ? m_feedStartColumn : -1;
     const QString source = fromInfo ? QStringLiteral("feed_info.txt") : QStringLiteral("運行日");
     if (end != 0) {
         if (end < t) {
-            m_sink.Add(Rule::feed_expired, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), -1, [&] {
+            m_sink.Add(Rule::feed_expired, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), endColumn, [&] {
                 return QStringLiteral("データの有効期間（%1）は%2に終わっています（今日は%3）。")
                     .arg(source, DateText(end), DateText(t));
             });
             return;
         }
         if (DayNumber(end) - DayNumber(t) < 30)
-            m_sink.Add(Rule::feed_expires_soon, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), -1, [&] {
+            m_sink.Add(Rule::feed_expires_soon, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), endColumn, [&] {
                 return QStringLiteral("データの有効期間（%1）が%2で終わります（あと%3日）。")
                     .arg(source, DateText(end))
                     .arg(DayNumber(end) - DayNumber(t));
             });
     }
     if (start != 0 && start > t)
-        m_sink.Add(Rule::feed_not_yet_valid, file, line, record, fromInfo ? QStringLiteral("feed_start_date") : QString(), -1, [&] {
+        m_sink.Add(Rule::feed_not_yet_valid, file, line, record, fromInfo ? QStringLiteral("feed_start_date") : QString(), startColumn, [&] {
             return QStringLiteral("データの有効期間（%1）は%2からで、まだ始まっていません（今日は%3）。")
                 .arg(source, DateText(start), DateText(t));
         });

@@ -77,7 +77,7 @@ void FeedCheck::CheckUnused()
         for (int n = 0; n < t.ids.Size(); ++n) {
             if (t.used[size_t(n)])
                 continue;
-            m_sink.Add(rule, t.file, t.line[size_t(n)], t.record[size_t(n)], field, -1, [&] {
+            m_sink.Add(rule, t.file, t.line[size_t(n)], t.record[size_t(n)], field, t.column, [&] {
                 return what.arg(Shown(t.ids.Key(n)));
             });
         }
@@ -99,11 +99,12 @@ void FeedCheck::CheckUnused()
         for (int n = 0; n < t.ids.Size(); ++n) {
             if (t.used[size_t(n)])
                 continue;
-            const bool calendar = size_t(n) < m_services.size() && m_services[size_t(n)].calendar;
-            const int line = size_t(n) < m_services.size() && m_services[size_t(n)].line ? m_services[size_t(n)].line
-                                                                                             : t.line[size_t(n)];
+            const bool known = size_t(n) < m_services.size() && m_services[size_t(n)].line > 0;
+            const ServiceInfo *info = known ? &m_services[size_t(n)] : nullptr;
+            const bool calendar = info && info->calendar;
             m_sink.Add(Rule::unused_service, calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt"),
-                       line, line - 1, QStringLiteral("service_id"), -1, [&] {
+                       info ? info->line : t.line[size_t(n)], info ? info->record : t.record[size_t(n)],
+                       QStringLiteral("service_id"), info ? info->column : -1, [&] {
                            return QStringLiteral("運行日ID「%1」を使う便が trips.txt にありません。").arg(Shown(t.ids.Key(n)));
                        });
         }
@@ -121,7 +122,7 @@ void FeedCheck::CheckUnused()
             const StopInfo &s = m_stops[i];
             if (stops.used[i] || s.childUsed)
                 continue;
-            m_sink.Add(Rule::unused_stop, stops.file, s.line, s.record, QStringLiteral("stop_id"), -1, [&] {
+            m_sink.Add(Rule::unused_stop, stops.file, s.line, s.record, QStringLiteral("stop_id"), stops.column, [&] {
                 return s.locationType == 1
                            ? QStringLiteral("停留所「%1」の標柱に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))))
                            : QStringLiteral("標柱「%1」に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))));
@@ -133,7 +134,7 @@ void FeedCheck::CheckUnused()
                 const StopInfo &s = m_stops[i];
                 if (!stops.used[i] || s.zone >= 0 || s.locationType == 1)
                     continue;
-                m_sink.Add(Rule::missing_zone_id, stops.file, s.line, s.record, QStringLiteral("zone_id"), -1, [&] {
+                m_sink.Add(Rule::missing_zone_id, stops.file, s.line, s.record, QStringLiteral("zone_id"), m_stopZoneColumn, [&] {
                     return QStringLiteral("fare_rules.txt が運賃エリアを使っていますが、標柱「%1」に zone_id がありません。")
                         .arg(Shown(stops.ids.Key(int(i))));
                 });

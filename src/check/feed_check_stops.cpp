@@ -48,9 +48,11 @@ void FeedCheck::ReadStops(TableReader &r)
     EntityTable &stops = Table(Kind::Stop);
     stops.file = r.FileName();
     stops.available = r.HasColumn(fId);
+    stops.column = r.Column(fId);
     EntityTable &zones = Table(Kind::Zone);
     zones.file = QStringLiteral("stops.txt の zone_id");
     zones.available = true;
+    m_stopZoneColumn = r.Column(fZone);
 
     struct Pending
     {

@@ -32,6 +32,7 @@ void FeedCheck::ReadShapes(TableReader &r)
     EntityTable &shapes = Table(Kind::Shape);
     shapes.file = r.FileName();
     shapes.available = r.HasColumn(fId);
+    shapes.column = r.Column(fId);
     IdTable seen;
     std::vector<int32_t> lines;
     ForEachRow(r, [&] {
@@ -51,6 +52,7 @@ void FeedCheck::ReadTrips(TableReader &r)
     EntityTable &trips = Table(Kind::Trip);
     trips.file = r.FileName();
     trips.available = r.HasColumn(fId);
+    trips.column = r.Column(fId);
     const int names[] = {rule.Field("trip_headsign"), rule.Field("trip_short_name"), rule.Field("jp_trip_desc")};
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Trip);
@@ -76,6 +78,7 @@ void FeedCheck::ReadStopTimes(TableReader &r)
     m_stopTimesColumns[1] = r.Column(fSeq);
     m_stopTimesColumns[2] = r.Column(fArrival);
     m_stopTimesColumns[3] = r.Column(fStop);
+    m_stopTimesColumns[4] = r.Column(fDistance);
     if (!r.HasColumn(fTrip)) {
         ForEachRow(r, [] {});
         return;
@@ -202,7 +205,7 @@ void FeedCheck::CheckStopTimes()
                 if (row.distance >= 0) {
                     if (lastDistance >= 0 && row.distance < lastDistance)
                         m_sink.Add(Rule::decreasing_shape_distance, file, row.line, row.record,
-                                   QStringLiteral("shape_dist_traveled"), -1, [&] {
+                                   QStringLiteral("shape_dist_traveled"), m_stopTimesColumns[4], [&] {
                                        return QStringLiteral("shape_dist_traveled（%1）が前の停車の値（%2）より小さくなっています。")
                                            .arg(double(row.distance))
                                            .arg(double(lastDistance));
@@ -263,7 +266,7 @@ void FeedCheck::CheckStopTimes()
             if (count >= 2 || !m_stopTimesRead)
                 continue;
             m_sink.Add(Rule::too_few_stops_in_trip, trips.file, trips.line[size_t(t)], trips.record[size_t(t)],
-                       QStringLiteral("trip_id"), -1, [&] {
+                       QStringLiteral("trip_id"), trips.column, [&] {
                            return count == 0
                                       ? QStringLiteral("便「%1」には stop_times.txt に停車が1つもありません。").arg(Shown(trips.ids.Key(t)))
                                       : QStringLiteral("便「%1」の停車が1つしかありません。").arg(Shown(trips.ids.Key(t)));

@@ -22,6 +22,7 @@ struct EntityTable
     std::vector<uint8_t> used;
     bool available = false;        // its file was read: references are checked against it
     QString file;                  // the file that defines them, for messages
+    int column = -1;               // the column of their key in that file
 
     // Adds id defined at line/record; returns its number, sets added.
     int Define(QByteArrayView id, int atLine, int atRecord, bool &added)

@@ -1,0 +1,378 @@
+// Each rule of the feed checker on a small feed with one fault: the finding
+// comes at the right file, line and field, with the rule's severity.
+#include "check_fixture.h"
+
+#include "check/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <functional>
+
+using namespace checktest;
+
+namespace {
+
+using Change = std::function<void(Feed &)>;
+
+Change SetLine(const char *file, int line, std::string text)
+{
+    return [=](Feed &f) { f[file].at(size_t(line - 1)) = text; };
+}
+Change AddLine(const char *file, std::string text)
+{
+    return [=](Feed &f) { f[file].push_back(text); };
+}
+Change InsertLine(const char *file, int line, std::string text)
+{
+    return [=](Feed &f) { f[file].insert(f[file].begin() + (line - 1), text); };
+}
+Change RemoveLine(const char *file, int line)
+{
+    return [=](Feed &f) { f[file].erase(f[file].begin() + (line - 1)); };
+}
+Change SetFile(const char *file, std::vector<std::string> lines)
+{
+    return [=](Feed &f) { f[file] = lines; };
+}
+Change RemoveFile(const char *file)
+{
+    return [=](Feed &f) { f.erase(file); };
+}
+Change Both(Change a, Change b)
+{
+    return [=](Feed &f) {
+        a(f);
+        b(f);
+    };
+}
+
+const char *kStopsRow4 = "S2_1,,市役所,,35.690000,139.770000,Z1,,0,,,";
+const char *kNewerTranslationsHeader = "table_name,field_name,language,translation,record_id,record_sub_id,field_value";
+
+struct Case
+{
+    const char *name;
+    Change change;
+    const char *code;
+    const char *file;
+    int line;
+    const char *field;
+    QDate today = Today();
+};
+
+std::vector<Case> Cases()
+{
+    return {
+        // Files and their structure.
+        {"missing_file", RemoveFile("stops.txt"), "missing_required_file", "stops.txt", 0, ""},
+        {"missing_recommended", RemoveFile("fare_attributes.txt"), "missing_recommended_file", "fare_attributes.txt", 0, ""},
+        {"zero_bytes", SetFile("agency.txt", {}), "empty_required_file", "agency.txt", 0, ""},
+        {"header_only_required", SetFile("trips.txt", {"route_id,service_id,trip_id"}), "empty_required_file", "trips.txt", 0, ""},
+        {"header_only_optional", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs"}), "empty_file",
+         "frequencies.txt", 0, ""},
+        {"unknown_file", SetFile("notes.txt", {"memo"}), "unknown_file", "notes.txt", 0, ""},
+        // 駅前, 市役所 and 病院 in Shift_JIS.
+        {"shift_jis",
+         SetFile("stops.txt", {"stop_id,stop_name,stop_lat,stop_lon", "S1_1,\x89\x77\x91\x4f,35.681200,139.767100",
+                               "S2_1,\x8e\x73\x96\xf0\x8f\x8a,35.690000,139.770000",
+                               "S3_1,\x95\x61\x89\x40,35.700000,139.775000"}),
+         "not_utf8", "stops.txt", 0, ""},
+        {"bad_byte", SetLine("routes_jp.txt", 2, "R1,20260401,駅前,市役所,病\xff"), "not_utf8", "routes_jp.txt", 2, ""},
+        {"utf16", SetFile("agency.txt", {std::string("\xFF\xFE" "a\0g", 5)}), "not_utf8", "agency.txt", 0, ""},
+        {"missing_column", SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name", "R1,1234567890123,1,駅前線"}),
+         "missing_required_column", "routes.txt", 1, "route_type"},
+        {"missing_recommended_column",
+         SetFile("stops.txt", {"stop_id,stop_name,stop_lat,stop_lon,location_type", "S1_1,駅前,35.681200,139.767100,0",
+                               "S2_1,市役所,35.690000,139.770000,0", "S3_1,病院,35.700000,139.775000,0"}),
+         "missing_recommended_column", "stops.txt", 1, "parent_station"},
+        {"duplicate_column",
+         SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name,route_type,route_type",
+                                "R1,1234567890123,1,駅前線,3,3"}),
+         "duplicate_column", "routes.txt", 1, "route_type"},
+        {"empty_column_name",
+         Both(SetLine("routes.txt", 1, "route_id,agency_id,route_short_name,route_long_name,route_type,"),
+              SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,3,")),
+         "empty_column_name", "routes.txt", 1, ""},
+        {"unknown_column",
+         Both(SetLine("routes.txt", 1, "route_id,agency_id,route_short_name,route_long_name,route_type,route_sort_order"),
+              SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,3,1")),
+         "unknown_column", "routes.txt", 1, "route_sort_order"},
+        {"too_many_values", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,1E73BE,FFFFFF,,extra"),
+         "too_many_values", "routes.txt", 2, ""},
+        {"too_few_values", SetLine("trips.txt", 3, "R1,土休日,T2,駅前"), "too_few_values", "trips.txt", 3, ""},
+        {"unclosed_quote", SetLine("stops.txt", 4, "S2_1,,\"市役所,,35.690000,139.770000,Z1,,0,,,"), "unclosed_quote",
+         "stops.txt", 4, ""},
+        {"stray_after_quote", SetLine("stops.txt", 4, "S2_1,,\"市役所\"前,,35.690000,139.770000,Z1,,0,,,"),
+         "stray_after_quote", "stops.txt", 4, ""},
+        {"line_break", SetLine("stops.txt", 4, "S2_1,,市役所,\"北口\n南口\",35.690000,139.770000,Z1,,0,,,"),
+         "line_break_in_value", "stops.txt", 4, ""},
+        {"control_character", SetLine("stops.txt", 4, "S2_1,,市役所\x01,,35.690000,139.770000,Z1,,0,,,"),
+         "control_character", "stops.txt", 4, ""},
+        {"blank_line", InsertLine("trips.txt", 3, ""), "empty_row", "trips.txt", 3, ""},
+        {"commas_only", InsertLine("trips.txt", 3, ",,,,,,,,,,,,"), "empty_row", "trips.txt", 3, ""},
+        {"two_feed_infos", AddLine("feed_info.txt", "みなと交通,https://bus.example.jp/,ja,20260401,20270331,2"),
+         "more_than_one_row", "feed_info.txt", 3, ""},
+        // Values.
+        {"empty_required", SetLine("stops.txt", 4, "S2_1,,,,35.690000,139.770000,Z1,,0,,,"), "missing_required_value",
+         "stops.txt", 4, "stop_name"},
+        {"no_route_name", SetLine("routes.txt", 2, "R1,1234567890123,,,,3,,1E73BE,FFFFFF,"),
+         "missing_either_required_value", "routes.txt", 2, "route_short_name"},
+        {"blank_around_id", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00, S2_1,2,,0,0,1000,"),
+         "leading_or_trailing_whitespace", "stop_times.txt", 3, "stop_id"},
+        {"full_width_number", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S2_1,２,,0,0,1000,"),
+         "full_width_in_value", "stop_times.txt", 3, "stop_sequence"},
+        {"full_width_time", SetLine("stop_times.txt", 3, "T1,０８:05:00,08:05:00,S2_1,2,,0,0,1000,"),
+         "full_width_in_value", "stop_times.txt", 3, "arrival_time"},
+        {"full_width_id", AddLine("stops.txt", "Ｓ４,,駅前,,35.681200,139.767100,Z1,,0,S1,,"), "full_width_in_id",
+         "stops.txt", 6, "stop_id"},
+        {"not_integer", SetLine("fare_attributes.txt", 2, "F1,210.5,JPY,0,0,"), "invalid_integer",
+         "fare_attributes.txt", 2, "price"},
+        {"not_number", SetLine("stops.txt", 4, "S2_1,,市役所,,abc,139.770000,Z1,,0,,,"), "invalid_number", "stops.txt",
+         4, "stop_lat"},
+        {"negative_sequence", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S2_1,-1,,0,0,1000,"),
+         "number_out_of_range", "stop_times.txt", 3, "stop_sequence"},
+        {"latitude_range", SetLine("shapes.txt", 2, "SH1,95.0,139.767100,1,"), "number_out_of_range", "shapes.txt", 2,
+         "shape_pt_lat"},
+        {"time_format", SetLine("stop_times.txt", 3, "T1,8:05,08:05:00,S2_1,2,,0,0,1000,"), "invalid_time",
+         "stop_times.txt", 3, "arrival_time"},
+        {"time_minutes", SetLine("stop_times.txt", 3, "T1,08:65:00,08:65:00,S2_1,2,,0,0,1000,"), "time_out_of_range",
+         "stop_times.txt", 3, "arrival_time"},
+        {"date", SetLine("calendar.txt", 2, "平日,1,1,1,1,1,0,0,20260401,20270230"), "invalid_date", "calendar.txt", 2,
+         "end_date"},
+        {"color", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,#1E73BE,FFFFFF,"), "invalid_color",
+         "routes.txt", 2, "route_color"},
+        {"url", SetLine("agency.txt", 2, "1234567890123,みなと交通,www.example.jp,Asia/Tokyo,ja,,,"), "invalid_url",
+         "agency.txt", 2, "agency_url"},
+        {"email", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,ja,,,info.example.jp"),
+         "invalid_email", "agency.txt", 2, "agency_email"},
+        {"timezone", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokio,ja,,,"),
+         "invalid_timezone", "agency.txt", 2, "agency_timezone"},
+        {"language", SetLine("feed_info.txt", 2, "みなと交通,https://bus.example.jp/,jp,20260401,20270331,1"),
+         "invalid_language_code", "feed_info.txt", 2, "feed_lang"},
+        {"currency", SetLine("fare_attributes.txt", 2, "F1,210,YEN,0,0,"), "invalid_currency_code",
+         "fare_attributes.txt", 2, "currency_type"},
+        {"location_type", SetLine("stops.txt", 3, "S1_1,,駅前,,35.681200,139.767100,Z1,,5,S1,,"), "invalid_enum_value",
+         "stops.txt", 3, "location_type"},
+        {"direction_id", SetLine("trips.txt", 2, "R1,平日,T1,病院,,2,,SH1,,,,,O1"), "invalid_enum_value", "trips.txt", 2,
+         "direction_id"},
+        {"wheelchair", SetLine("trips.txt", 2, "R1,平日,T1,病院,,0,,SH1,3,,,,O1"), "invalid_enum_value", "trips.txt", 2,
+         "wheelchair_accessible"},
+        {"exception_type", SetLine("calendar_dates.txt", 2, "平日,20261231,3"), "invalid_enum_value",
+         "calendar_dates.txt", 2, "exception_type"},
+        {"day_flag", SetLine("calendar.txt", 2, "平日,2,1,1,1,1,0,0,20260401,20270331"), "invalid_enum_value",
+         "calendar.txt", 2, "monday"},
+        {"payment_method", SetLine("fare_attributes.txt", 2, "F1,210,JPY,2,0,"), "invalid_enum_value",
+         "fare_attributes.txt", 2, "payment_method"},
+        {"transfers", SetLine("fare_attributes.txt", 2, "F1,210,JPY,0,3,"), "invalid_enum_value", "fare_attributes.txt",
+         2, "transfers"},
+        {"pickup_type", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S2_1,2,,4,0,1000,"), "invalid_enum_value",
+         "stop_times.txt", 3, "pickup_type"},
+        {"timepoint", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S2_1,2,,0,0,1000,2"), "invalid_enum_value",
+         "stop_times.txt", 3, "timepoint"},
+        {"route_type", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,99,,1E73BE,FFFFFF,"), "invalid_enum_value",
+         "routes.txt", 2, "route_type"},
+        {"zip_number", SetLine("agency_jp.txt", 2, "1234567890123,みなと交通株式会社,100-0013,東京都千代田区霞が関1-1,,"),
+         "invalid_zip_number", "agency_jp.txt", 2, "agency_zip_number"},
+        {"fixed_timezone", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Seoul,ja,,,"),
+         "fixed_value_differs", "agency.txt", 2, "agency_timezone"},
+        {"fixed_route_type", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"),
+         "fixed_value_differs", "routes.txt", 2, "route_type"},
+        {"fixed_currency", SetLine("fare_attributes.txt", 2, "F1,210,USD,0,0,"), "fixed_value_differs",
+         "fare_attributes.txt", 2, "currency_type"},
+        {"not_corporate_number", AddLine("agency.txt", "A2,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
+         "agency_id_not_corporate_number", "agency.txt", 3, "agency_id"},
+        {"two_timezones", AddLine("agency.txt", "9876543210987,さくらバス,https://s.example.jp/,Asia/Seoul,ja,,,"),
+         "inconsistent_agency_timezone", "agency.txt", 3, "agency_timezone"},
+        {"contrast", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,FFFF00,FFFFFF,"), "low_contrast_route_color",
+         "routes.txt", 2, "route_color"},
+        // Identity and references.
+        {"duplicate_stop", AddLine("stops.txt", kStopsRow4), "duplicate_key", "stops.txt", 6, "stop_id"},
+        {"duplicate_sequence", AddLine("stop_times.txt", "T1,08:12:00,08:12:00,S3_1,3,,0,0,2300,"), "duplicate_key",
+         "stop_times.txt", 8, "stop_sequence"},
+        {"duplicate_date", AddLine("calendar_dates.txt", "平日,20261231,1"), "duplicate_key", "calendar_dates.txt", 4,
+         "service_id"},
+        {"unknown_agency", SetLine("routes.txt", 2, "R1,999,1,駅前線,,3,,1E73BE,FFFFFF,"), "unknown_agency_id",
+         "routes.txt", 2, "agency_id"},
+        {"unknown_stop", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S9,2,,0,0,1000,"), "unknown_stop_id",
+         "stop_times.txt", 3, "stop_id"},
+        {"unknown_route", SetLine("trips.txt", 2, "R9,平日,T1,病院,,0,,SH1,,,,,O1"), "unknown_route_id", "trips.txt", 2,
+         "route_id"},
+        {"unknown_trip", AddLine("stop_times.txt", "T9,10:00:00,10:00:00,S1_1,1,,,,,"), "unknown_trip_id",
+         "stop_times.txt", 8, "trip_id"},
+        {"unknown_service", SetLine("trips.txt", 2, "R1,休日,T1,病院,,0,,SH1,,,,,O1"), "unknown_service_id", "trips.txt",
+         2, "service_id"},
+        {"unknown_shape", SetLine("trips.txt", 2, "R1,平日,T1,病院,,0,,SH9,,,,,O1"), "unknown_shape_id", "trips.txt", 2,
+         "shape_id"},
+        {"unknown_office", SetLine("trips.txt", 2, "R1,平日,T1,病院,,0,,SH1,,,,,O9"), "unknown_office_id", "trips.txt",
+         2, "jp_office_id"},
+        {"unknown_fare", AddLine("fare_rules.txt", "F9,R1,,,"), "unknown_fare_id", "fare_rules.txt", 3, "fare_id"},
+        {"unknown_zone", SetLine("fare_rules.txt", 2, "F1,R1,Z9,,"), "unknown_zone_id", "fare_rules.txt", 2, "origin_id"},
+        {"agency_jp_agency", SetLine("agency_jp.txt", 2, "999,みなと交通株式会社,1000013,,,"), "unknown_agency_id",
+         "agency_jp.txt", 2, "agency_id"},
+        {"routes_jp_route", SetLine("routes_jp.txt", 2, "R9,20260401,駅前,市役所,病院"), "unknown_route_id",
+         "routes_jp.txt", 2, "route_id"},
+        {"frequency_trip", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T9,08:00:00,09:00:00,600"}),
+         "unknown_trip_id", "frequencies.txt", 2, "trip_id"},
+        {"transfer_stop", SetFile("transfers.txt", {"from_stop_id,to_stop_id,transfer_type", "S1_1,S9,0"}),
+         "unknown_stop_id", "transfers.txt", 2, "to_stop_id"},
+        {"unknown_parent", SetLine("stops.txt", 4, "S2_1,,市役所,,35.690000,139.770000,Z1,,0,S9,,"),
+         "unknown_parent_station", "stops.txt", 4, "parent_station"},
+        {"parent_not_station", SetLine("stops.txt", 4, "S2_1,,市役所,,35.690000,139.770000,Z1,,0,S3_1,,"),
+         "parent_station_not_station", "stops.txt", 4, "parent_station"},
+        {"station_with_parent", SetLine("stops.txt", 2, "S1,,駅前,,35.681000,139.767000,Z1,,1,S2_1,,"),
+         "station_with_parent_station", "stops.txt", 2, "parent_station"},
+        {"times_at_station", SetLine("stop_times.txt", 2, "T1,08:00:00,08:00:00,S1,1,,0,0,0,"), "stop_time_at_station",
+         "stop_times.txt", 2, "stop_id"},
+        {"missing_zone",
+         Both(SetLine("stops.txt", 5, "S3_1,,病院,,35.700000,139.775000,,,0,,,"), SetLine("fare_rules.txt", 2, "F1,R1,Z1,,")),
+         "missing_zone_id", "stops.txt", 5, "zone_id"},
+        {"transfer_time", SetFile("transfers.txt", {"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1_1,S2_1,2,"}),
+         "missing_min_transfer_time", "transfers.txt", 2, "min_transfer_time"},
+        {"unused_agency", AddLine("agency.txt", "9876543210987,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
+         "unused_agency", "agency.txt", 3, "agency_id"},
+        {"unused_stop", AddLine("stops.txt", "S4_1,,病院,,35.700100,139.775000,Z2,,0,,,"), "unused_stop", "stops.txt", 6,
+         "stop_id"},
+        {"unused_route", AddLine("routes.txt", "R2,1234567890123,2,病院線,,3,,,,"), "unused_route", "routes.txt", 3,
+         "route_id"},
+        {"unused_service", AddLine("calendar.txt", "臨時,0,0,0,0,0,0,1,20260401,20270331"), "unused_service",
+         "calendar.txt", 4, "service_id"},
+        {"unused_shape", AddLine("shapes.txt", "SH2,35.690000,139.770000,1,"), "unused_shape", "shapes.txt", 4, "shape_id"},
+        {"unused_fare", AddLine("fare_attributes.txt", "F2,300,JPY,0,0,"), "unused_fare", "fare_attributes.txt", 3,
+         "fare_id"},
+        {"unused_office", AddLine("office_jp.txt", "O2,北営業所,,"), "unused_office", "office_jp.txt", 3, "office_id"},
+        {"unused_translation", AddLine("translations.txt", "空港,ja-Hrkt,くうこう"), "unused_translation",
+         "translations.txt", 6, "trans_id"},
+        {"translation_table",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,ja-Hrkt,えきまえ,,,駅前",
+                                      "stops,stop_name,ja-Hrkt,しやくしょ,S2_1,,", "stops,stop_name,ja-Hrkt,びょういん,,,病院",
+                                      "stop,stop_name,en,Station,,,駅前"}),
+         "unknown_translation_table", "translations.txt", 5, "table_name"},
+        {"translation_target",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,ja-Hrkt,えきまえ,S1,,駅前",
+                                      "stops,stop_name,ja-Hrkt,しやくしょ,S2_1,,", "stops,stop_name,ja-Hrkt,びょういん,,,病院"}),
+         "translation_record_or_value", "translations.txt", 2, "record_id"},
+        {"translation_record",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,ja-Hrkt,えきまえ,,,駅前",
+                                      "stops,stop_name,ja-Hrkt,しやくしょ,S9,,", "stops,stop_name,ja-Hrkt,びょういん,,,病院"}),
+         "unknown_stop_id", "translations.txt", 3, "record_id"},
+        // Trips and times.
+        {"sequence_order",
+         Both(SetLine("stop_times.txt", 3, "T1,08:10:00,08:10:00,S3_1,3,,0,0,2200,"),
+              SetLine("stop_times.txt", 4, "T1,08:05:00,08:05:00,S2_1,2,,0,0,1000,")),
+         "stop_sequence_not_increasing", "stop_times.txt", 4, "stop_sequence"},
+        {"arrival_after_departure", SetLine("stop_times.txt", 3, "T1,08:06:00,08:05:00,S2_1,2,,0,0,1000,"),
+         "arrival_after_departure", "stop_times.txt", 3, "arrival_time"},
+        {"time_backwards", SetLine("stop_times.txt", 4, "T1,08:04:00,08:04:00,S3_1,3,,0,0,2200,"), "time_goes_backwards",
+         "stop_times.txt", 4, "arrival_time"},
+        {"one_stop_trip",
+         Both(AddLine("trips.txt", "R1,平日,T3,病院,,0,,SH1,,,,,O1"), AddLine("stop_times.txt", "T3,10:00:00,10:00:00,S1_1,1,,,,,")),
+         "too_few_stops_in_trip", "trips.txt", 4, "trip_id"},
+        {"trip_without_times", AddLine("trips.txt", "R1,平日,T3,病院,,0,,SH1,,,,,O1"), "too_few_stops_in_trip",
+         "trips.txt", 4, "trip_id"},
+        {"distance_back", SetLine("stop_times.txt", 4, "T1,08:10:00,08:10:00,S3_1,3,,0,0,500,"),
+         "decreasing_shape_distance", "stop_times.txt", 4, "shape_dist_traveled"},
+        {"calendar_backwards", SetLine("calendar.txt", 2, "平日,1,1,1,1,1,0,0,20270401,20260331"), "end_before_start",
+         "calendar.txt", 2, "end_date"},
+        {"feed_info_backwards", SetLine("feed_info.txt", 2, "みなと交通,https://bus.example.jp/,ja,20270401,20260331,1"),
+         "end_before_start", "feed_info.txt", 2, "feed_end_date"},
+        {"frequency_backwards", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,09:00:00,08:00:00,600"}),
+         "end_before_start", "frequencies.txt", 2, "end_time"},
+        {"headway", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
+         "invalid_headway", "frequencies.txt", 2, "headway_secs"},
+        {"never_runs",
+         Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,0,20260401,20270331"), RemoveLine("calendar_dates.txt", 3)),
+         "service_never_active", "calendar.txt", 3, "service_id"},
+        {"all_days_removed",
+         Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,1,20260405,20260405"), SetLine("calendar_dates.txt", 3, "土休日,20260405,2")),
+         "service_never_active", "calendar.txt", 3, "service_id"},
+        {"expired", [](Feed &) {}, "feed_expired", "feed_info.txt", 2, "feed_end_date", QDate(2027, 6, 1)},
+        {"expires_soon", [](Feed &) {}, "feed_expires_soon", "feed_info.txt", 2, "feed_end_date", QDate(2027, 3, 15)},
+        {"not_yet_valid", [](Feed &) {}, "feed_not_yet_valid", "feed_info.txt", 2, "feed_start_date", QDate(2026, 3, 1)},
+        {"expired_by_calendar", SetLine("feed_info.txt", 2, "みなと交通,https://bus.example.jp/,ja,,,1"), "feed_expired",
+         "calendar.txt", 0, "", QDate(2027, 6, 1)},
+        // Places.
+        {"zero_position", SetLine("stops.txt", 4, "S2_1,,市役所,,0,0,Z1,,0,,,"), "stop_outside_japan", "stops.txt", 4,
+         "stop_lat"},
+        {"swapped", SetLine("stops.txt", 4, "S2_1,,市役所,,139.770000,35.690000,Z1,,0,,,"), "stop_lat_lon_swapped",
+         "stops.txt", 4, "stop_lat"},
+        {"lonely_stop", AddLine("stops.txt", "S4_1,,山頂,,36.500000,139.767000,Z2,,0,,,"), "stop_far_from_others",
+         "stops.txt", 6, "stop_lat"},
+        {"same_name_far", AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart",
+         "stops.txt", 6, "stop_name"},
+        {"speed", SetLine("stops.txt", 5, "S3_1,,病院,,35.900000,139.775000,Z2,,0,,,"), "unrealistic_speed",
+         "stop_times.txt", 4, "arrival_time"},
+        // GTFS-JP.
+        {"no_reading", RemoveLine("translations.txt", 4), "missing_stop_name_reading", "stops.txt", 5, "stop_name"},
+        {"kanji_reading", SetLine("translations.txt", 4, "病院,ja-Hrkt,病院"), "reading_not_kana", "translations.txt", 4,
+         "translation"},
+        {"origin_not_a_stop", SetLine("routes_jp.txt", 2, "R1,20260401,空港,市役所,病院"), "unknown_stop_name",
+         "routes_jp.txt", 2, "origin_stop"},
+    };
+}
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CheckRule : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(CheckRule, FiresAtItsPlace)
+{
+    const Case &c = GetParam();
+    Feed feed = CleanFeed();
+    c.change(feed);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFeed(dir.path(), feed);
+    const check::Result result = CheckFolder(dir.path(), c.today);
+    ASSERT_EQ(result.status, check::Result::Status::Done);
+    const check::Finding *f = Find(result, QString::fromLatin1(c.code), QString::fromLatin1(c.file), c.line,
+                                   QString::fromLatin1(c.field));
+    ASSERT_NE(f, nullptr) << "expected " << c.code << " at " << c.file << ":" << c.line << ":" << c.field
+                          << "\nfound:\n"
+                          << Listing(result);
+    const check::RuleInfo *rule = check::FindRule(f->code);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(f->severity, rule->severity);
+    EXPECT_FALSE(f->message.isEmpty());
+    // The finding names a place the editor can open: a field's column in the
+    // header when the field has one.
+    if (f->line > 1 && !f->field.isEmpty()) {
+        EXPECT_GE(f->column, 0) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CheckRule, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// Every rule is shown to fire by the table above, except the two that need
+// what a folder of small files cannot give: a zip with a folder inside (the
+// zip tests) and a file the system refuses to read.
+TEST(CheckRuleTable, CoversEveryRule)
+{
+    QSet<QString> covered;
+    for (const Case &c : Cases())
+        covered.insert(QString::fromLatin1(c.code));
+    covered << QStringLiteral("files_in_subfolder") << QStringLiteral("unreadable_file");
+    for (const check::RuleInfo &rule : check::AllRules())
+        EXPECT_TRUE(covered.contains(QString::fromLatin1(rule.code))) << rule.code;
+}
+
+TEST(CheckRuleTable, CodesAreUniqueAndTitled)
+{
+    QSet<QString> codes;
+    for (const check::RuleInfo &rule : check::AllRules()) {
+        const QString code = QString::fromLatin1(rule.code);
+        EXPECT_FALSE(codes.contains(code)) << rule.code;
+        codes.insert(code);
+        EXPECT_FALSE(QString::fromUtf8(rule.title).isEmpty()) << rule.code;
+        EXPECT_EQ(check::FindRule(code), &rule);
+    }
+}
+
+} // namespace
