@@ -7,9 +7,11 @@
 // program again, with --check-only), so that its peak memory is measured
 // apart from the window's; then the window loads stop_times.txt (copied into
 // a temporary folder) through its own handler, offscreen. Prints one
-// "name value unit" line per figure: check_ms, check_peak_rss_mb, feed_mb,
-// load_ms, and the ratios the checker is held to: check at most twice the
-// load, peak at most three times the feed.
+// "name value unit" line per figure: check_ms, check_cpu_ms,
+// check_peak_rss_mb, feed_mb, load_ms, load_cpu_ms, and the ratios the
+// checker is held to: check at most twice the load, peak at most three times
+// the feed. The processor times say the same with less noise when other work
+// shares the machine.
 #include "check/checker.h"
 #include "forms/frm_main_form.h"
 
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +41,15 @@ void Print(const char *name, double value, const char *unit)
 {
     std::printf("%s %.1f %s\n", name, value, unit);
     std::fflush(stdout);
+}
+
+// Processor time of this process so far, in milliseconds: on a machine busy
+// with other work it moves far less than the wall clock.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double PeakRssMb()
@@ -54,13 +66,16 @@ int CheckOnly(int argc, char *argv[])
     const double before = PeakRssMb();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = CpuMs();
     const check::Result result = check::CheckFeed(QString::fromLocal8Bit(argv[2]));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const double cpuMs = CpuMs() - cpuBefore;
     if (result.status != check::Result::Status::Done) {
         std::fprintf(stderr, "check_bench: %s\n", qPrintable(result.failure));
         return 2;
     }
     Print("check_ms", ms, "ms");
+    Print("check_cpu_ms", cpuMs, "ms");
     Print("check_peak_rss_mb", PeakRssMb(), "MB");
     Print("check_start_rss_mb", before, "MB");
     std::printf("# findings: %lld errors, %lld warnings, %lld notes\n", result.errors, result.warnings, result.infos);
@@ -109,11 +124,13 @@ int main(int argc, char *argv[])
     }
     const QByteArray out = child.readAllStandardOutput();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    double checkMs = -1, peakMb = -1;
+    double checkMs = -1, checkCpuMs = -1, peakMb = -1;
     for (const QByteArray &line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() >= 2 && parts[0] == "check_ms")
             checkMs = parts[1].toDouble();
+        if (parts.size() >= 2 && parts[0] == "check_cpu_ms")
+            checkCpuMs = parts[1].toDouble();
         if (parts.size() >= 2 && parts[0] == "check_peak_rss_mb")
             peakMb = parts[1].toDouble();
     }
@@ -147,13 +164,17 @@ int main(int argc, char *argv[])
     poll.start();
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = CpuMs();
     form.cmb_filenameChange(form.cmb_filename);
     QCoreApplication::processEvents();
     const double loadMs = double(clock.nsecsElapsed()) / 1e6;
+    const double loadCpuMs = CpuMs() - cpuBefore;
     poll.stop();
     Print("load_ms", loadMs, "ms");
+    Print("load_cpu_ms", loadCpuMs, "ms");
 
-    std::printf("# check / load = %.2f (at most 2)\n", checkMs / loadMs);
+    std::printf("# check / load = %.2f (at most 2); in processor time %.2f\n", checkMs / loadMs,
+                checkCpuMs / loadCpuMs);
     std::printf("# check peak / feed = %.2f (at most 3)\n", peakMb / feedMb);
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 bool IsCheckCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -20,6 +24,14 @@ bool IsCheckCommand(int argc, char *argv[])
 
 int RunCheckCommand(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // A windowed program has no console of its own: print to the one it was
+    // started from.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     const QStringList args = QCoreApplication::arguments();

@@ -94,6 +94,7 @@ private:
     {
         double lat = 0;
         double lon = 0;
+        double cosLat = 1;      // for distances: cos of the latitude
         int32_t line = 0;
         int32_t record = 0;
         int32_t name = -1;      // into m_stopNames

@@ -89,6 +89,7 @@ void FeedCheck::ReadStops(TableReader &r)
                 info.hasCoordinates = true;
                 info.lat = la;
                 info.lon = lo;
+                info.cosLat = std::cos(la * 3.14159265358979323846 / 180.0);
             }
         }
         if (r[fName].state == Cell::Good) {
@@ -173,7 +174,11 @@ void FeedCheck::CheckPlaces()
                     for (const int j : it->second) {
                         if (j != int(i))
                             nearest = std::min(nearest, DistanceKm(s.lat, s.lon, m_stops[size_t(j)].lat, m_stops[size_t(j)].lon));
+                        if (nearest <= kLonelyKm)
+                            break;   // one neighbour settles it
                     }
+                    if (nearest <= kLonelyKm)
+                        break;
                 }
             }
             if (nearest <= kLonelyKm)

@@ -3,9 +3,12 @@
 // rules along each trip run over those numbers afterwards.
 #include "check/feed_check.h"
 
+#include "platform/resident_memory.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace check {
 
@@ -86,7 +89,15 @@ void FeedCheck::ReadStopTimes(TableReader &r)
     // Without trips.txt the trips are still told apart, by the ids met here.
     EntityTable &trips = Table(Kind::Trip);
     const bool tripsKnown = trips.available;
-    m_stopTimes.reserve(size_t(std::max<qsizetype>(r.Size() / 48, 16)));
+    // One entry per line at most: counting the line ends first spares the
+    // copy (and the double memory) of a growing vector.
+    const QByteArrayView text = r.Text();
+    qsizetype lines = 1;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++lines;
+    m_stopTimes.reserve(size_t(lines));
+    memory::MakeResident(m_stopTimes.data(), m_stopTimes.capacity() * sizeof(StopTimeRow));
     int32_t lastTrip = -1;
     int32_t lastSeq = INT32_MIN;
     ForEachRow(r, [&] {
@@ -220,7 +231,12 @@ void FeedCheck::CheckStopTimes()
                         const StopInfo &a = m_stops[size_t(prev.stop)];
                         const StopInfo &b = m_stops[size_t(row.stop)];
                         if (a.hasCoordinates && b.hasCoordinates) {
-                            const double km = DistanceKm(a.lat, a.lon, b.lat, b.lon);
+                            // Equirectangular, with the first stop's latitude:
+                            // near enough over the few kilometres between stops.
+                            constexpr double kRad = 3.14159265358979323846 / 180.0;
+                            const double dx = (b.lon - a.lon) * kRad * a.cosLat;
+                            const double dy = (b.lat - a.lat) * kRad;
+                            const double km = 6371.0 * std::sqrt(dx * dx + dy * dy);
                             if (km >= kMinSpeedKm) {
                                 // Times to the minute may hide up to a minute.
                                 const int seconds = arrive - lastTime;

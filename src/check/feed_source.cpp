@@ -7,6 +7,10 @@
 
 #include <zip.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <map>
 
 namespace check {
@@ -30,6 +34,12 @@ public:
         // possible, read it whole.
         if (uchar *p = m_file.map(0, size)) {
             m_view = QByteArrayView(reinterpret_cast<const char *>(p), size);
+#ifdef Q_OS_LINUX
+            // Every byte is read once, front to back: map the whole file in
+            // one request rather than one page fault at a time.
+            madvise(p, size_t(size), MADV_SEQUENTIAL);
+            madvise(p, size_t(size), 22 /* MADV_POPULATE_READ */);
+#endif
             return true;
         }
         m_buffer = m_file.readAll();

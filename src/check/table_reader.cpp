@@ -224,6 +224,7 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     m_columnOf.assign(rule.fields.size(), -1);
     m_cells.resize(rule.fields.size());
     m_eitherPartner.assign(rule.fields.size(), -1);
+    m_lastRef.resize(rule.fields.size());
     for (size_t i = 0; i < rule.fields.size(); ++i) {
         if (rule.fields[i].status == Status::Either)
             m_eitherPartner[i] = rule.Field(rule.fields[i].either.toLatin1().constData());
@@ -491,7 +492,17 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
     if (rule.spec.ref != Kind::None) {
         EntityTable &table = m_tables[size_t(rule.spec.ref)];
         if (table.available) {
-            const int n = table.ids.Find(v);
+            LastRef &last = m_lastRef[size_t(field)];
+            int n;
+            if (last.ref >= 0 && QByteArrayView(last.value) == v) {
+                n = last.ref;
+            } else {
+                n = table.ids.Find(v);
+                if (n >= 0) {
+                    last.value = v.toByteArray();
+                    last.ref = n;
+                }
+            }
             if (n < 0) {
                 cell.state = Cell::Bad;
                 Report(UnknownRule(rule.spec.ref), field, [&] {

@@ -56,6 +56,8 @@ public:
     int DataRows() const { return m_dataRows; }
     qsizetype Pos() const { return m_reader.Pos(); }
     qsizetype Size() const { return m_text.size(); }
+    // The file's text (after a byte order mark).
+    QByteArrayView Text() const { return m_text; }
     const FileRule &Rule_() const { return m_rule; }
     const QString &FileName() const { return m_file; }
 
@@ -94,6 +96,14 @@ private:
     std::vector<int> m_columnOf;   // per field: header column or -1
     std::vector<Cell> m_cells;
     std::vector<int> m_eitherPartner;
+    // The last reference resolved in each field: rows of one trip follow each
+    // other, so most lookups repeat the one before.
+    struct LastRef
+    {
+        QByteArray value;
+        int ref = -1;
+    };
+    std::vector<LastRef> m_lastRef;
 };
 
 } // namespace check

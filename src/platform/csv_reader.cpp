@@ -17,7 +17,7 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_text = text;
     m_pos = pos;
     m_nextLine = line;
-    m_fields.clear();
+    m_fieldCount = 0;
     m_scratch.truncate(0);
 }
 
@@ -27,7 +27,7 @@ bool RecordReader::Next()
     const qsizetype n = m_text.size();
     if (m_pos >= n)
         return false;
-    m_fields.clear();
+    m_fieldCount = 0;
     m_scratch.truncate(0);
     m_line = m_nextLine;
     m_lineCount = 1;
@@ -37,7 +37,7 @@ bool RecordReader::Next()
         if (m_pos < n && s[m_pos] == '"') {
             ReadQuoted(f);
             if (m_end == RecordEnd::UnclosedQuote) {
-                m_fields.push_back(f);
+                AddField(f);
                 m_recordEnd = n;
                 m_nextLine = m_line + m_lineCount;
                 return true;
@@ -50,7 +50,7 @@ bool RecordReader::Next()
             f.size = q - m_pos;
             m_pos = q;
         }
-        m_fields.push_back(f);
+        AddField(f);
         if (m_pos >= n) {
             m_end = RecordEnd::TextEnd;
             m_recordEnd = n;

@@ -36,7 +36,7 @@ public:
     bool Next();
 
     // The record just read.
-    int FieldCount() const { return int(m_fields.size()); }
+    int FieldCount() const { return m_fieldCount; }
     // Field i (from 0) without its enclosing quotes, doubled quotes made
     // single. Valid until the next call of Next or Reset.
     QByteArrayView Field(int i) const;
@@ -68,12 +68,22 @@ private:
     };
 
     void ReadQuoted(FieldSpan &f);
+    // Appends a field to the record. The spans are kept between records and
+    // only overwritten, so reading a record allocates nothing once the
+    // widest record has been met.
+    void AddField(const FieldSpan &f)
+    {
+        if (size_t(m_fieldCount) == m_fields.size())
+            m_fields.resize(m_fields.size() * 2 + 16);
+        m_fields[size_t(m_fieldCount++)] = f;
+    }
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
 
     std::vector<FieldSpan> m_fields;
+    int m_fieldCount = 0;
     QByteArray m_scratch;
     RecordEnd m_end = RecordEnd::TextEnd;
     int m_line = 1;
