@@ -12,8 +12,10 @@ namespace {
 constexpr double kLatMin = 20.0, kLatMax = 46.0, kLonMin = 122.0, kLonMax = 154.0;
 // A stop with no other stop this close is suspicious.
 constexpr double kLonelyKm = 15.0;
-// Poles of one stop stand within a few hundred metres of each other.
+// Poles of one stop stand within a few hundred metres of each other, and of
+// the stop they belong to.
 constexpr double kSameNameKm = 1.0;
+constexpr double kFromParentKm = 1.0;
 
 bool InJapan(double lat, double lon)
 {
@@ -130,9 +132,19 @@ void FeedCheck::ReadStops(TableReader &r)
                    QStringLiteral("parent_station「%1」は stops.txt にありません。").arg(Shown(p.parent)));
         } else if (parent < int(m_stops.size())) {
             m_stops[size_t(p.stop)].parent = parent;
-            if (m_stops[size_t(parent)].locationType != 1)
+            const StopInfo &child = m_stops[size_t(p.stop)];
+            const StopInfo &station = m_stops[size_t(parent)];
+            if (station.locationType != 1) {
                 report(Rule::parent_station_not_station,
                        QStringLiteral("parent_station「%1」は停留所（location_type=1）ではありません。").arg(Shown(p.parent)));
+            } else if (child.hasCoordinates && station.hasCoordinates) {
+                const double km = DistanceKm(child.lat, child.lon, station.lat, station.lon);
+                if (km > kFromParentKm)
+                    report(Rule::stop_far_from_parent,
+                           QStringLiteral("標柱が親の停留所「%1」から %2 km 離れています。位置か parent_station を確かめてください。")
+                               .arg(Shown(p.parent))
+                               .arg(km, 0, 'f', 1));
+            }
         }
     }
 }

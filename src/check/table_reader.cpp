@@ -80,12 +80,15 @@ Rule IssueRule(ValueIssue issue)
 }
 
 // True when the bytes read as code page 932 (Shift_JIS as Windows writes it)
-// from end to end.
+// from end to end and look like Japanese: kana, or several double-byte
+// characters. A stray byte or two of another code page (é in Latin-1) can
+// read as Shift_JIS too, and is better reported by its line.
 bool LooksCp932(QByteArrayView bytes)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    bool multi = false;
+    int pairs = 0;
+    bool kana = false;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         if (c < 0x80 || (c >= 0xA1 && c <= 0xDF))
@@ -96,18 +99,20 @@ bool LooksCp932(QByteArrayView bytes)
             const unsigned char t = s[++i];
             if (t < 0x40 || t == 0x7F || t > 0xFC)
                 return false;
-            multi = true;
+            ++pairs;
+            kana = kana || c == 0x82 || c == 0x83;
             continue;
         }
         return false;
     }
-    return multi;
+    return kana || pairs >= 3;
 }
 
 bool LooksEucJp(QByteArrayView bytes)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
+    int pairs = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         if (c < 0x80)
@@ -116,11 +121,12 @@ bool LooksEucJp(QByteArrayView bytes)
             if (i + 1 >= n || s[i + 1] < 0xA1 || s[i + 1] > 0xFE)
                 return false;
             ++i;
+            ++pairs;
             continue;
         }
         return false;
     }
-    return true;
+    return pairs >= 3;
 }
 
 // Offset of the first byte that is not part of well-formed UTF-8.

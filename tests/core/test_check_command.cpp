@@ -16,7 +16,7 @@ using namespace checktest;
 
 namespace {
 
-struct Run
+struct CommandRun
 {
     int status;
     QString out;
@@ -53,7 +53,7 @@ Feed AroundToday(Feed feed)
     return feed;
 }
 
-Run RunCommand(const QString &path)
+CommandRun RunCommand(const QString &path)
 {
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
@@ -69,7 +69,7 @@ TEST(CheckCommand, LinesSummaryAndStatus)
     feed["routes.txt"][0] += ",route_sort_order";                          // a note
     feed["routes.txt"][1] += ",1";
     WriteFeed(dir.path(), feed);
-    const Run run = RunCommand(dir.path());
+    const CommandRun run = RunCommand(dir.path());
     EXPECT_EQ(run.status, check::kExitErrors);
     EXPECT_TRUE(run.err.isEmpty());
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -85,7 +85,7 @@ TEST(CheckCommand, CleanFeedExitsZeroEvenWithWarnings)
     Feed feed = AroundToday(CleanFeed());
     feed["office_jp.txt"].push_back("O2,北営業所,,");   // unused: a warning
     WriteFeed(dir.path(), feed);
-    const Run run = RunCommand(dir.path());
+    const CommandRun run = RunCommand(dir.path());
     EXPECT_EQ(run.status, check::kExitClean) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral(": warning: ")));
     EXPECT_TRUE(run.out.endsWith(QStringLiteral("エラー 0件、警告 1件、情報 0件\n")));
@@ -95,7 +95,7 @@ TEST(CheckCommand, UnreadablePathExitsTwo)
 {
     QTemporaryDir dir;
     for (const QString &path : {dir.filePath(QStringLiteral("missing")), QString()}) {
-        const Run run = RunCommand(path);
+        const CommandRun run = RunCommand(path);
         EXPECT_EQ(run.status, check::kExitUnreadable);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("×"))) << run.err.toStdString();

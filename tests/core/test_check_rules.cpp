@@ -79,6 +79,7 @@ std::vector<Case> Cases()
                                "S2_1,\x8e\x73\x96\xf0\x8f\x8a,35.690000,139.770000",
                                "S3_1,\x95\x61\x89\x40,35.700000,139.775000"}),
          "not_utf8", "stops.txt", 0, ""},
+        {"latin1_byte", SetLine("routes_jp.txt", 2, "R1,20260401,Caf\xe9 s,市役所,病院"), "not_utf8", "routes_jp.txt", 2, ""},
         {"bad_byte", SetLine("routes_jp.txt", 2, "R1,20260401,駅前,市役所,病\xff"), "not_utf8", "routes_jp.txt", 2, ""},
         {"utf16", SetFile("agency.txt", {std::string("\xFF\xFE" "a\0g", 5)}), "not_utf8", "agency.txt", 0, ""},
         {"missing_column", SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name", "R1,1234567890123,1,駅前線"}),
@@ -301,6 +302,8 @@ std::vector<Case> Cases()
          "stops.txt", 6, "stop_lat"},
         {"same_name_far", AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart",
          "stops.txt", 6, "stop_name"},
+        {"far_from_parent", SetLine("stops.txt", 3, "S1_1,,駅前,,35.700000,139.767100,Z1,,0,S1,,"),
+         "stop_far_from_parent", "stops.txt", 3, "parent_station"},
         {"speed", SetLine("stops.txt", 5, "S3_1,,病院,,35.900000,139.775000,Z2,,0,,,"), "unrealistic_speed",
          "stop_times.txt", 4, "arrival_time"},
         // GTFS-JP.
