@@ -3,6 +3,7 @@
 // in one source file per concern (frm_main_*.cpp).
 #pragma once
 
+#include "check/finding.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
 
@@ -17,12 +18,15 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
 
+class CheckRunner;
 class DirectoryListBox;
 class DriveComboBox;
+class FindingsPage;
 class ShapeWidget;
 class StringGrid;
 
@@ -101,6 +105,15 @@ public:
     QLabel *Label12 = nullptr;
     QLabel *Label14 = nullptr;
     QLabel *Label15 = nullptr;
+
+    // Findings page of the built-in checker, and the progress of a running
+    // check beside the page tabs.
+    FindingsPage *TabSheet4 = nullptr;    // "チェック結果"
+    QFrame *Panel_check = nullptr;
+    QLabel *Label_check_stage = nullptr;
+    QProgressBar *ProgressBar_check = nullptr;
+    QPushButton *btn_check_cancel = nullptr;
+    CheckRunner *CheckRunner1 = nullptr;
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
@@ -184,6 +197,11 @@ public:
     void btn_createClick(QObject *Sender);
     void btn_v_checkClick(QObject *Sender);
     void BitBtn9Click(QObject *Sender);
+    // The built-in checker: started by both checks, shown on TabSheet4.
+    bool StartBuiltinCheck(const QString &Path);
+    void grid_findingsDblClick(QObject *Sender, const check::Finding &Finding);
+    void btn_open_reportClick(QObject *Sender);
+    void btn_check_cancelClick(QObject *Sender);
     void btn_ex_openMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn3MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn4MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -217,6 +235,7 @@ private:
     void BuildFloatingPanels();
     void BuildZipCheckPage();
     void BuildMenuAndTimers();
+    void BuildCheckResults();
     void BindEvents();
 
     bool m_shownOnce = false;

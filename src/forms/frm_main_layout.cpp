@@ -131,6 +131,7 @@ void TForm1::BuildLayout()
     BuildFloatingPanels();
     BuildZipCheckPage();
     BuildMenuAndTimers();
+    BuildCheckResults();
     TabSheet1->installEventFilter(this);
     Panel1->installEventFilter(this);
     Panel3->installEventFilter(this);

@@ -1,5 +1,7 @@
-// Checking a feed folder or a zipped feed with the outside validator. Both
-// checks write the script "Chk.bat" beside the program and start it; the
+// Checking a feed folder or a zipped feed. Both checks run the built-in
+// checker, whose findings fill the page "チェック結果"
+// (frm_main_checkresults.cpp). When the outside validator is installed beside
+// the program, they also write the script "Chk.bat" there and start it; the
 // validator writes its report "chk.html" there. We neither wait for it nor
 // read what it reports.
 #include "forms/frm_main_form.h"
@@ -38,18 +40,23 @@ void WriteAndStartCheck(const QString &feed)
 
 void TForm1::btn_v_checkClick(QObject *)
 {
-    btn_v_check->setEnabled(false);
-    // Out of the way of the validator's window: only the window's left 300
-    // pixels stay on the screen.
-    if (QScreen *s = screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + area.width() - 300, y());
+    const QString feed = FileListBox1.Directory();
+    if (ValidatorInstalled(ExeDir())) {
+        btn_v_check->setEnabled(false);
+        // Out of the way of the validator's window: only the window's left 300
+        // pixels stay on the screen.
+        if (QScreen *s = screen()) {
+            const QRect area = s->geometry();
+            move(area.x() + area.width() - 300, y());
+        }
+        try {
+            WriteAndStartCheck(feed);
+        } catch (...) {
+        }
+        btn_v_check->setEnabled(true);
     }
-    try {
-        WriteAndStartCheck(FileListBox1.Directory());
-    } catch (...) {
-    }
-    btn_v_check->setEnabled(true);
+    // The button stays disabled until the built-in check is done.
+    StartBuiltinCheck(feed);
 }
 
 void TForm1::BitBtn9Click(QObject *)
@@ -65,6 +72,11 @@ void TForm1::BitBtn9Click(QObject *)
         return;
     const QString chosen = OpenDialog1->selectedFiles().constFirst();
 
+    // The built-in checker reads the chosen zip itself; the copy below is
+    // the validator's.
+    StartBuiltinCheck(chosen);
+    if (!ValidatorInstalled(ExeDir()))
+        return;
     try {
         // The validator only ever sees this copy, whatever the zip's own name
         // and folder.

@@ -6,6 +6,7 @@
 #include "platform/line_buffer.h"
 #include "platform/process.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -81,5 +82,14 @@ QString CheckScriptCommandLine(const QString &scriptPath)
     if (!QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator")).isEmpty())
         line.prepend(QStringLiteral("x-terminal-emulator -e "));
     return line;
+#endif
+}
+
+bool ValidatorInstalled(const QString &baseDir)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(baseDir + QStringLiteral("feedvalidator\\feedvalidator.exe")).isFile();
+#else
+    return QFileInfo(baseDir + QStringLiteral("feedvalidator/feedvalidator")).isFile();
 #endif
 }

@@ -27,3 +27,8 @@ QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed);
 // The command line (for ShellRun) that runs the script at scriptPath in a
 // window the user can watch.
 QString CheckScriptCommandLine(const QString &scriptPath);
+
+// Whether the validator is installed in baseDir (ending in its separator):
+// feedvalidator/feedvalidator there (feedvalidator\feedvalidator.exe on
+// Windows) is a file.
+bool ValidatorInstalled(const QString &baseDir);

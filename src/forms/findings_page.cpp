@@ -1,0 +1,289 @@
+// The findings page: built once, filled anew after every finished check.
+#include "forms/findings_page.h"
+
+#include "check/report.h"
+#include "forms/findings_model.h"
+#include "forms/ui_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+const QColor kTitleGreen(0, 128, 0);
+const QColor kDarkRed(187, 0, 0);
+
+// Enter on a row does what a double-click does.
+class FindingsTable : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void(const QModelIndex &)> onEnter;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()
+            && onEnter) {
+            onEnter(currentIndex());
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
+QCheckBox *SeverityBox(QWidget *parent, const char *name, const QString &text, const QColor &colour)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    box->setFont(ui::Font(13, true));
+    ui::SetTextColour(box, colour);
+    return box;
+}
+
+QString Count(const char *colour, const QString &label, qint64 n)
+{
+    return QStringLiteral("<span style=\"color:%1\">%2 %3件</span>").arg(QLatin1String(colour), label).arg(n);
+}
+
+} // namespace
+
+FindingsPage::FindingsPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet4"));
+    ui::SetBackground(this, QColor(255, 255, 240));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(12, 8, 12, 8);
+    page->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    Label_target = new QLabel(this);
+    Label_target->setObjectName(QStringLiteral("Label_target"));
+    Label_target->setFont(ui::Font(12));
+    Label_target->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_target->setWordWrap(true);
+    Label_target->setText(QStringLiteral(
+        "まだチェックしていません。編集ページの「GTFSチェック開始」でフォルダを、"
+        "「公開前のZipチェック」ページのボタンでzipファイルをチェックできます。"));
+    Label_counts = new QLabel(this);
+    Label_counts->setObjectName(QStringLiteral("Label_counts"));
+    Label_counts->setFont(ui::Font(20, true));
+    Label_counts->setTextFormat(Qt::RichText);
+    texts->addWidget(Label_target);
+    texts->addWidget(Label_counts);
+    top->addLayout(texts, 1);
+    btn_open_report = new QPushButton(QStringLiteral("レポートを開く"), this);
+    btn_open_report->setObjectName(QStringLiteral("btn_open_report"));
+    btn_open_report->setFont(ui::Font(14, true));
+    ui::SetTextColour(btn_open_report, QColor(0, 128, 255));
+    btn_open_report->setMinimumSize(170, 40);
+    btn_open_report->setEnabled(false);
+    btn_open_report->setToolTip(QStringLiteral("チェック結果のページ（chk.html）をブラウザで開きます。"));
+    top->addWidget(btn_open_report, 0, Qt::AlignTop);
+    page->addLayout(top);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(10);
+    chk_error = SeverityBox(this, "chk_error", QStringLiteral("エラー"), QColor(198, 40, 40));
+    chk_warning = SeverityBox(this, "chk_warning", QStringLiteral("警告"), QColor(178, 106, 0));
+    chk_info = SeverityBox(this, "chk_info", QStringLiteral("情報"), QColor(30, 115, 190));
+    filters->addWidget(chk_error);
+    filters->addWidget(chk_warning);
+    filters->addWidget(chk_info);
+    filters->addSpacing(16);
+    auto *fileLabel = new QLabel(QStringLiteral("ファイル："), this);
+    fileLabel->setFont(ui::Font(12));
+    filters->addWidget(fileLabel);
+    cmb_findings_file = new QComboBox(this);
+    cmb_findings_file->setObjectName(QStringLiteral("cmb_findings_file"));
+    cmb_findings_file->setFont(ui::Font(12));
+    cmb_findings_file->setMinimumWidth(200);
+    cmb_findings_file->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmb_findings_file->setMaxVisibleItems(25);
+    filters->addWidget(cmb_findings_file);
+    filters->addSpacing(16);
+    edt_findings_filter = new QLineEdit(this);
+    edt_findings_filter->setObjectName(QStringLiteral("edt_findings_filter"));
+    edt_findings_filter->setFont(ui::Font(12));
+    edt_findings_filter->setPlaceholderText(QStringLiteral("内容・項目・ルールで絞り込み"));
+    edt_findings_filter->setClearButtonEnabled(true);
+    edt_findings_filter->setMinimumWidth(260);
+    filters->addWidget(edt_findings_filter);
+    Label_shown = new QLabel(this);
+    Label_shown->setObjectName(QStringLiteral("Label_shown"));
+    Label_shown->setFont(ui::Font(12));
+    filters->addWidget(Label_shown);
+    filters->addStretch(1);
+    page->addLayout(filters);
+
+    Model = new FindingsModel(this);
+    Filter = new FindingsFilter(Model, this);
+    auto *table = new FindingsTable(this);
+    table->onEnter = [this](const QModelIndex &index) {
+        if (const check::Finding *f = FindingAt(index))
+            emit FindingActivated(*f);
+    };
+    grid_findings = table;
+    grid_findings->setObjectName(QStringLiteral("grid_findings"));
+    grid_findings->setFont(ui::Font(12));
+    grid_findings->setModel(Filter);
+    // Unsorted until the user clicks a header: the checker's order (by file,
+    // line and field) is the natural one to read in.
+    grid_findings->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid_findings->setSortingEnabled(true);
+    grid_findings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_findings->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_findings->setAlternatingRowColors(true);
+    grid_findings->setWordWrap(false);
+    grid_findings->verticalHeader()->setDefaultSectionSize(22);
+    grid_findings->verticalHeader()->hide();
+    QHeaderView *header = grid_findings->horizontalHeader();
+    header->setHighlightSections(false);
+    header->resizeSection(FindingsModel::ColSeverity, 64);
+    header->resizeSection(FindingsModel::ColFile, 170);
+    header->resizeSection(FindingsModel::ColLine, 64);
+    header->resizeSection(FindingsModel::ColField, 150);
+    header->resizeSection(FindingsModel::ColMessage, 480);
+    header->setStretchLastSection(true);
+    page->addWidget(grid_findings, 1);
+
+    Label_hint = new QLabel(this);
+    Label_hint->setObjectName(QStringLiteral("Label_hint"));
+    Label_hint->setFont(ui::Font(12));
+    ui::SetTextColour(Label_hint, kTitleGreen);
+    page->addWidget(Label_hint);
+
+    connect(chk_error, &QCheckBox::toggled, this, [this](bool on) {
+        Filter->SetSeverityShown(check::Severity::Error, on);
+        UpdateShownCount();
+    });
+    connect(chk_warning, &QCheckBox::toggled, this, [this](bool on) {
+        Filter->SetSeverityShown(check::Severity::Warning, on);
+        UpdateShownCount();
+    });
+    connect(chk_info, &QCheckBox::toggled, this, [this](bool on) {
+        Filter->SetSeverityShown(check::Severity::Info, on);
+        UpdateShownCount();
+    });
+    connect(cmb_findings_file, &QComboBox::currentIndexChanged, this, [this] { ApplyFileFilter(); });
+    connect(edt_findings_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        Filter->SetText(text);
+        UpdateShownCount();
+    });
+    connect(grid_findings, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (const check::Finding *f = FindingAt(index))
+            emit FindingActivated(*f);
+    });
+    connect(btn_open_report, &QPushButton::clicked, this, [this] { emit ReportRequested(); });
+}
+
+void FindingsPage::ShowResult(const check::Result &result, const QString &reportPath, const QString &reportError)
+{
+    m_path = result.path;
+    m_zip = result.zip;
+    m_reportPath = reportPath;
+
+    QString target = (result.zip ? QStringLiteral("zipファイル：") : QStringLiteral("フォルダ："))
+                     + QDir::toNativeSeparators(result.path);
+    if (result.checkedAt.isValid())
+        target += QStringLiteral("　　チェック日時：") + result.checkedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    target += QStringLiteral("（%1秒）").arg(double(result.elapsedMs) / 1000.0, 0, 'f', 1);
+    Label_target->setText(target);
+
+    QString counts;
+    if (result.status == check::Result::Status::Unreadable) {
+        counts = QStringLiteral("<span style=\"color:#c62828\">%1</span>").arg(result.failure.toHtmlEscaped());
+    } else {
+        counts = Count("#c62828", QStringLiteral("エラー"), result.errors) + QStringLiteral("　")
+                 + Count("#b26a00", QStringLiteral("警告"), result.warnings) + QStringLiteral("　")
+                 + Count("#1e73be", QStringLiteral("情報"), result.infos);
+        const qint64 total = result.errors + result.warnings + result.infos;
+        const qint64 listed = qint64(result.findings.size());
+        if (total > listed)
+            counts += QStringLiteral("<span style=\"font-size:13px;font-weight:normal\">　（うち %1件は省略）</span>")
+                          .arg(total - listed);
+        if (result.status == check::Result::Status::Done && result.errors == 0 && result.warnings == 0)
+            counts += QStringLiteral("<span style=\"color:#2e7d32\">　◎エラーも警告もありません。</span>");
+    }
+    Label_counts->setText(counts);
+
+    // Files in the checker's order: the feed-wide findings first, then the
+    // standard's files.
+    std::vector<QString> files;
+    std::set<QString> seen;
+    for (const check::Finding &f : result.findings) {
+        if (seen.insert(f.file).second)
+            files.push_back(f.file);
+    }
+    {
+        const QSignalBlocker quiet(cmb_findings_file);
+        cmb_findings_file->clear();
+        cmb_findings_file->addItem(QStringLiteral("すべてのファイル"));
+        for (const QString &file : files)
+            cmb_findings_file->addItem(file.isEmpty() ? QStringLiteral("（データ全体）") : file, file);
+        cmb_findings_file->setCurrentIndex(0);
+    }
+    Filter->SetFile(QString(), true);
+
+    // A fresh result is read in the checker's order again.
+    grid_findings->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    Filter->sort(-1);
+    Model->SetFindings(result.findings);
+    UpdateShownCount();
+    if (Filter->rowCount() > 0)
+        grid_findings->scrollToTop();
+
+    btn_open_report->setEnabled(!reportPath.isEmpty());
+    if (!reportError.isEmpty())
+        Label_hint->setText(reportError);
+    else if (result.zip)
+        Label_hint->setText(QStringLiteral("zipファイルの中のファイルは、ここからは開けません。"));
+    else
+        Label_hint->setText(QStringLiteral("行をダブルクリックすると、そのファイルを開いて該当するセルに移動します。"));
+    ui::SetTextColour(Label_hint, reportError.isEmpty() ? kTitleGreen : kDarkRed);
+}
+
+const check::Finding *FindingsPage::FindingAt(const QModelIndex &viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return nullptr;
+    const QModelIndex source = Filter->mapToSource(viewIndex);
+    if (!source.isValid() || source.row() >= Model->rowCount())
+        return nullptr;
+    return &Model->At(source.row());
+}
+
+void FindingsPage::ApplyFileFilter()
+{
+    const int i = cmb_findings_file->currentIndex();
+    if (i <= 0)
+        Filter->SetFile(QString(), true);
+    else
+        Filter->SetFile(cmb_findings_file->itemData(i).toString(), false);
+    UpdateShownCount();
+}
+
+void FindingsPage::UpdateShownCount()
+{
+    const int shown = Filter->rowCount();
+    const int all = Model->rowCount();
+    Label_shown->setText(shown == all ? QStringLiteral("%1件を表示").arg(all)
+                                      : QStringLiteral("%1件中 %2件を表示").arg(all).arg(shown));
+}
