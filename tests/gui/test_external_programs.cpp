@@ -230,7 +230,7 @@ protected:
     }
     void RemoveOutputs()
     {
-        for (const char *name : {"Chk.bat", "chk.html", "chk_gtfs.zip"}) {
+        for (const char *name : {"Chk.bat", "chk.html", "chk_builtin.html", "chk_gtfs.zip"}) {
             QDir(m_dir).rmdir(QString::fromLatin1(name));
             QFile::remove(m_dir + QString::fromLatin1(name));
         }
@@ -280,7 +280,9 @@ TEST_F(ValidatorFixture, FolderCheckRunsOnTheFeedFolder)
 
         f->btn_v_check->click();
 
-        EXPECT_TRUE(f->btn_v_check->isEnabled());
+        // Enabled again once the built-in check, which runs beside the
+        // validator, is done.
+        EXPECT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
         EXPECT_EQ(ReadFile(m_dir + "Chk.bat"), ExpectedScript(feed));
         ASSERT_TRUE(WaitForReport());
         EXPECT_EQ(Report(), ExpectedReport(feed));
@@ -321,7 +323,9 @@ TEST_F(ValidatorFixture, ZipCheckRunsOnACopy)
     ASSERT_EQ(f->Memo2.Count(), 1);
     EXPECT_EQ(f->Memo2[0], "kept");
 
-    // A second check replaces the copy.
+    // A second check replaces the copy (once the built-in check of the
+    // first is done, the button takes a press again).
+    ASSERT_TRUE(WaitFor([&] { return f->BitBtn9->isEnabled(); }));
     const QString other = base.filePath("other.zip");
     WriteFile(other, "PK second");
     QFile::remove(m_dir + "chk.html");

@@ -1,0 +1,478 @@
+// The built-in checker in the real main window: both checks fill the page
+// "チェック結果", the table sorts and filters, a double-click lands on the
+// finding's cell in the editor, and the report is written beside the program.
+#include "feed_fixture.h"
+
+#include "check/checker.h"
+#include "forms/findings_model.h"
+#include "forms/findings_page.h"
+#include "platform/check_runner.h"
+#include "platform/check_script.h"
+#include "tools/line_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <zip.h>
+
+#include <functional>
+
+namespace {
+
+// Waits with events flowing until pred holds (the check runs on its own
+// thread and reports through the event queue).
+bool WaitFor(const std::function<bool()> &pred)
+{
+    for (int i = 0; i < 6000 && !pred(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return pred();
+}
+
+// A small feed whose faults are known: stop_times.txt refers to the unknown
+// stop "S99" on record kBadRecord (field stop_id, the header's field 3), far
+// enough down that the table has to scroll to it; stops.txt has a latitude
+// that is no number on record 2 (field stop_lat, 2); notes.txt is no file of
+// the standard (a finding about the whole file).
+constexpr int kTrips = 60;
+constexpr int kBadRecord = 151;
+
+void WriteFeed(const QString &dir)
+{
+    WriteFile(dir + "/agency.txt",
+              "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone\n"
+              "8000020130001,テストバス,https://example.jp/,Asia/Tokyo,ja,03-0000-0000\n");
+    WriteFile(dir + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
+              "S1,駅前,35.6800,139.7600,0\n"
+              "S2,市役所,abc,139.7610,0\n"
+              "S3,病院,35.6820,139.7620,0\n");
+    WriteFile(dir + "/routes.txt",
+              "route_id,agency_id,route_short_name,route_long_name,route_type\n"
+              "R1,8000020130001,1,駅前線,3\n");
+    WriteFile(dir + "/calendar.txt",
+              "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+              "平日,1,1,1,1,1,0,0,20240101,20991231\n");
+    QByteArray trips = "route_id,service_id,trip_id\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    int record = 0;
+    for (int t = 1; t <= kTrips; ++t) {
+        trips += "R1,平日,T" + QByteArray::number(t) + "\n";
+        for (int s = 1; s <= 3; ++s) {
+            ++record;
+            const QByteArray time = QString::asprintf("%02d:%02d:00", 6 + t / 6, (t % 6) * 10 + s).toUtf8();
+            const QByteArray stop = record == kBadRecord ? "S99" : "S" + QByteArray::number(s);
+            times += "T" + QByteArray::number(t) + "," + time + "," + time + "," + stop + "," + QByteArray::number(s)
+                     + "\n";
+        }
+    }
+    WriteFile(dir + "/trips.txt", trips);
+    WriteFile(dir + "/stop_times.txt", times);
+    WriteFile(dir + "/feed_info.txt",
+              "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date\n"
+              "テストバス,https://example.jp/,ja,20240101,20991231\n");
+    WriteFile(dir + "/notes.txt", "memo\nnot a feed file\n");
+}
+
+// Writes the files of folder into a zip at path (stored, names only).
+bool WriteZip(const QString &folder, const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    std::vector<QByteArray> keep;   // libzip reads the buffers at zip_close
+    for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        keep.push_back(ReadFile(QDir(folder).filePath(name)));
+        zip_source_t *source = zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+// The report files beside the program (each window test has a program
+// folder of its own), removed before and after every test.
+class CheckResults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_exe = ExeDir();
+        ASSERT_FALSE(QFileInfo::exists(m_exe + "feedvalidator")) << "a validator is already installed here";
+        RemoveOutputs();
+        ASSERT_TRUE(m_base.isValid());
+        m_feed = m_base.filePath("フィード feed");
+        WriteFeed(m_feed);
+        m_windows = MakeWindows();
+        f = m_windows->form.get();
+        page = f->TabSheet4;
+    }
+    void TearDown() override
+    {
+        m_windows.reset();
+        QDir(m_exe + "feedvalidator").removeRecursively();
+        RemoveOutputs();
+    }
+    void RemoveOutputs()
+    {
+        for (const char *name : {"Chk.bat", "chk.html", "chk_builtin.html", "chk_gtfs.zip"})
+            QFile::remove(m_exe + QString::fromLatin1(name));
+    }
+
+    // Opens the feed folder and presses "GTFSチェック開始"; waits for the page.
+    void CheckFolder()
+    {
+        OpenFolder(*f, m_feed);
+        f->btn_v_check->click();
+        ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+        ASSERT_EQ(f->PageControl1->currentWidget(), page);
+    }
+
+    // The row of the table (as shown) of the first finding with code.
+    int RowOf(const QString &code) const
+    {
+        for (int r = 0; r < page->Filter->rowCount(); ++r) {
+            if (page->FindingAt(page->Filter->index(r, 0))->code == code)
+                return r;
+        }
+        return -1;
+    }
+
+    // Double-clicks the shown row of the table as the user does.
+    void DoubleClickRow(int row)
+    {
+        QTableView *view = page->grid_findings;
+        const QModelIndex index = page->Filter->index(row, FindingsModel::ColMessage);
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Whether the grid's current cell is wholly inside its viewport.
+    bool CurrentCellInView() const
+    {
+        const QModelIndex index = f->grid1->model()->index(f->grid1->Row() - 1, f->grid1->Col() - 1);
+        return f->grid1->viewport()->rect().contains(f->grid1->visualRect(index));
+    }
+
+    QString m_exe;
+    QTemporaryDir m_base;
+    QString m_feed;
+    std::unique_ptr<Windows> m_windows;
+    TForm1 *f = nullptr;
+    FindingsPage *page = nullptr;
+};
+
+TEST_F(CheckResults, PageComesAfterTheTwoPagesAndWaitsForACheck)
+{
+    ASSERT_EQ(f->PageControl1->count(), 3);
+    EXPECT_EQ(f->PageControl1->widget(2), page);
+    EXPECT_EQ(f->PageControl1->tabText(2), QStringLiteral("チェック結果"));
+    EXPECT_EQ(page->Model->rowCount(), 0);
+    EXPECT_FALSE(page->btn_open_report->isEnabled());
+    EXPECT_EQ(page->btn_open_report->text(), QStringLiteral("レポートを開く"));
+    EXPECT_FALSE(f->Panel_check->isVisible());
+}
+
+TEST_F(CheckResults, FolderCheckShowsWhatTheCheckerFinds)
+{
+    CheckFolder();
+    const check::Result expected = check::CheckFeed(m_feed);
+    ASSERT_EQ(expected.status, check::Result::Status::Done);
+    ASSERT_GT(expected.errors, 0);
+
+    // Counts at the top, every kept finding a row, in the checker's order.
+    const QString counts = page->Label_counts->text();
+    EXPECT_TRUE(counts.contains(QStringLiteral("エラー %1件").arg(expected.errors))) << counts.toStdString();
+    EXPECT_TRUE(counts.contains(QStringLiteral("警告 %1件").arg(expected.warnings))) << counts.toStdString();
+    EXPECT_TRUE(counts.contains(QStringLiteral("情報 %1件").arg(expected.infos))) << counts.toStdString();
+    ASSERT_EQ(page->Filter->rowCount(), int(expected.findings.size()));
+    for (int r = 0; r < page->Filter->rowCount(); ++r) {
+        const check::Finding &want = expected.findings[size_t(r)];
+        auto cell = [&](int c) { return page->Filter->index(r, c).data().toString(); };
+        EXPECT_EQ(cell(FindingsModel::ColSeverity), check::SeverityLabel(want.severity));
+        EXPECT_EQ(cell(FindingsModel::ColFile), want.file);
+        EXPECT_EQ(cell(FindingsModel::ColLine), want.line > 0 ? QString::number(want.line) : QString());
+        EXPECT_EQ(cell(FindingsModel::ColField), want.field);
+        EXPECT_EQ(cell(FindingsModel::ColMessage), want.message);
+        EXPECT_EQ(page->Filter->index(r, FindingsModel::ColRule).data(Qt::ToolTipRole).toString(), want.code);
+    }
+    EXPECT_TRUE(page->Label_target->text().contains(QDir::toNativeSeparators(m_feed)));
+
+    // The seeded faults are among them.
+    for (const char *code : {"unknown_stop_id", "invalid_number", "unknown_file"})
+        EXPECT_GE(RowOf(QString::fromLatin1(code)), 0) << code;
+
+    // The report beside the program, under the validator's name (none is
+    // installed), opened by the button.
+    EXPECT_TRUE(page->btn_open_report->isEnabled());
+    EXPECT_EQ(page->ReportPath(), m_exe + "chk.html");
+    const QString html = QString::fromUtf8(ReadFile(m_exe + "chk.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("存在しない停留所・標柱IDの参照")));
+    EXPECT_TRUE(html.contains(QStringLiteral("S99")));
+    // No outside validator: no script.
+    EXPECT_FALSE(QFileInfo::exists(m_exe + "Chk.bat"));
+}
+
+TEST_F(CheckResults, DoubleClickLandsOnTheFindingsCell)
+{
+    CheckFolder();
+    struct Case
+    {
+        const char *code;
+        QString file;
+        int col, row;   // the grid's cell; 0 when the finding is about the whole file
+    };
+    const Case cases[] = {
+        {"unknown_stop_id", "stop_times.txt", 3 + 1, kBadRecord},
+        {"invalid_number", "stops.txt", 2 + 1, 2},
+        {"unknown_file", "notes.txt", 0, 0},
+        // Back to a file loaded before: the chooser opens it again.
+        {"unknown_stop_id", "stop_times.txt", 3 + 1, kBadRecord},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        f->PageControl1->setCurrentWidget(page);
+        const int row = RowOf(QString::fromLatin1(c.code));
+        ASSERT_GE(row, 0);
+        DoubleClickRow(row);
+        EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+        EXPECT_EQ(f->dir1->Directory(), QDir::toNativeSeparators(m_feed));
+        EXPECT_EQ(f->cmb_filename->currentText(), c.file);
+        if (c.col == 0) {
+            // The file opens as the chooser opens it: on its first cell.
+            EXPECT_EQ(f->grid1->Cells(1, 1), QStringLiteral("not a feed file"));
+            EXPECT_EQ(f->grid1->Col(), 1);
+            EXPECT_EQ(f->grid1->Row(), 1);
+            continue;
+        }
+        EXPECT_EQ(f->grid1->Col(), c.col);
+        EXPECT_EQ(f->grid1->Row(), c.row);
+        EXPECT_TRUE(CurrentCellInView());
+        EXPECT_EQ(f->grid1->currentIndex(), f->grid1->model()->index(c.row - 1, c.col - 1));
+    }
+    EXPECT_EQ(f->grid1->Cells(4, kBadRecord), QStringLiteral("S99"));
+}
+
+TEST_F(CheckResults, DoubleClickKeepsTheEditsOfTheFileShown)
+{
+    CheckFolder();
+    OpenFolder(*f, m_feed);
+    ASSERT_EQ(PickFile(*f, "stops.txt"), QString());
+    f->grid1->setCells(2, 1, QStringLiteral("駅前（編集）"));
+    f->PageControl1->setCurrentWidget(page);
+    DoubleClickRow(RowOf("invalid_number"));
+    EXPECT_EQ(f->grid1->Cells(2, 1), QStringLiteral("駅前（編集）"));
+    EXPECT_EQ(f->grid1->Col(), 3);
+    EXPECT_EQ(f->grid1->Row(), 2);
+}
+
+TEST_F(CheckResults, TableSortsAndFilters)
+{
+    CheckFolder();
+    const int all = page->Filter->rowCount();
+    ASSERT_GT(all, 2);
+    auto shown = [&](int col) {
+        QStringList values;
+        for (int r = 0; r < page->Filter->rowCount(); ++r)
+            values << page->Filter->index(r, col).data().toString();
+        return values;
+    };
+
+    // Severity: errors only, then none of them.
+    page->chk_warning->setChecked(false);
+    page->chk_info->setChecked(false);
+    for (const QString &s : shown(FindingsModel::ColSeverity))
+        EXPECT_EQ(s, QStringLiteral("エラー"));
+    EXPECT_GT(page->Filter->rowCount(), 0);
+    page->chk_error->setChecked(false);
+    EXPECT_EQ(page->Filter->rowCount(), 0);
+    EXPECT_EQ(page->Label_shown->text(), QStringLiteral("%1件中 0件を表示").arg(all));
+    for (QCheckBox *b : {page->chk_error, page->chk_warning, page->chk_info})
+        b->setChecked(true);
+    EXPECT_EQ(page->Filter->rowCount(), all);
+
+    // File.
+    const int stopTimes = page->cmb_findings_file->findText("stop_times.txt");
+    ASSERT_GT(stopTimes, 0);
+    page->cmb_findings_file->setCurrentIndex(stopTimes);
+    EXPECT_GT(page->Filter->rowCount(), 0);
+    for (const QString &file : shown(FindingsModel::ColFile))
+        EXPECT_EQ(file, "stop_times.txt");
+    page->cmb_findings_file->setCurrentIndex(0);
+    EXPECT_EQ(page->Filter->rowCount(), all);
+
+    // Text, in the message, the field or the rule's code, case ignored.
+    QTest::keyClicks(page->edt_findings_filter, "s99");
+    ASSERT_GT(page->Filter->rowCount(), 0);
+    for (const QString &message : shown(FindingsModel::ColMessage))
+        EXPECT_TRUE(message.contains("S99")) << message.toStdString();
+    page->edt_findings_filter->setText("UNKNOWN_FILE");
+    EXPECT_EQ(shown(FindingsModel::ColFile), QStringList{"notes.txt"});
+    page->edt_findings_filter->clear();
+    EXPECT_EQ(page->Filter->rowCount(), all);
+
+    // Sorting by a click on a header: lines as numbers, severity by weight.
+    QHeaderView *header = page->grid_findings->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(FindingsModel::ColLine) + 5, header->height() / 2));
+    int last = -1;
+    for (const QString &line : shown(FindingsModel::ColLine)) {
+        const int n = line.isEmpty() ? 0 : line.toInt();
+        EXPECT_LE(last, n);
+        last = n;
+    }
+    page->grid_findings->sortByColumn(FindingsModel::ColSeverity, Qt::AscendingOrder);
+    const QStringList severities = shown(FindingsModel::ColSeverity);
+    QStringList ranked = severities;
+    auto rank = [](const QString &s) { return s == "エラー" ? 0 : s == "警告" ? 1 : 2; };
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
+    EXPECT_EQ(severities, ranked);
+    EXPECT_EQ(severities.first(), "エラー");
+}
+
+TEST_F(CheckResults, ASecondPressWhileCheckingStartsNothing)
+{
+    OpenFolder(*f, m_feed);
+    f->btn_v_check->click();
+    // Until the check's end comes through the event queue it is running.
+    EXPECT_FALSE(f->btn_v_check->isEnabled());
+    EXPECT_FALSE(f->BitBtn9->isEnabled());
+    EXPECT_TRUE(f->Panel_check->isVisible());
+    EXPECT_FALSE(f->StartBuiltinCheck(m_feed));
+    ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+    EXPECT_TRUE(f->BitBtn9->isEnabled());
+    EXPECT_FALSE(f->Panel_check->isVisible());
+    EXPECT_EQ(f->PageControl1->currentWidget(), page);
+}
+
+TEST_F(CheckResults, MissingFileIsSaidOnDoubleClick)
+{
+    QFile::remove(m_feed + "/calendar.txt");
+    CheckFolder();
+    const int row = RowOf("missing_required_file");
+    ASSERT_GE(row, 0);
+    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(row); });
+    EXPECT_EQ(answer.text, QStringLiteral("×calendar.txt はフォルダにないため、開けません。"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), page);
+}
+
+// Answers the zip check's open dialog with path.
+void AnswerOpenDialog(QTimer &poll, const QString &path)
+{
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        if (QWidget *focused = dialog->focusWidget())
+            focused->clearFocus();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll.start();
+}
+
+TEST_F(CheckResults, ZipCheckShowsTheZipsFindings)
+{
+    const QString zip = m_base.filePath("フィード.zip");
+    ASSERT_TRUE(WriteZip(m_feed, zip));
+    f->PageControl1->setCurrentWidget(f->TabSheet3);
+    QTimer poll;
+    AnswerOpenDialog(poll, zip);
+    f->BitBtn9->click();
+    ASSERT_TRUE(WaitFor([&] { return f->BitBtn9->isEnabled(); }));
+    ASSERT_EQ(f->PageControl1->currentWidget(), page);
+
+    const check::Result expected = check::CheckFeed(zip);
+    ASSERT_EQ(expected.status, check::Result::Status::Done);
+    EXPECT_TRUE(page->CheckedZip());
+    EXPECT_EQ(page->Filter->rowCount(), int(expected.findings.size()));
+    EXPECT_TRUE(page->Label_counts->text().contains(QStringLiteral("エラー %1件").arg(expected.errors)));
+    EXPECT_TRUE(page->Label_target->text().contains(QStringLiteral("zipファイル")));
+    // Without a validator nothing is copied for it.
+    EXPECT_FALSE(QFileInfo::exists(m_exe + "chk_gtfs.zip"));
+    EXPECT_TRUE(QFileInfo::exists(m_exe + "chk.html"));
+
+    // A file inside a zip cannot be opened in the editor.
+    const int row = RowOf("unknown_stop_id");
+    ASSERT_GE(row, 0);
+    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(row); });
+    EXPECT_TRUE(answer.text.isEmpty());
+    EXPECT_EQ(f->PageControl1->currentWidget(), page);
+}
+
+TEST_F(CheckResults, UnreadablePathIsShownOnThePage)
+{
+    const QString zip = m_base.filePath("broken.zip");
+    WriteFile(zip, "PK\x03\x04 not really a zip");
+    ASSERT_TRUE(f->StartBuiltinCheck(zip));
+    ASSERT_TRUE(WaitFor([&] { return f->BitBtn9->isEnabled(); }));
+    const check::Result expected = check::CheckFeed(zip);
+    ASSERT_EQ(expected.status, check::Result::Status::Unreadable);
+    EXPECT_TRUE(page->Label_counts->text().contains(expected.failure.toHtmlEscaped()));
+    EXPECT_EQ(page->Filter->rowCount(), 0);
+}
+
+// With the outside validator installed, it runs as it always did and keeps
+// "chk.html"; the built-in report goes beside it.
+TEST_F(CheckResults, ValidatorKeepsItsReportName)
+{
+    WriteFile(m_exe + "feedvalidator/feedvalidator",
+              "#!/bin/sh\n"
+              "{ echo validator; } > \"$3.part\"\n"
+              "/bin/mv \"$3.part\" \"$3\"\n");
+    QFile::setPermissions(m_exe + "feedvalidator/feedvalidator", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(ValidatorInstalled(m_exe));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", m_base.path().toUtf8());   // no terminal
+
+    OpenFolder(*f, m_feed);
+    f->btn_v_check->click();
+    ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(m_exe + "chk.html"); }));
+    qputenv("PATH", oldPath);
+
+    EXPECT_TRUE(QFileInfo::exists(m_exe + "Chk.bat"));
+    EXPECT_EQ(ReadFile(m_exe + "chk.html"), QByteArray("validator\n"));
+    EXPECT_EQ(page->ReportPath(), m_exe + "chk_builtin.html");
+    EXPECT_TRUE(QString::fromUtf8(ReadFile(m_exe + "chk_builtin.html")).contains(QStringLiteral("GTFS-JPチェック結果")));
+    EXPECT_EQ(f->PageControl1->currentWidget(), page);
+}
+
+// Closing the window while a check runs stops the check and waits for it.
+TEST(CheckRunnerLife, WindowClosedWhileChecking)
+{
+    QTemporaryDir base;
+    const QString feed = base.filePath("feed");
+    WriteFeed(feed);
+    auto w = MakeWindows();
+    ASSERT_TRUE(w->form->StartBuiltinCheck(feed));
+    w.reset();
+    QApplication::processEvents();
+    QFile::remove(ExeDir() + "chk.html");
+}
+
+} // namespace
