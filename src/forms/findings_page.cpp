@@ -143,9 +143,6 @@ FindingsPage::FindingsPage(QWidget *parent)
     grid_findings->setObjectName(QStringLiteral("grid_findings"));
     grid_findings->setFont(ui::Font(12));
     grid_findings->setModel(Filter);
-    // Unsorted until the user clicks a header: the checker's order (by file,
-    // line and field) is the natural one to read in.
-    grid_findings->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid_findings->setSortingEnabled(true);
     grid_findings->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_findings->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -160,8 +157,10 @@ FindingsPage::FindingsPage(QWidget *parent)
     header->resizeSection(FindingsModel::ColFile, 170);
     header->resizeSection(FindingsModel::ColLine, 64);
     header->resizeSection(FindingsModel::ColField, 150);
-    header->resizeSection(FindingsModel::ColMessage, 480);
-    header->setStretchLastSection(true);
+    header->resizeSection(FindingsModel::ColRule, 220);
+    // The message takes what the other columns leave; its whole text is in
+    // its tooltip.
+    header->setSectionResizeMode(FindingsModel::ColMessage, QHeaderView::Stretch);
     page->addWidget(grid_findings, 1);
 
     Label_hint = new QLabel(this);
@@ -242,10 +241,10 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     }
     Filter->SetFile(QString(), true);
 
-    // A fresh result is read in the checker's order again.
-    grid_findings->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    Filter->sort(-1);
+    // A fresh result shows its errors first, then warnings, then notes, each
+    // in the checker's order (by file, line and field): the sort is stable.
     Model->SetFindings(result.findings);
+    grid_findings->sortByColumn(FindingsModel::ColSeverity, Qt::AscendingOrder);
     UpdateShownCount();
     if (Filter->rowCount() > 0)
         grid_findings->scrollToTop();

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -183,6 +184,12 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
     const int row = std::clamp(Finding.record >= 1 ? Finding.record : 1, 1, grid1->RowCount() - 1);
     grid1->setCol(col);
     grid1->setRow(row);
-    // In view also when the cell already was the current one.
-    grid1->scrollTo(grid1->model()->index(row - 1, col - 1), QAbstractItemView::PositionAtCenter);
+    // In view also when the cell already was the current one: its row in the
+    // middle, its column moved only as far as it must be.
+    const QModelIndex cell = grid1->model()->index(row - 1, col - 1);
+    QScrollBar *across = grid1->horizontalScrollBar();
+    const int left = across->value();
+    grid1->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    across->setValue(left);
+    grid1->scrollTo(cell, QAbstractItemView::EnsureVisible);
 }

@@ -30,6 +30,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -202,14 +203,18 @@ TEST_F(CheckResults, FolderCheckShowsWhatTheCheckerFinds)
     ASSERT_EQ(expected.status, check::Result::Status::Done);
     ASSERT_GT(expected.errors, 0);
 
-    // Counts at the top, every kept finding a row, in the checker's order.
+    // Counts at the top, every kept finding a row: errors first, then
+    // warnings, then notes, each in the checker's order.
     const QString counts = page->Label_counts->text();
     EXPECT_TRUE(counts.contains(QStringLiteral("エラー %1件").arg(expected.errors))) << counts.toStdString();
     EXPECT_TRUE(counts.contains(QStringLiteral("警告 %1件").arg(expected.warnings))) << counts.toStdString();
     EXPECT_TRUE(counts.contains(QStringLiteral("情報 %1件").arg(expected.infos))) << counts.toStdString();
     ASSERT_EQ(page->Filter->rowCount(), int(expected.findings.size()));
+    std::vector<check::Finding> ordered = expected.findings;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const check::Finding &a, const check::Finding &b) { return a.severity < b.severity; });
     for (int r = 0; r < page->Filter->rowCount(); ++r) {
-        const check::Finding &want = expected.findings[size_t(r)];
+        const check::Finding &want = ordered[size_t(r)];
         auto cell = [&](int c) { return page->Filter->index(r, c).data().toString(); };
         EXPECT_EQ(cell(FindingsModel::ColSeverity), check::SeverityLabel(want.severity));
         EXPECT_EQ(cell(FindingsModel::ColFile), want.file);
