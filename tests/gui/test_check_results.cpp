@@ -293,6 +293,19 @@ TEST_F(CheckResults, DoubleClickKeepsTheEditsOfTheFileShown)
     EXPECT_EQ(f->grid1->Row(), 2);
 }
 
+TEST_F(CheckResults, EnterOnARowOpensItsFinding)
+{
+    CheckFolder();
+    const int row = RowOf("invalid_number");
+    ASSERT_GE(row, 0);
+    page->grid_findings->setCurrentIndex(page->Filter->index(row, 0));
+    QTest::keyClick(page->grid_findings, Qt::Key_Return);
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+    EXPECT_EQ(f->cmb_filename->currentText(), "stops.txt");
+    EXPECT_EQ(f->grid1->Col(), 3);
+    EXPECT_EQ(f->grid1->Row(), 2);
+}
+
 TEST_F(CheckResults, TableSortsAndFilters)
 {
     CheckFolder();
@@ -370,6 +383,31 @@ TEST_F(CheckResults, ASecondPressWhileCheckingStartsNothing)
     EXPECT_TRUE(f->BitBtn9->isEnabled());
     EXPECT_FALSE(f->Panel_check->isVisible());
     EXPECT_EQ(f->PageControl1->currentWidget(), page);
+}
+
+// A stopped check changes neither the page nor the report. The feed is big
+// enough that the check is still reading when the button is pressed.
+TEST_F(CheckResults, CancelLeavesThePageAsItWas)
+{
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int i = 1; i <= 60000; ++i)
+        times += "T1,08:00:00,08:00:00,S1," + QByteArray::number(i) + "\n";
+    WriteFile(m_feed + "/stop_times.txt", times);
+    const QString before = page->Label_target->text();
+    OpenFolder(*f, m_feed);
+    f->PageControl1->setCurrentWidget(f->TabSheet1);
+
+    f->btn_v_check->click();
+    f->btn_check_cancel->click();
+    EXPECT_EQ(f->Label_check_stage->text(), QStringLiteral("中止しています"));
+    ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+
+    EXPECT_FALSE(f->Panel_check->isVisible());
+    EXPECT_TRUE(f->BitBtn9->isEnabled());
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+    EXPECT_EQ(page->Label_target->text(), before);
+    EXPECT_EQ(page->Model->rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(m_exe + "chk.html"));
 }
 
 TEST_F(CheckResults, MissingFileIsSaidOnDoubleClick)
