@@ -218,8 +218,11 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
         if (total > listed)
             counts += QStringLiteral("<span style=\"font-size:13px;font-weight:normal\">　（うち %1件は省略）</span>")
                           .arg(total - listed);
-        if (result.status == check::Result::Status::Done && result.errors == 0 && result.warnings == 0)
-            counts += QStringLiteral("<span style=\"color:#2e7d32\">　◎エラーも警告もありません。</span>");
+        if (result.status == check::Result::Status::Done && result.errors == 0) {
+            counts += QStringLiteral("<span style=\"color:#2e7d32;font-size:15px\">　%1</span>")
+                          .arg(result.warnings == 0 ? QStringLiteral("◎エラーも警告もありません。")
+                                                    : QStringLiteral("◎エラーはありません。警告は内容を確かめてください。"));
+        }
     }
     Label_counts->setText(counts);
 
