@@ -1,0 +1,69 @@
+// Reading the command line.
+#include "app/start_options.h"
+
+namespace {
+
+struct Option
+{
+    const char *name;
+    StartAction action;
+};
+
+// Options that end the program after printing; more actions join here.
+constexpr Option kOptions[] = {
+    {"--help", StartAction::PrintUsage},
+    {"-h", StartAction::PrintUsage},
+    {"--version", StartAction::PrintVersion},
+};
+
+} // namespace
+
+StartRequest ParseStartOptions(const QStringList &arguments)
+{
+    StartRequest request;
+    bool optionsEnded = false;
+    bool havePath = false;
+    for (const QString &arg : arguments) {
+        if (!optionsEnded && arg == QStringLiteral("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg.startsWith(u'-') && arg.size() > 1) {
+            bool known = false;
+            for (const Option &o : kOptions) {
+                if (arg == QLatin1String(o.name)) {
+                    known = true;
+                    // The first option that prints something decides.
+                    if (request.action == StartAction::OpenWindow)
+                        request.action = o.action;
+                }
+            }
+            if (!known)
+                return {StartAction::Fail, {}, QStringLiteral("×不明なオプションです: ") + arg};
+            continue;
+        }
+        if (havePath)
+            return {StartAction::Fail, {}, QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg};
+        havePath = true;
+        request.path = arg;
+    }
+    if (request.action != StartAction::OpenWindow)
+        request.path.clear();
+    return request;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "使い方: gtfs-jp-editor [オプション] [フォルダ または ファイル]\n"
+        "\n"
+        "  フォルダ        そのフォルダを開きます（ウインドウにドロップしたときと同じです）。\n"
+        "  ファイル.txt    そのファイルのフォルダを開き、そのファイルを読み込みます。\n"
+        "  --help, -h      この説明を表示して終わります。\n"
+        "  --version       版を表示して終わります。\n");
+}
+
+QString VersionText()
+{
+    return QStringLiteral("Tamarack GTFS Editor (gtfs-jp-editor) " EDITOR_VERSION "\n");
+}
