@@ -39,7 +39,7 @@ if(UNIX AND NOT APPLE)
   set(CPACK_PACKAGE_CONTACT "ほしかげ工房 (Tamarack Systems)")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "check and lightly edit GTFS-JP bus timetable feeds")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "A desktop tool for bus operators and local authorities who prepare a\n GTFS-JP feed (GTFS with the files of the Japanese standard bus\n information format) for publication: view a feed file as a table, edit\n cells, rows and fields, and save into a sibling folder. Japanese only.")
+      "A desktop tool for bus operators and local authorities who prepare a\nGTFS-JP feed (GTFS with the files of the Japanese standard bus\ninformation format) for publication: view a feed file as a table, edit\ncells, rows and fields, and save into a sibling folder. Japanese only.")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
