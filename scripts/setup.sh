@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the program and its tests need on Debian 12, when missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev
-          fonts-noto-cjk xvfb xauth imagemagick python3)
+packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev libxcb1-dev
+          qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
+          xvfb xauth openbox x11-utils xdotool imagemagick python3
+          dpkg-dev file appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

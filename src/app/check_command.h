@@ -2,8 +2,9 @@
 // a window.
 #pragma once
 
-// True when the arguments ask for a check rather than the window.
-bool IsCheckCommand(int argc, char *argv[]);
-// Runs the check with a core application only (no display needed) and returns
-// the exit status.
-int RunCheckCommand(int argc, char *argv[]);
+#include <QString>
+
+// Runs the check of path with a core application only (no display needed),
+// printing to the standard output, and returns the exit status. Uses the
+// application object when one exists already.
+int RunCheckCommand(int argc, char *argv[], const QString &path);

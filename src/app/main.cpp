@@ -1,23 +1,84 @@
-// Program entry: the main window, then the field name dialog, then the event loop;
-// or, with --check PATH, the feed checker alone without a window.
+// Program entry: the command line, then the main window, the field name
+// dialog and the event loop; or, with --check PATH, the feed checker alone
+// without a window.
 #include "app/check_command.h"
+#include "app/qt_texts.h"
+#include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
 #include "platform/gui/keyboard_port_qt.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList Arguments(int argc, char *argv[])
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+// Runs a request that needs no window; -1 when it needs the window.
+int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
+{
+    switch (request.action) {
+    case StartAction::Check:
+        return RunCheckCommand(argc, argv, request.path);
+    case StartAction::PrintUsage:
+        std::fputs(UsageText().toUtf8().constData(), stdout);
+        return 0;
+    case StartAction::PrintVersion:
+        std::fputs(VersionText().toUtf8().constData(), stdout);
+        return 0;
+    case StartAction::Fail:
+        std::fputs((request.error + QLatin1Char('\n') + QStringLiteral("gtfs-jp-editor --help で使い方を表示します。\n"))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return 2;
+    case StartAction::OpenWindow: break;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (IsCheckCommand(argc, argv))
-        return RunCheckCommand(argc, argv);
+    // --help and --version answer without a display. What looks unknown here
+    // may be one of Qt's own options (-platform, -display), which the
+    // application object takes out of the list; it is read again after that.
+    const StartRequest early = ParseStartOptions(Arguments(argc, argv));
+    if (early.action != StartAction::Fail) {
+        if (const int code = RunWithoutWindow(early, argc, argv); code >= 0)
+            return code;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamarack GTFS Editor"));
+    QApplication::setApplicationVersion(QStringLiteral(EDITOR_VERSION));
+    // No application display name: Qt would append it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral(EDITOR_APP_ID));
+    InstallJapaneseQtTexts(app);
+
+    const StartRequest request = ParseStartOptions(QApplication::arguments().mid(1));
+    if (const int code = RunWithoutWindow(request, argc, argv); code >= 0)
+        return code;
+
     InstallQtKeyboardPort();
     TForm1 form;
     Tfrm_feeld_add dialog(&form);
     form.show();
+    if (!request.path.isEmpty()) {
+        // From the event loop, so that the window is up before a file loads
+        // or a message shows.
+        QTimer::singleShot(0, &form, [&form, path = request.path] { form.OpenStartPath(path); });
+    }
     app.exec();
     return 0;
 }

@@ -18,7 +18,7 @@
 #include "platform/gui/directory_list.h"
 #include "platform/gui/drive_combo.h"
 #include "platform/gui/string_grid.h"
-#include "tools/line_tools.h"
+#include "tools/program_files.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,8 +38,8 @@ namespace {
 
 QString BuiltinReportPath()
 {
-    const QString dir = ExeDir();
-    return dir + (ValidatorInstalled(dir) ? QStringLiteral("chk_builtin.html") : QStringLiteral("chk.html"));
+    return BesideProgramDir()
+           + (ValidatorInstalledBesideProgram() ? QStringLiteral("chk_builtin.html") : QStringLiteral("chk.html"));
 }
 
 } // namespace

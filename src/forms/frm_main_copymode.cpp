@@ -138,17 +138,20 @@ void TForm1::grid1KeyDown(QObject *, int Key, Qt::KeyboardModifiers)
         SendKeys(QStringLiteral("{RIGHT}"));
 }
 
-void TForm1::ShowGridMenu(const QPoint &pos)
+void TForm1::ShowGridMenu(const QPoint &globalPos, bool byMouse)
 {
     if (!PopupMenu_gridAutoPopup)
         return;
-    // The commands act on the cell that was right-clicked.
+    // The commands act on the cell that was right-clicked; a fixed cell (the
+    // header row, a row label) is never current, so there they act on the
+    // current cell.
+    const QPoint pos = grid1->viewport()->mapFromGlobal(globalPos);
     int col = 0, row = 0;
-    if (grid1->CellAt(pos, col, row)) {
+    if (byMouse && grid1->viewport()->rect().contains(pos) && grid1->CellAt(pos, col, row)) {
         grid1->setRow(row);
         grid1->setCol(col);
     }
     // The menu opens with its blank first item under the pointer, so the
     // release of the right button chooses nothing.
-    PopupMenu_grid->popup(grid1->viewport()->mapToGlobal(pos));
+    PopupMenu_grid->popup(globalPos);
 }

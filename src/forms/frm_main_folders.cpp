@@ -101,6 +101,38 @@ void TForm1::WMDropFiles(QObject *, const QStringList &Paths)
     }
 }
 
+void TForm1::OpenStartPath(const QString &Path)
+{
+    const QFileInfo info(Path);
+    const auto refuse = [&] {
+        ShowMessage(QStringLiteral("×「") + QDir::toNativeSeparators(Path) + QStringLiteral("」を開けませんでした。"));
+    };
+    if (info.isDir()) {
+        WMDropFiles(this, {Path});
+        return;
+    }
+    // A text file by the file chooser's rule, which lists only such names.
+    if (!info.isFile() || !info.fileName().toUpper().contains(QStringLiteral(".TXT"))) {
+        refuse();
+        return;
+    }
+    WMDropFiles(this, {info.absoluteFilePath()});
+    // A folder that could not be opened has had its message from the drop.
+    if (dir1->Directory() != QDir::toNativeSeparators(QDir::cleanPath(info.absolutePath())))
+        return;
+    // Entry 0 is the prompt; a name the chooser does not list (a hidden
+    // file) cannot be picked.
+    const int index = cmb_filename->findText(info.fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index <= 0) {
+        refuse();
+        return;
+    }
+    // Picking a file goes through the chooser, which ends its prompt.
+    cmb_filenameEnter(cmb_filename);
+    cmb_filename->setCurrentIndex(index);
+    cmb_filenameChange(cmb_filename);
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasUrls())

@@ -167,6 +167,11 @@ public:
     void DriveComboBox1Change(QObject *Sender);
     void BitBtn1Click(QObject *Sender);
     void WMDropFiles(QObject *Sender, const QStringList &Paths);
+    // The folder or file named on the command line (or by the file manager):
+    // a folder opens as if dropped; a text file opens its folder and is
+    // loaded as if picked in the file chooser; anything else is refused with
+    // the message of a failed drop.
+    void OpenStartPath(const QString &Path);
     void btn_saveClick(QObject *Sender);
 
     // --- row and field commands ---------------------------------------------
@@ -186,8 +191,10 @@ public:
     void PopupMenu_gridPopup(QObject *Sender);
     void PopupMenu_gridChange(QObject *Sender);
     void grid1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
-    // Opens the grid's menu for a right click at pos (viewport coordinates).
-    void ShowGridMenu(const QPoint &pos);
+    // Opens the grid's menu at globalPos (a place on the screen). A right
+    // click on a cell makes that cell current first; over the header row or
+    // the row labels, or by the menu key, the menu acts on the current cell.
+    void ShowGridMenu(const QPoint &globalPos, bool byMouse = true);
 
     // --- stop names, help, template, validation, links -----------------------
     void Label2DblClick(QObject *Sender);

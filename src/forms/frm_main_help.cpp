@@ -4,7 +4,7 @@
 
 #include "forms/ui_helpers.h"
 #include "platform/gui/string_grid.h"
-#include "tools/line_tools.h"
+#include "tools/program_files.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,8 +19,11 @@ constexpr QChar kSectionMark(0x25C6);   // ◆
 
 void TForm1::LoadHelpOverride()
 {
-    const QString path = ExeDir() + QStringLiteral("gtfs_help.txt");
-    if (!QFileInfo(path).isFile())
+    // Beside the program first, else in the user's data folder, where the
+    // user of an installed program keeps it.
+    const QString dir = FolderHolding(QStringLiteral("gtfs_help.txt"));
+    const QString path = dir + QStringLiteral("gtfs_help.txt");
+    if (dir.isEmpty() || !QFileInfo(path).isFile())
         return;
     // A failed load leaves the buffer as it was, so the built-in table stays in
     // force and start-up simply goes on after the user has been told.

@@ -142,7 +142,6 @@ void TForm1::BuildGrid()
     grid1 = new StringGrid(TabSheet1);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->setFont(ui::Font(12));
-    grid1->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TForm1::BuildHeaderPanel()
@@ -460,7 +459,8 @@ void TForm1::BindEvents()
         bool can = true;
         grid1SelectCell(grid1, c, r, can);
     });
-    connect(grid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { ShowGridMenu(p); });
+    connect(grid1, &StringGrid::MenuRequested, this,
+            [this](QPoint globalPos, bool byMouse) { ShowGridMenu(globalPos, byMouse); });
 
     connect(btn_create, &QPushButton::clicked, this, [this] { btn_createClick(btn_create); });
     connect(btn_v_check, &QPushButton::clicked, this, [this] { btn_v_checkClick(btn_v_check); });

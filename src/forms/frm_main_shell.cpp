@@ -5,7 +5,9 @@
 #include "data/help_table.h"
 #include "forms/ui_helpers.h"
 #include "platform/gui/string_grid.h"
+#include "platform/gui/window_frame.h"
 #include "tools/line_tools.h"
+#include "tools/program_files.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,9 +28,10 @@ void TForm1::FormCreate(QObject *)
 void TForm1::FormShow(QObject *)
 {
     // The line buffers are no widgets, so there is nothing to move out of sight.
-    move(10, 10);
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
-    resize(QSize(1150, 700) - frameExtra);
+    // Place and size are the outer frame's. Under a window manager on X11 the
+    // frame's extents are known only once the window is decorated; the frame
+    // is placed again then.
+    PlaceFrame(this, QRect(10, 10, 1150, 700));
 
     const QSize outer = frameGeometry().size();
     Memo_help->move(outer.width() / 2 - Memo_help->width() / 2, outer.height() / 2 - Memo_help->height() / 2);
@@ -49,7 +52,8 @@ void TForm1::FormResize(QObject *)
 void TForm1::FormClose(QObject *, int &)
 {
     setAcceptDrops(false);
-    QFile::remove(ExeDir() + QStringLiteral("Chk.bat"));
+    // Where the checks wrote it; the data folder is not created for this.
+    QFile::remove(ChooseBesideProgramDir(ExeDir(), UserDataDir()) + QStringLiteral("Chk.bat"));
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -3,12 +3,14 @@
 // (frm_main_checkresults.cpp). When the outside validator is installed beside
 // the program, they also write the script "Chk.bat" there and start it; the
 // validator writes its report "chk.html" there. We neither wait for it nor
-// read what it reports.
+// read what it reports. "Beside the program" is the program's folder while
+// the program may write there, else the user's data folder for the program
+// (tools/program_files.h).
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
 #include "platform/check_script.h"
-#include "tools/line_tools.h"
+#include "tools/program_files.h"
 #include "tools/vbfunc.h"
 
 #include <QFile>
@@ -25,12 +27,18 @@ namespace {
 // simply not started.
 void WriteAndStartCheck(const QString &feed)
 {
-    const QString exeDir = ExeDir();
-    const QString script = exeDir + QStringLiteral("Chk.bat");
+    const QString dir = BesideProgramDir();
+    const QString script = dir + QStringLiteral("Chk.bat");
+    // The validator's folder where the user put it: beside the program, else
+    // in the data folder; when it is in neither, the script names the folder
+    // where the user can put it.
+    QString validatorBase = FolderHolding(QStringLiteral("feedvalidator"));
+    if (validatorBase.isEmpty())
+        validatorBase = dir;
     QSaveFile file(script);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    const QByteArray bytes = CheckScriptBytes(exeDir, feed);
+    const QByteArray bytes = CheckScriptBytes(validatorBase, dir, feed);
     if (file.write(bytes) != bytes.size() || !file.commit())
         return;
     ShellRun(CheckScriptCommandLine(script), 1);
@@ -41,7 +49,7 @@ void WriteAndStartCheck(const QString &feed)
 void TForm1::btn_v_checkClick(QObject *)
 {
     const QString feed = FileListBox1.Directory();
-    if (ValidatorInstalled(ExeDir())) {
+    if (ValidatorInstalledBesideProgram()) {
         btn_v_check->setEnabled(false);
         // Out of the way of the validator's window: only the window's left 300
         // pixels stay on the screen.
@@ -75,12 +83,12 @@ void TForm1::BitBtn9Click(QObject *)
     // The built-in checker reads the chosen zip itself; the copy below is
     // the validator's.
     StartBuiltinCheck(chosen);
-    if (!ValidatorInstalled(ExeDir()))
+    if (!ValidatorInstalledBesideProgram())
         return;
     try {
         // The validator only ever sees this copy, whatever the zip's own name
         // and folder.
-        const QString copy = ExeDir() + QStringLiteral("chk_gtfs.zip");
+        const QString copy = BesideProgramDir() + QStringLiteral("chk_gtfs.zip");
         QFile::remove(copy);
         if (!QFile::copy(chosen, copy)) {
             ShowMessage(QStringLiteral("×チェックを実行できません。"));

@@ -54,7 +54,9 @@ void Place(QWidget *w, int left, int top, int width, int height)
 void ShowMessage(const QString &text)
 {
     QMessageBox box(Form1 ? static_cast<QWidget *>(Form1) : nullptr);
-    box.setWindowTitle(QApplication::applicationDisplayName());
+    // The program's name as the caption; Qt adds nothing to a window title
+    // because the program sets no application display name.
+    box.setWindowTitle(QStringLiteral("Tamarack GTFS Editor"));
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.setFont(ui::Font(12));

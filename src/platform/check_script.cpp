@@ -5,6 +5,7 @@
 
 #include "platform/line_buffer.h"
 #include "platform/process.h"
+#include "tools/program_files.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -35,37 +36,52 @@ QString ShellQuote(const QString &s)
     return out;
 }
 
-QStringList CheckScriptLinesSh(const QString &exeDir, const QString &feed)
+QStringList CheckScriptLinesSh(const QString &validatorBase, const QString &reportDir, const QString &feed)
 {
     return {
-        QStringLiteral("cd ") + ShellQuote(exeDir + QStringLiteral("feedvalidator")),
-        ShellQuote(exeDir + QStringLiteral("feedvalidator/feedvalidator")) + u' ' + ShellQuote(feed)
-            + QStringLiteral(" -o ") + ShellQuote(exeDir + QStringLiteral("chk.html")),
+        QStringLiteral("cd ") + ShellQuote(validatorBase + QStringLiteral("feedvalidator")),
+        ShellQuote(validatorBase + QStringLiteral("feedvalidator/feedvalidator")) + u' ' + ShellQuote(feed)
+            + QStringLiteral(" -o ") + ShellQuote(reportDir + QStringLiteral("chk.html")),
     };
+}
+
+QStringList CheckScriptLinesBatch(const QString &validatorBase, const QString &reportDir, const QString &feed)
+{
+    return {
+        QStringLiteral("cd ") + BatchQuote(validatorBase + QStringLiteral("feedvalidator")),
+        BatchQuote(validatorBase + QStringLiteral("feedvalidator\\feedvalidator.exe")) + u' ' + BatchQuote(feed)
+            + QStringLiteral(" -o ") + BatchQuote(reportDir + QStringLiteral("chk.html")),
+    };
+}
+
+QStringList CheckScriptLinesSh(const QString &exeDir, const QString &feed)
+{
+    return CheckScriptLinesSh(exeDir, exeDir, feed);
 }
 
 QStringList CheckScriptLinesBatch(const QString &exeDir, const QString &feed)
 {
-    return {
-        QStringLiteral("cd ") + BatchQuote(exeDir + QStringLiteral("feedvalidator")),
-        BatchQuote(exeDir + QStringLiteral("feedvalidator\\feedvalidator.exe")) + u' ' + BatchQuote(feed)
-            + QStringLiteral(" -o ") + BatchQuote(exeDir + QStringLiteral("chk.html")),
-    };
+    return CheckScriptLinesBatch(exeDir, exeDir, feed);
 }
 
-QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed)
+QByteArray CheckScriptBytes(const QString &validatorBase, const QString &reportDir, const QString &feed)
 {
 #ifdef Q_OS_WIN
     LineBuffer lines;
-    for (const QString &line : CheckScriptLinesBatch(exeDir, feed))
+    for (const QString &line : CheckScriptLinesBatch(validatorBase, reportDir, feed))
         lines.Add(line);
     return lines.ToBytes(LineBuffer::Encoding::Ansi);
 #else
     QByteArray bytes;
-    for (const QString &line : CheckScriptLinesSh(exeDir, feed))
+    for (const QString &line : CheckScriptLinesSh(validatorBase, reportDir, feed))
         bytes += line.toUtf8() + '\n';
     return bytes;
 #endif
+}
+
+QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed)
+{
+    return CheckScriptBytes(exeDir, exeDir, feed);
 }
 
 QString CheckScriptCommandLine(const QString &scriptPath)
@@ -92,4 +108,10 @@ bool ValidatorInstalled(const QString &baseDir)
 #else
     return QFileInfo(baseDir + QStringLiteral("feedvalidator/feedvalidator")).isFile();
 #endif
+}
+
+bool ValidatorInstalledBesideProgram()
+{
+    const QString base = FolderHolding(QStringLiteral("feedvalidator"));
+    return !base.isEmpty() && ValidatorInstalled(base);
 }

@@ -15,13 +15,19 @@
 QString ShellQuote(const QString &s);
 
 // The script's two lines for sh and for the Windows command interpreter.
-// exeDir is the program's folder ending in its separator ("/" or "\").
+// validatorBase is the folder that holds the validator's folder
+// "feedvalidator", reportDir the folder that gets "chk.html"; both end in
+// their separator ("/" or "\"). The forms with exeDir use the program's
+// folder for both, as a portable copy does.
+QStringList CheckScriptLinesSh(const QString &validatorBase, const QString &reportDir, const QString &feed);
+QStringList CheckScriptLinesBatch(const QString &validatorBase, const QString &reportDir, const QString &feed);
 QStringList CheckScriptLinesSh(const QString &exeDir, const QString &feed);
 QStringList CheckScriptLinesBatch(const QString &exeDir, const QString &feed);
 
 // The script as this system writes it: sh lines with LF in UTF-8 without a
 // byte order mark on POSIX; batch lines with CR LF in the ANSI code page on
 // Windows.
+QByteArray CheckScriptBytes(const QString &validatorBase, const QString &reportDir, const QString &feed);
 QByteArray CheckScriptBytes(const QString &exeDir, const QString &feed);
 
 // The command line (for ShellRun) that runs the script at scriptPath in a
@@ -32,3 +38,6 @@ QString CheckScriptCommandLine(const QString &scriptPath);
 // feedvalidator/feedvalidator there (feedvalidator\feedvalidator.exe on
 // Windows) is a file.
 bool ValidatorInstalled(const QString &baseDir);
+// Whether the validator is installed where the program looks for it: its
+// folder beside the program, else in the user's data folder.
+bool ValidatorInstalledBesideProgram();

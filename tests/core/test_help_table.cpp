@@ -157,3 +157,43 @@ TEST(HelpTable, FieldDescriptionsFollowPattern)
         EXPECT_LE(description.size(), 290) << line.toStdString();
     }
 }
+
+// Rows that say what the first edition says about a field's status and use.
+TEST(HelpTable, RowsFollowTheFirstEdition)
+{
+    const QStringList lines = BuiltinHelpLines();
+    // The field line of field within the section of file.
+    auto row = [&](const QString &file, const QString &field) {
+        QString section;
+        for (const QString &line : lines) {
+            if (IsSectionLine(line))
+                section = line;
+            else if (section.startsWith(QChar(0x25C6) + file + u':') && line.startsWith(field + u':'))
+                return line;
+        }
+        return QString();
+    };
+    struct Case
+    {
+        const char *file, *field;
+        const char *status;
+        std::vector<const char *> says, never;
+    };
+    const Case cases[] = {
+        {"stops.txt", "zone_id", "（任意）", {"標柱にのみ", "停留所には設定しない", "運賃情報を設定する場合は必須", "均一運賃", "運賃エリア", "距離制運賃", "標柱自身のID"}, {"contains_id"}},
+        {"fare_rules.txt", "contains_id", "（不要）", {"使用しない"}, {}},
+        {"stop_times.txt", "timepoint", "（任意）", {"正確", "日本では使用しない", "0：おおよその時刻", "1：正確な時刻"}, {"不要"}},
+        {"translations.txt", "lang", "（必須）", {"原則としてISO 639-1の2文字", "ja-Hrkt", "読み仮名"}, {"zh-Hans", "zh-Hant"}},
+    };
+    for (const Case &c : cases) {
+        const QString line = row(QString::fromUtf8(c.file), QString::fromUtf8(c.field));
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_FALSE(line.isEmpty()) << c.file << " " << c.field;
+        // The status is the first bracket after the Japanese name.
+        EXPECT_EQ(line.indexOf(u'（'), line.indexOf(QString::fromUtf8(c.status)));
+        for (const char *text : c.says)
+            EXPECT_TRUE(line.contains(QString::fromUtf8(text))) << text;
+        for (const char *text : c.never)
+            EXPECT_FALSE(line.contains(QString::fromUtf8(text))) << text;
+    }
+}

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,15 +88,21 @@ protected:
 
     void RightClickCell(int col, int row)
     {
-        const QPoint p = g->visualRect(g->model()->index(row - 1, col - 1)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, p, g->viewport()->mapToGlobal(p), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(g->viewport(), &press);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, g->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(g->viewport(), &menu);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, g->viewport()->mapToGlobal(p), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(g->viewport(), &release);
+        RightClick(g->viewport(), g->visualRect(g->model()->index(row - 1, col - 1)).center());
+    }
+
+    // A right click at p of target, with the menu request the system sends
+    // between press and release.
+    void RightClick(QWidget *target, const QPoint &p)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, p, target->mapToGlobal(p), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, target->mapToGlobal(p));
+        QApplication::sendEvent(target, &menu);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, target->mapToGlobal(p), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
     }
 
     std::unique_ptr<Windows> w;
@@ -349,6 +357,47 @@ TEST_F(CopyMode, RightClickMakesTheCellCurrentBeforeTheMenuOpens)
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(g->viewport(), &press);
     EXPECT_EQ(g->Row(), 5);
+}
+
+TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
+{
+    g->setCol(2);
+    g->setRow(4);
+    QHeaderView *top = g->horizontalHeader();
+    QHeaderView *left = g->verticalHeader();
+    auto *corner = g->findChild<QAbstractButton *>();
+    ASSERT_NE(corner, nullptr);
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"header row over field 3", top->viewport(), QPoint(top->sectionViewportPosition(2) + 5, 5)},
+        {"row label 7", left->viewport(), QPoint(5, left->sectionViewportPosition(6) + 5)},
+        {"corner", corner, QPoint(2, 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RightClick(c.target, c.at);
+        ASSERT_TRUE(f->PopupMenu_grid->isVisible());
+        EXPECT_EQ(f->PopupMenu_grid->pos(), c.target->mapToGlobal(c.at));
+        EXPECT_EQ(g->Col(), 2);
+        EXPECT_EQ(g->Row(), 4);
+        f->PopupMenu_grid->hide();
+    }
+
+    // "１行削除" deletes the current row.
+    f->btn_Del->trigger();
+    QStringList expected = NumberedTable(12);
+    expected.removeAt(4);
+    EXPECT_EQ(TableText(*g), expected);
+
+    // In copy mode the fixed cells open no menu either.
+    f->N5Click(f->N5);
+    RightClick(top->viewport(), QPoint(5, 5));
+    EXPECT_FALSE(f->PopupMenu_grid->isVisible());
 }
 
 // The user's way through a feed folder: open a file, copy rows in copy mode,

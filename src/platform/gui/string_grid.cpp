@@ -1,7 +1,9 @@
 // The feed table's widget over the compact row storage.
 #include "platform/gui/string_grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -103,6 +105,11 @@ StringGrid::StringGrid(QWidget *parent)
     verticalHeader()->setFixedWidth(60);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // The corner is a fixed cell too; as a disabled button it would swallow
+    // a right click.
+    m_corner = findChild<QAbstractButton *>();
+    if (m_corner)
+        m_corner->installEventFilter(this);
     setHorizontalScrollMode(ScrollPerPixel);
     setStyleSheet(QStringLiteral(
         "QTableView { background: #ffffff; gridline-color: #c0c0c0; }"
@@ -356,6 +363,10 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
 
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_corner && event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return true;
+    }
     // Key presses in the cell editor reach the key handler too.
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
@@ -385,6 +396,24 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
         emit GridClicked();
     m_pressed = false;
     emit GridMouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A request over the cells, or by the menu key.
+    event->accept();
+    emit MenuRequested(event->globalPos(), event->reason() == QContextMenuEvent::Mouse);
+}
+
+bool StringGrid::event(QEvent *event)
+{
+    // The headers and their corner pass a right click on to the grid, which
+    // as a scroll area would drop it: it expects requests from its viewport.
+    if (event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 bool StringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+class QAbstractButton;
 class StringGrid;
 
 class GridModel : public QAbstractTableModel
@@ -97,6 +98,10 @@ signals:
     void GridMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     // A key reached the grid or its cell editor; handled before the grid acts on it.
     void GridKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The user asked for the grid's menu anywhere in the grid: over a cell,
+    // the header row, the row labels or their corner (globalPos: the
+    // pointer's place on the screen; byMouse: false for the menu key).
+    void MenuRequested(QPoint globalPos, bool byMouse);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -104,6 +109,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
@@ -119,4 +126,5 @@ private:
     int m_row = 1;
     bool m_syncing = false;
     bool m_pressed = false;
+    QAbstractButton *m_corner = nullptr;   // the fixed cell where the header row meets the labels
 };

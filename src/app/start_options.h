@@ -1,0 +1,34 @@
+// What the command line asks of the program: open the window (on a folder or
+// a feed file, or on nothing), or print a text and end without a window.
+//
+// Adding an option: give it a row in kOptions (start_options.cpp) and an
+// action; main.cpp runs every action but OpenWindow before any window exists.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class StartAction {
+    OpenWindow,     // the window, on `path` when one was given
+    PrintUsage,     // --help
+    PrintVersion,   // --version
+    Check,          // --check PATH: the feed checker without a window, on `path`
+    Fail,           // an option the program does not know, or a second path
+};
+
+struct StartRequest
+{
+    StartAction action = StartAction::OpenWindow;
+    // The folder or file to open (OpenWindow) or to check (Check), as given.
+    QString path;
+    // What went wrong (Fail), one Japanese line.
+    QString error;
+};
+
+// Reads the arguments after the program's name. "--" ends the options, so a
+// path that starts with "-" can still be given.
+StartRequest ParseStartOptions(const QStringList &arguments);
+
+// The texts printed by --help and --version, each ending in a line break.
+QString UsageText();
+QString VersionText();

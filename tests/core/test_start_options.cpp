@@ -1,0 +1,74 @@
+// The command line: what each list of arguments asks of the program.
+#include "app/start_options.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+TEST(StartOptions, ArgumentsGiveTheirAction)
+{
+    struct Case
+    {
+        QStringList args;
+        StartAction action;
+        QString path;
+    };
+    const Case cases[] = {
+        {{}, StartAction::OpenWindow, {}},
+        {{"/data/feed"}, StartAction::OpenWindow, "/data/feed"},
+        {{"feed/stops.txt"}, StartAction::OpenWindow, "feed/stops.txt"},
+        {{"フィード (変更)"}, StartAction::OpenWindow, "フィード (変更)"},
+        {{"--help"}, StartAction::PrintUsage, {}},
+        {{"-h"}, StartAction::PrintUsage, {}},
+        {{"--version"}, StartAction::PrintVersion, {}},
+        // Printing wins over a path; the first printing option decides.
+        {{"/data/feed", "--help"}, StartAction::PrintUsage, {}},
+        {{"--version", "--help"}, StartAction::PrintVersion, {}},
+        // After "--" everything is a path, also what looks like an option.
+        {{"--", "--help"}, StartAction::OpenWindow, "--help"},
+        {{"--", "-x.txt"}, StartAction::OpenWindow, "-x.txt"},
+        // A lone "-" is a name, not an option.
+        {{"-"}, StartAction::OpenWindow, "-"},
+        // The checker takes its path as the next argument or after "=".
+        {{"--check", "/data/feed"}, StartAction::Check, "/data/feed"},
+        {{"--check=/data/feed.zip"}, StartAction::Check, "/data/feed.zip"},
+        {{"--check"}, StartAction::Check, {}},
+        {{"--frobnicate"}, StartAction::Fail, {}},
+        {{"-platform", "offscreen"}, StartAction::Fail, {}},
+        {{"a", "b"}, StartAction::Fail, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const StartRequest r = ParseStartOptions(c.args);
+        EXPECT_EQ(r.action, c.action);
+        EXPECT_EQ(r.path, c.path);
+        if (c.action == StartAction::Fail) {
+            EXPECT_TRUE(r.error.startsWith(u'×')) << r.error.toStdString();
+        } else {
+            EXPECT_TRUE(r.error.isEmpty());
+        }
+    }
+}
+
+TEST(StartOptions, FailureNamesTheArgument)
+{
+    EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
+    EXPECT_TRUE(ParseStartOptions({"a", "b"}).error.contains(u'b'));
+}
+
+TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
+{
+    const QString usage = UsageText();
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
+    for (const char *option : {"--help", "-h", "--version"})
+        EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(usage.endsWith(u'\n'));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))
+                    .match(VersionText())
+                    .hasMatch())
+        << VersionText().toStdString();
+}
+
+} // namespace
