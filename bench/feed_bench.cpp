@@ -1,5 +1,6 @@
-// Measures loading, saving, row insert and delete on a real feed file through
-// the main window's own handlers, offscreen.
+// Measures loading, saving, row insert and delete, a block delete in copy mode
+// and its undo, a search and a replace with its undo on a real feed file
+// through the main window's own handlers, offscreen.
 //
 //   feed_bench FOLDER FILE
 //
@@ -11,17 +12,22 @@
 // python3's csv module needs to read the same file into a list (when python3
 // is on the PATH), so the figures can be compared within one run, and the
 // ratios the figures are held to.
+#include "forms/find_bar.h"
 #include "forms/frm_main_form.h"
 
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +37,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -176,8 +183,34 @@ int main(int argc, char *argv[])
     const double deleteMs = Timed([&] { form.btn_DelClick(form.btn_Del); });
     Print("delete_ms", deleteMs, "ms");
 
-    // The memory figure covers loading, saving and the row commands; the stop
-    // name annotation adds text to the table and is reported on its own.
+    // Half the table (at most 500,000 rows) deleted as one block in copy mode
+    // and taken back: both move row handles, never the rows' text.
+    const int block = std::min(500000, (form.grid1->RowCount() - 1) / 2);
+    double blockDeleteMs = 0, undoDeleteMs = 0;
+    if (block >= 1) {
+        form.N5Click(form.N5);
+        form.grid1->SelectRowRange(1, block);
+        blockDeleteMs = Timed([&] { form.DeleteSelectedRows(form.grid1); });
+        Print("block_delete_ms", blockDeleteMs, "ms");
+        std::printf("# deleted %d rows, %d left\n", block, form.grid1->RowCount());
+        undoDeleteMs = Timed([&] { form.menu_undoClick(form.menu_undo); });
+        Print("undo_delete_ms", undoDeleteMs, "ms");
+        std::printf("# %d rows after the undo\n", form.grid1->RowCount());
+        PrintRss("block delete and undo");
+    }
+
+    // A value that no cell holds: the search reads every row.
+    form.grid1->setCol(1);
+    form.grid1->setRow(1);
+    form.FindShow(nullptr, false);
+    form.FindBar1->Edit_find->setText(QStringLiteral("どこにもない値_absent"));
+    const double findMs = Timed([&] { form.FindNextClick(nullptr, false); });
+    Print("find_ms", findMs, "ms");
+    PrintRss("find");
+
+    // The memory figure covers loading, saving, the row commands, the block
+    // delete with its undo and the search; the stop name annotation and the
+    // replace add text to the table and are reported on their own.
     const double peakMb = PeakRssMb();
     Print("peak_rss_mb", peakMb, "MB");
     const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
@@ -189,6 +222,25 @@ int main(int argc, char *argv[])
         Print("peak_rss_with_annotate_mb", PeakRssMb(), "MB");
     }
 
+    // Every cell holding the first data row's last field replaced, and the
+    // replace taken back.
+    const int lastField = form.grid1->ColCount() - 1;
+    const QString value = form.grid1->Cells(lastField, 1);
+    double replaceMs = -1, undoReplaceMs = -1;
+    if (!value.isEmpty()) {
+        form.FindShow(nullptr, true);
+        form.FindBar1->Edit_find->setText(value);
+        form.FindBar1->chk_whole->setChecked(true);
+        form.FindBar1->cmb_field->setCurrentIndex(lastField);
+        form.FindBar1->Edit_replace->setText(value + QStringLiteral("_置換"));
+        replaceMs = Timed([&] { form.ReplaceAllClick(nullptr); });
+        Print("replace_all_ms", replaceMs, "ms");
+        std::printf("# %s\n", qPrintable(form.FindBar1->Label_result->text()));
+        undoReplaceMs = Timed([&] { form.menu_undoClick(form.menu_undo); });
+        Print("undo_replace_ms", undoReplaceMs, "ms");
+        Print("peak_rss_with_replace_mb", PeakRssMb(), "MB");
+    }
+
     const double pythonMs = PythonCsvMs(file);
     if (pythonMs >= 0) {
         Print("reference_python_csv_ms", pythonMs, "ms");
@@ -197,6 +249,13 @@ int main(int argc, char *argv[])
     std::printf("# peak / file = %.2f (at most 4)\n", peakMb / fileMb);
     std::printf("# save / load = %.2f (at most 1); insert %.1f ms, delete %.1f ms (at most 20 each)\n",
                 saveMs / loadMs, insertMs, deleteMs);
+    if (block >= 1)
+        std::printf("# undo_delete / delete = %.2f (at most 2); undo_delete / block_delete = %.2f\n",
+                    undoDeleteMs / deleteMs, undoDeleteMs / blockDeleteMs);
+    std::printf("# find / load = %.2f (at most 1)\n", findMs / loadMs);
+    if (replaceMs >= 0)
+        std::printf("# replace_all / load = %.2f (about 1); undo_replace / replace_all = %.2f\n", replaceMs / loadMs,
+                    undoReplaceMs / replaceMs);
     for (const QString &m : messages)
         std::printf("# message: %s\n", qPrintable(QString(m).replace(u'\n', u' ')));
     return 0;

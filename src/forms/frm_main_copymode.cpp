@@ -1,15 +1,17 @@
 // Copy mode (copy whole rows into the scratch buffer, insert them elsewhere,
-// also into another file of the feed) and what the program adds to the grid's
-// keyboard and menu.
+// also into another file of the feed, delete them with the Delete key) and
+// what the program adds to the grid's keyboard and menu.
 #include "forms/frm_main_form.h"
 
 #include "forms/disabled_window.h"
+#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
 #include "tools/vbfunc.h"
 
 #include <QFrame>
 #include <QMenu>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,8 +63,13 @@ void TForm1::BitBtn6Click(QObject *)
             const int lines = Memo2.Count();
             const int rows = grid1->RowCount();
             const int fields = grid1->ColCount() - 1;
-            grid1->setRowCount(rows + lines);
             GridStore &store = grid1->Store();
+            // Every label is written anew below; labels that were not simply
+            // the rows' own are kept for the undo step.
+            std::optional<GridStore::LabelState> labels;
+            if (lines > 0 && !store.LabelsArePositions())
+                labels = store.Labels(1);
+            grid1->setRowCount(rows + lines);
             // The new blank rows at the end take the place of the rows from the
             // current one down, which move lower as whole rows.
             if (at < rows)
@@ -90,8 +97,11 @@ void TForm1::BitBtn6Click(QObject *)
             for (int r = 1; r < grid1->RowCount(); ++r)
                 store.SetLabelled(r, true);
             grid1->NotifyAllChanged();
+            if (lines > 0)
+                RecordStep(new PasteRowsStep(grid1, grid1->Col(), at, lines, rows, std::move(labels)));
         } catch (...) {
             // Table commands report nothing; the table keeps what was done.
+            LoseHistory();
         }
     }
     HideStatus();
@@ -136,6 +146,10 @@ void TForm1::grid1KeyDown(QObject *, int Key, Qt::KeyboardModifiers)
     // to the next row while whole rows are selected.
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         SendKeys(QStringLiteral("{RIGHT}"));
+    // While whole rows are selected (copy mode), Delete deletes them as one
+    // step that Ctrl+Z takes back.
+    if (Key == Qt::Key_Delete && (grid1->Options() & goRowSelect))
+        DeleteSelectedRows(grid1);
 }
 
 void TForm1::ShowGridMenu(const QPoint &globalPos, bool byMouse)

@@ -1,13 +1,17 @@
 // Field commands: swap with the right neighbour, delete, add. A field moves
-// whole: its name in the header row, its cells and its column width.
+// whole: its name in the header row, its cells and its column width. Each
+// command is one step of the undo history (undo_commands.h does the moving).
 #include "forms/frm_main_form.h"
 
 #include "forms/disabled_window.h"
 #include "forms/frm_feeld_add_form.h"
+#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
 
 #include <QFrame>
 #include <QLineEdit>
+
+#include <memory>
 
 namespace {
 
@@ -32,13 +36,12 @@ void TForm1::menu_rightClick(QObject *)
         const int col = grid1->Col();
         if (col < 1 || grid1->ColCount() < 2 || col >= grid1->ColCount() - 1)
             return;
-        const int width = grid1->ColWidths(col);
-        grid1->setColWidths(col, grid1->ColWidths(col + 1));
-        grid1->setColWidths(col + 1, width);
-        grid1->Store().SwapColumns(col, col + 1);
-        grid1->NotifyAllChanged();
+        auto step = std::make_unique<SwapFieldsStep>(grid1, col, grid1->Row());
+        step->Apply();
+        RecordStep(step.release());
     } catch (...) {
         // Table commands report nothing; the table keeps what was done.
+        LoseHistory();
     }
 }
 
@@ -54,21 +57,13 @@ void TForm1::menu_feeld_DelClick(QObject *)
             && ConfirmBox(QStringLiteral("確認"), QStringLiteral("「") + name + QStringLiteral("」 を本当に削除しますか？"),
                           2) != 1)
             return;
-
         // The fields to the right move one column left with their widths; the
-        // last column is left blank at the default width.
-        const int count = grid1->ColCount();
-        for (int c = col; c < count - 1; ++c)
-            grid1->setColWidths(c, grid1->ColWidths(c + 1));
-        grid1->setColWidths(count - 1, grid1->DefaultColWidth());
-        GridStore &store = grid1->Store();
-        store.RemoveColumnAt(col);
-        store.SetColCount(count);
-        grid1->NotifyAllChanged();
-        // One field always stays, even when blank.
-        if (count >= 3)
-            grid1->setColCount(count - 1);
+        // step keeps the field's name, cells and width.
+        auto step = std::make_unique<DeleteFieldStep>(grid1, col, grid1->Row());
+        step->Apply();
+        RecordStep(step.release());
     } catch (...) {
+        LoseHistory();
     }
 }
 
@@ -78,19 +73,12 @@ void TForm1::menu_add_fieldClick(QObject *)
     if (frm_feeld_add->exec() != 1)
         return;
     try {
-        const int col = grid1->Col();
-        const int count = grid1->ColCount();
-        grid1->setColCount(count + 1);
-        // The current field and those to its right move one column right with
-        // their widths; the current column keeps its width.
-        for (int c = count; c > col; --c)
-            grid1->setColWidths(c, grid1->ColWidths(c - 1));
-        GridStore &store = grid1->Store();
-        store.InsertColumnAt(col);
-        store.SetColCount(count + 1);
-        grid1->NotifyAllChanged();
-        grid1->setCells(col, 0, TrimControls(frm_feeld_add->Edit_name->text()));
+        auto step = std::make_unique<AddFieldStep>(grid1, grid1->Col(), grid1->Row(),
+                                                   TrimControls(frm_feeld_add->Edit_name->text()));
+        step->Apply();
+        RecordStep(step.release());
     } catch (...) {
+        LoseHistory();
     }
     disabled.Enable();
     Panel1->setFocus();

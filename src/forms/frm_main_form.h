@@ -23,12 +23,16 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
+class QUndoStack;
+
 class CheckRunner;
 class DirectoryListBox;
 class DriveComboBox;
+class FindBar;
 class FindingsPage;
 class ShapeWidget;
 class StringGrid;
+class TableStep;
 
 class TForm1 : public QMainWindow
 {
@@ -130,7 +134,20 @@ public:
     QAction *menu_add_field = nullptr;
     QAction *N4 = nullptr;
     QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
+    QAction *menu_undo = nullptr;   // "元に戻す", also Ctrl+Z
+    QAction *menu_redo = nullptr;   // "やり直し", also Ctrl+Y and Ctrl+Shift+Z
     QFileDialog *OpenDialog1 = nullptr;
+
+    // The table's edit history; its clean state is the last load or save.
+    QUndoStack *UndoStack = nullptr;
+    // The quiet mark beside the save button while edits are unsaved.
+    QLabel *Label_unsaved = nullptr;
+    // Find, replace and go to a row, under the grid.
+    FindBar *FindBar1 = nullptr;
+    QAction *act_find = nullptr;      // Ctrl+F
+    QAction *act_replace = nullptr;   // Ctrl+H
+    QAction *act_goto = nullptr;      // Ctrl+G
 
     // Whether the grid's menu opens on a right click (off in copy mode).
     bool PopupMenu_gridAutoPopup = true;
@@ -195,6 +212,35 @@ public:
     // click on a cell makes that cell current first; over the header row or
     // the row labels, or by the menu key, the menu acts on the current cell.
     void ShowGridMenu(const QPoint &globalPos, bool byMouse = true);
+    // Deletes the selected rows in copy mode (the Delete key), as one step.
+    void DeleteSelectedRows(QObject *Sender);
+
+    // --- undo and redo ------------------------------------------------------
+    void menu_undoClick(QObject *Sender);
+    void menu_redoClick(QObject *Sender);
+    // A cell editor stored a new text: one step.
+    void grid1CellEdited(int ACol, int ARow, const QByteArray &Before);
+    // Adds a step whose change is already made to the history.
+    void RecordStep(TableStep *Step);
+    // Forgets the history: the table as it now is counts as loaded (a load,
+    // an emptied table).
+    void ForgetHistory();
+    // The table as it now is counts as saved.
+    void MarkSaved();
+    // Whether the table holds edits made since the last load or save.
+    bool HasUnsavedEdits() const;
+
+    // --- find, replace, go to a row --------------------------------------------
+    void FindShow(QObject *Sender, bool Replace);
+    void GoToShow(QObject *Sender);
+    void FindNextClick(QObject *Sender, bool Backward);
+    void FindCountClick(QObject *Sender);
+    void ReplaceClick(QObject *Sender);
+    void ReplaceAllClick(QObject *Sender);
+    void GoToRowClick(QObject *Sender);
+    void FindCloseClick(QObject *Sender);
+    // Places the grid, the find bar and the panels of the editor page.
+    void ArrangeEditorPage();
 
     // --- stop names, help, template, validation, links -----------------------
     void Label2DblClick(QObject *Sender);
@@ -244,8 +290,16 @@ private:
     void BuildMenuAndTimers();
     void BuildCheckResults();
     void BindEvents();
+    void BuildUndo();
+    void BuildFindBar();
+    void UpdateUndoItems();
+    void UpdateUnsavedMark();
+    // A command failed halfway: its change is in the table but not in the
+    // history, so the history cannot be trusted any more.
+    void LoseHistory();
 
     bool m_shownOnce = false;
+    bool m_changedOutsideHistory = false;
 };
 
 QString DesktopDir();

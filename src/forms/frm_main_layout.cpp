@@ -2,6 +2,7 @@
 // and colour, and the binding of every event to its handler.
 #include "forms/frm_main_form.h"
 
+#include "forms/find_bar.h"
 #include "forms/ui_helpers.h"
 #include "forms/web_links.h"
 #include "platform/gui/directory_list.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 
 TForm1 *Form1 = nullptr;
 
@@ -106,6 +108,13 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
+    // The history goes first: clearing it reports to this window, which must
+    // still be whole to hear it.
+    delete UndoStack;
+    UndoStack = nullptr;
+    // Closing the window stores an open cell edit, which must not reach the
+    // handlers of a window being taken apart.
+    grid1->disconnect(this);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -132,6 +141,8 @@ void TForm1::BuildLayout()
     BuildZipCheckPage();
     BuildMenuAndTimers();
     BuildCheckResults();
+    BuildUndo();
+    BuildFindBar();
     TabSheet1->installEventFilter(this);
     Panel1->installEventFilter(this);
     Panel3->installEventFilter(this);
@@ -486,7 +497,17 @@ static void LayoutEditorPage(TForm1 *f)
     f->Panel3->setGeometry(0, page.height() - 86, page.width(), 86);
     f->Panel4->setGeometry(page.width() - 251, 0, 251, 86);
     f->Memo_gtfs_help->setGeometry(0, 0, page.width() - 251, 86);
-    f->grid1->setGeometry(0, header, page.width(), std::max(page.height() - 86 - header, 0));
+    // The find bar, while open, takes its height from the bottom of the grid.
+    const int bar = f->FindBar1 && !f->FindBar1->isHidden() ? f->FindBar1->NeededHeight() : 0;
+    const int grid = std::max(page.height() - 86 - header - bar, 0);
+    f->grid1->setGeometry(0, header, page.width(), grid);
+    if (bar > 0)
+        f->FindBar1->setGeometry(0, header + grid, page.width(), bar);
+}
+
+void TForm1::ArrangeEditorPage()
+{
+    LayoutEditorPage(this);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

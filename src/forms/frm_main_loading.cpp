@@ -127,6 +127,7 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         }
     } catch (...) {
         TableIsComplete = false;
+        ForgetHistory();
         grid1->NotifyAllChanged();
         ShowMessage(QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）"));
         HideStatus();
@@ -136,6 +137,9 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
 
     if (n == 1)
         btn_add_yClick(Sender);
+    // Undo never reaches back into another file, nor takes back the loaded
+    // table's own empty row.
+    ForgetHistory();
     grid1->RepaintNow();
     HideStatus();
 }

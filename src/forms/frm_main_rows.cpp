@@ -1,17 +1,21 @@
-// Row commands: append, insert, insert a copy, delete.
+// Row commands: append, insert, insert a copy, delete, and the deletion of
+// the rows selected in copy mode. Each is one step of the undo history.
 //
 // Rows move as handles in the grid's storage, so an insert or delete at the
-// top of a million-row table costs a pointer shift, not a copy of every cell.
-// Row labels belong to positions and are not part of a row, so they stay put.
+// top of a million-row table costs a pointer shift, not a copy of every cell;
+// a deleted row's handle goes into its undo step. Row labels belong to
+// positions and are not part of a row, so they stay put.
 #include "forms/frm_main_form.h"
 
 #include "forms/disabled_window.h"
+#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
-#include "tools/line_tools.h"
 
 #include <QApplication>
 #include <QEvent>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -51,11 +55,11 @@ private:
 
 void TForm1::btn_add_yClick(QObject *Sender)
 {
-    const int last = grid1->RowCount();
-    grid1->setRowCount(last + 1);
-    grid1->setCells(0, last, PadNumber(last, 7, 2));
+    auto step = std::make_unique<AppendRowStep>(grid1, grid1->Col());
+    step->Apply();
     if (Sender)
-        grid1->setRow(last);
+        grid1->setRow(grid1->RowCount() - 1);
+    RecordStep(step.release());
     grid1->setFocus();
 }
 
@@ -64,23 +68,18 @@ void TForm1::menu_insClick(QObject *Sender)
     {
         QuietlyDisabled disabled(this);
         try {
-            const int rows = grid1->RowCount();
-            btn_add_yClick(nullptr);
-            const int current = grid1->Row();
-            if (current >= 1 && current < rows) {
-                // The new blank last row takes the current row's place; the
-                // rows from the current one down move one row lower.
-                GridStore &store = grid1->Store();
-                store.MoveRows(rows, 1, current);
-                if (Sender != menu_ins)
-                    store.CopyRow(current + 1, current);
-                grid1->NotifyRowsChanged(current, rows);
-            }
+            // Appends a blank row and moves it to the current row; a copy
+            // insert then copies the row below into it.
+            auto step = std::make_unique<InsertRowStep>(grid1, grid1->Col(), grid1->Row(), Sender != menu_ins);
+            step->Apply();
+            RecordStep(step.release());
         } catch (...) {
             // Table commands report nothing; the table keeps what was done.
+            LoseHistory();
         }
     }
-    // The append gave the grid the focus, which a disabled window cannot take.
+    // The grid has the focus after an insert, which a disabled window cannot
+    // give it.
     grid1->setFocus();
 }
 
@@ -92,17 +91,36 @@ void TForm1::btn_DelClick(QObject *)
         const int rows = grid1->RowCount();
         if (current < 1 || current >= rows)
             return;
-        // The current row's cells go, the rows below move up, and the last
-        // row is left blank.
-        GridStore &store = grid1->Store();
-        store.ClearRow(current);
-        store.MoveRows(current, 1, rows - 1);
-        grid1->NotifyRowsChanged(current, rows - 1);
-        if (rows >= 3)
-            grid1->setRowCount(rows - 1);
+        // The current row's block goes into the step, the rows below move
+        // up, and the last row is removed (or left blank as the only one).
+        auto step = std::make_unique<DeleteRowsStep>(grid1, grid1->Col(), current, 1);
+        step->Apply();
+        RecordStep(step.release());
     } catch (...) {
         // Table commands report nothing; the table keeps what was done.
+        LoseHistory();
     }
+}
+
+void TForm1::DeleteSelectedRows(QObject *)
+{
+    const GridRect selection = grid1->Selection();
+    const int top = std::max(selection.Top, 1);
+    const int bottom = std::min(selection.Bottom, grid1->RowCount() - 1);
+    if (top > bottom)
+        return;
+    {
+        QuietlyDisabled disabled(this);
+        try {
+            auto step = std::make_unique<DeleteRowsStep>(grid1, grid1->Col(), top, bottom - top + 1);
+            step->Apply();
+            RecordStep(step.release());
+        } catch (...) {
+            LoseHistory();
+        }
+    }
+    // The selection shrinks to the row that now stands where the block began.
+    grid1->MoveTo(grid1->Col(), top);
 }
 
 void TForm1::menu_ins_copyClick(QObject *)

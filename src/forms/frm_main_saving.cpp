@@ -126,6 +126,8 @@ void TForm1::btn_saveClick(QObject *)
     }
     HideStatus();
     repaint();
+    if (written)
+        MarkSaved();
 
     if (!written)
         ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));

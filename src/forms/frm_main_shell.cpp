@@ -141,4 +141,7 @@ int TForm1::ConfirmBox(const QString &Title, const QString &Text, int Kind)
 void TForm1::ClearTable()
 {
     grid1->ClearCells();
+    // An emptied table starts a new history (a load, the prompt item, another
+    // folder).
+    ForgetHistory();
 }

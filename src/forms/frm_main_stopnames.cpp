@@ -6,11 +6,13 @@
 // million-row table is then annotated without one QString per cell.
 #include "forms/frm_main_form.h"
 
+#include "forms/undo_commands.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
 #include <QDir>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +85,8 @@ void TForm1::Label2DblClick(QObject *)
     GridStore &store = grid1->Store();
     int firstChanged = 0;
     int lastChanged = -1;
+    // The whole column's annotation is one undo step.
+    auto step = std::make_unique<CellsStep>(grid1, QStringLiteral("停留所名の追記"));
     try {
         Memo4.Clear();
         Memo4.LoadFromFile(QDir(dir1->Directory()).filePath(QStringLiteral("stops.txt")),
@@ -119,6 +123,7 @@ void TForm1::Label2DblClick(QObject *)
             for (int c = 1; c <= cells; ++c)
                 row[size_t(c - 1)] = store.CellUtf8(c, r);
             row[size_t(idColumn - 1)] = QByteArrayView(annotated.data(), qsizetype(annotated.size()));
+            step->Add(idColumn, r, QByteArrayView(cell.data(), qsizetype(cell.size())));
             store.SetRowUtf8(r, row.data(), cells);
             if (lastChanged < 0)
                 firstChanged = r;
@@ -129,4 +134,8 @@ void TForm1::Label2DblClick(QObject *)
     }
     if (lastChanged >= 0)
         grid1->NotifyRowsChanged(firstChanged, lastChanged);
+    // A cell recorded but not changed (a failure in between) only exchanges
+    // its text with itself, so a partial annotation is a sound step too.
+    if (step->Count() > 0)
+        RecordStep(step.release());
 }

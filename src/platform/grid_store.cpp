@@ -438,3 +438,153 @@ size_t GridStore::BlockBytes() const
     }
     return total;
 }
+
+// --- for undoing table commands ----------------------------------------------
+
+void GridStore::SetCellUtf8(int col, int row, QByteArrayView text)
+{
+    if (row < 0 || row >= RowCount() || col < 1 || col >= m_cols)
+        return;
+    const Block *old = m_rows[size_t(row)].get();
+    const int count = std::max(BlockCells(old), col);
+    std::vector<QByteArrayView> cells(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        cells[size_t(i)] = i == col - 1 ? text : BlockCell(old, i);
+    m_rows[size_t(row)] = MakeBlock(cells.data(), count);
+}
+
+QByteArrayView GridStore::RowTextUtf8(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return {};
+    const Block *b = m_rows[size_t(row)].get();
+    if (!b)
+        return {};
+    const int n = std::min(BlockCells(b), m_cols - 1);
+    if (n <= 0)
+        return {};
+    return QByteArrayView(b->text(), qsizetype(b->end(n - 1)));
+}
+
+struct GridStore::RowBlocks::Holder
+{
+    std::vector<RowPtr> rows;
+};
+
+GridStore::RowBlocks::RowBlocks() = default;
+GridStore::RowBlocks::~RowBlocks() = default;
+GridStore::RowBlocks::RowBlocks(RowBlocks &&) noexcept = default;
+GridStore::RowBlocks &GridStore::RowBlocks::operator=(RowBlocks &&) noexcept = default;
+
+int GridStore::RowBlocks::Count() const
+{
+    return m_holder ? int(m_holder->rows.size()) : 0;
+}
+
+GridStore::RowBlocks GridStore::CutRows(int from, int count)
+{
+    RowBlocks cut;
+    cut.m_holder = std::make_unique<RowBlocks::Holder>();
+    const int rows = RowCount();
+    from = std::clamp(from, 0, rows);
+    count = std::clamp(count, 0, rows - from);
+    // The block's handles leave the table and the rows below move up over
+    // the gap, one pass each; the vacated handles at the end stay empty.
+    const auto first = m_rows.begin() + from;
+    cut.m_holder->rows.assign(std::make_move_iterator(first), std::make_move_iterator(first + count));
+    std::move(first + count, m_rows.end(), first);
+    return cut;
+}
+
+void GridStore::PasteRows(int at, RowBlocks &&rows)
+{
+    const int count = rows.Count();
+    if (count == 0)
+        return;
+    const int first = RowCount() - count;
+    at = std::clamp(at, 0, first);
+    // The rows from `at` down move over the empty handles at the end, and the
+    // blocks fill the gap.
+    std::move_backward(m_rows.begin() + at, m_rows.begin() + first, m_rows.end());
+    std::move(rows.m_holder->rows.begin(), rows.m_holder->rows.end(), m_rows.begin() + at);
+    rows.m_holder.reset();
+}
+
+GridStore::LabelState GridStore::Labels(int from) const
+{
+    LabelState state;
+    state.from = std::clamp(from, 0, RowCount());
+    state.labelled.assign(m_labelled.begin() + state.from, m_labelled.end());
+    for (auto it = m_col0Text.constBegin(); it != m_col0Text.constEnd(); ++it) {
+        if (it.key() >= state.from)
+            state.texts.insert(it.key(), it.value());
+    }
+    return state;
+}
+
+void GridStore::RestoreLabels(const LabelState &state)
+{
+    const int end = std::min(RowCount(), state.from + int(state.labelled.size()));
+    for (int r = state.from; r < end; ++r)
+        m_labelled[size_t(r)] = state.labelled[size_t(r - state.from)];
+    for (auto it = m_col0Text.begin(); it != m_col0Text.end();) {
+        if (it.key() >= state.from)
+            it = m_col0Text.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = state.texts.constBegin(); it != state.texts.constEnd(); ++it) {
+        if (it.key() < RowCount())
+            m_col0Text.insert(it.key(), it.value());
+    }
+}
+
+bool GridStore::LabelsArePositions() const
+{
+    if (!m_col0Text.isEmpty() || (!m_labelled.empty() && m_labelled[0]))
+        return false;
+    return std::all_of(m_labelled.begin() + std::min<size_t>(1, m_labelled.size()), m_labelled.end(),
+                       [](char on) { return on != 0; });
+}
+
+QByteArrayView GridStore::ColumnCells::At(int row) const
+{
+    if (row < 0 || size_t(row) >= ends.size())
+        return {};
+    const uint32_t begin = row == 0 ? 0 : ends[size_t(row - 1)];
+    return QByteArrayView(text.constData() + begin, qsizetype(ends[size_t(row)] - begin));
+}
+
+GridStore::ColumnCells GridStore::Column(int col) const
+{
+    ColumnCells cells;
+    cells.ends.reserve(m_rows.size());
+    qsizetype total = 0;
+    for (int r = 0; r < RowCount(); ++r)
+        total += CellUtf8(col, r).size();
+    cells.text.reserve(total);
+    for (int r = 0; r < RowCount(); ++r) {
+        cells.text += CellUtf8(col, r);
+        cells.ends.push_back(uint32_t(cells.text.size()));
+    }
+    return cells;
+}
+
+void GridStore::InsertColumnWith(int col, const ColumnCells &cells)
+{
+    std::vector<QByteArrayView> fields;
+    for (int r = 0; r < RowCount(); ++r) {
+        RowPtr &row = m_rows[size_t(r)];
+        const QByteArrayView value = cells.At(r);
+        const int n = BlockCells(row.get());
+        if (n < col && value.isEmpty())
+            continue;
+        const int count = std::max(n + 1, col);
+        fields.assign(size_t(count), {});
+        for (int i = 0; i < n; ++i)
+            fields[size_t(i < col - 1 ? i : i + 1)] = BlockCell(row.get(), i);
+        fields[size_t(col - 1)] = value;
+        row = MakeBlock(fields.data(), count);
+    }
+    ++m_cols;
+}

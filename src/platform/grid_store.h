@@ -59,6 +59,63 @@ public:
     // For tests and benchmarks: bytes held by the row blocks.
     size_t BlockBytes() const;
 
+    // --- for undoing table commands --------------------------------------
+    // Replaces one data cell (col >= 1) with UTF-8 text.
+    void SetCellUtf8(int col, int row, QByteArrayView text);
+    // A row's stored cells back to back, without separators (a search that
+    // finds nothing here finds nothing in any of the row's cells).
+    QByteArrayView RowTextUtf8(int row) const;
+
+    // Row blocks taken out of the table and kept aside. They hold the rows'
+    // text as it was stored, so putting them back moves handles, never text.
+    class RowBlocks
+    {
+    public:
+        RowBlocks();
+        ~RowBlocks();
+        RowBlocks(RowBlocks &&) noexcept;
+        RowBlocks &operator=(RowBlocks &&) noexcept;
+        int Count() const;
+
+    private:
+        friend class GridStore;
+        struct Holder;
+        std::unique_ptr<Holder> m_holder;
+    };
+    // Takes the data cells of rows [from, from + count) out; the rows below
+    // move up and count blank rows are left at the end. Labels stay.
+    RowBlocks CutRows(int from, int count);
+    // The reverse: the last rows.Count() rows must be blank; they make room at
+    // `at`, where the blocks go, and the rows from `at` down move lower.
+    void PasteRows(int at, RowBlocks &&rows);
+
+    // The label column of positions [from, RowCount()).
+    struct LabelState
+    {
+        int from = 0;
+        std::vector<char> labelled;
+        QHash<int, QString> texts;
+    };
+    LabelState Labels(int from) const;
+    // Puts labels back on the positions they were taken from (which must
+    // exist again).
+    void RestoreLabels(const LabelState &state);
+    // Whether every data row shows its own label and nothing else is in
+    // column 0.
+    bool LabelsArePositions() const;
+
+    // The cells of one column, header included, packed.
+    struct ColumnCells
+    {
+        QByteArray text;
+        std::vector<uint32_t> ends;   // cell of row r is [ends[r-1], ends[r])
+        QByteArrayView At(int row) const;
+    };
+    ColumnCells Column(int col) const;
+    // Shifts col.. right by one like InsertColumnAt, and fills the new column
+    // with cells (rows beyond cells stay blank). ColCount + 1.
+    void InsertColumnWith(int col, const ColumnCells &cells);
+
 private:
     struct Block;
     struct Chunk;

@@ -94,6 +94,106 @@ TEST(GridStore, LongCellsUseWideOffsets)
     EXPECT_EQ(s.Cell(2, 1), QStringLiteral("z"));
 }
 
+// Column 1 of rows 1.. as one list.
+QStringList Column1(const GridStore &s)
+{
+    QStringList out;
+    for (int r = 1; r < s.RowCount(); ++r)
+        out << s.Cell(1, r);
+    return out;
+}
+
+TEST(GridStore, CutRowsComeBackWithTheirTextWhereTheyWere)
+{
+    GridStore s(3, 8);
+    for (int r = 1; r < 8; ++r) {
+        s.SetLabelled(r, true);
+        s.SetCell(1, r, QStringLiteral("行%1").arg(r));
+        s.SetCell(2, r, QString(r * 40, u'x'));   // blocks of every offset width
+    }
+    const QStringList before = Column1(s);
+    const size_t bytes = s.BlockBytes();
+    GridStore::RowBlocks cut = s.CutRows(2, 3);
+    EXPECT_EQ(cut.Count(), 3);
+    EXPECT_EQ(Column1(s), (QStringList{"行1", "行5", "行6", "行7", "", "", ""}));
+    EXPECT_EQ(s.Cell(0, 7).trimmed(), QStringLiteral("7"));   // labels stay with positions
+    s.PasteRows(2, std::move(cut));
+    EXPECT_EQ(cut.Count(), 0);
+    EXPECT_EQ(Column1(s), before);
+    EXPECT_EQ(s.Cell(2, 4), QString(160, u'x'));
+    EXPECT_EQ(s.BlockBytes(), bytes);
+
+    // At the end and at the start.
+    cut = s.CutRows(6, 5);
+    EXPECT_EQ(cut.Count(), 2);
+    s.PasteRows(6, std::move(cut));
+    EXPECT_EQ(Column1(s), before);
+    cut = s.CutRows(1, 7);
+    s.PasteRows(1, std::move(cut));
+    EXPECT_EQ(Column1(s), before);
+}
+
+TEST(GridStore, LabelsAreTakenAndRestoredByPosition)
+{
+    GridStore s(2, 6);
+    for (int r = 1; r < 6; ++r)
+        s.SetLabelled(r, true);
+    EXPECT_TRUE(s.LabelsArePositions());
+    s.SetCell(0, 4, QStringLiteral("own"));
+    EXPECT_FALSE(s.LabelsArePositions());
+    const GridStore::LabelState tail = s.Labels(3);
+    s.SetRowCount(3);
+    s.SetRowCount(6);
+    EXPECT_EQ(s.Cell(0, 4), QString());
+    s.RestoreLabels(tail);
+    EXPECT_EQ(s.Cell(0, 3).trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(s.Cell(0, 4), QStringLiteral("own"));
+    EXPECT_EQ(s.Cell(0, 5).trimmed(), QStringLiteral("5"));
+    s.SetLabelled(2, false);
+    s.SetLabelled(4, true);
+    EXPECT_FALSE(s.LabelsArePositions());
+}
+
+TEST(GridStore, ColumnComesBackWhole)
+{
+    GridStore s(4, 4);
+    const QStringList rows[] = {{"id", "名前", "lat"}, {"1", "", "35"}, {"", "", ""}, {"3", "駅前", ""}};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 1; c < 4; ++c)
+            s.SetCell(c, r, rows[r][c - 1]);
+    }
+    const GridStore::ColumnCells name = s.Column(2);
+    EXPECT_EQ(QString::fromUtf8(name.At(0)), QStringLiteral("名前"));
+    EXPECT_EQ(QString::fromUtf8(name.At(3)), QStringLiteral("駅前"));
+    EXPECT_TRUE(name.At(9).isEmpty());
+    s.RemoveColumnAt(2);
+    s.SetColCount(4);
+    s.InsertColumnWith(2, name);
+    s.SetColCount(4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(Row(s, r).mid(1), rows[r]) << r;
+    // Into a column past a short row's last stored cell.
+    const GridStore::ColumnCells lat = s.Column(3);
+    s.RemoveColumnAt(3);
+    s.SetColCount(4);
+    s.InsertColumnWith(3, lat);
+    s.SetColCount(4);
+    EXPECT_EQ(Row(s, 1).mid(1), rows[1]);
+}
+
+TEST(GridStore, Utf8CellsAndRowText)
+{
+    GridStore s(4, 2);
+    s.SetCellUtf8(2, 1, QStringLiteral("市役所").toUtf8());
+    s.SetCellUtf8(1, 1, "a");
+    EXPECT_EQ(s.Cell(2, 1), QStringLiteral("市役所"));
+    EXPECT_EQ(QString::fromUtf8(s.RowTextUtf8(1)), QStringLiteral("a市役所"));
+    EXPECT_TRUE(s.RowTextUtf8(0).isEmpty());
+    s.SetCellUtf8(0, 1, "ignored");
+    s.SetCellUtf8(4, 1, "outside");
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "a", QStringLiteral("市役所"), ""}));
+}
+
 TEST(CodePage, Cp932MeasureCountsBytes)
 {
     struct Case { const char16_t *text; int bytes; };

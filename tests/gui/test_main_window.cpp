@@ -59,7 +59,8 @@ TEST(MainWindow, FirstShowPlacesWindowAndPanels)
     for (QAction *a : f.PopupMenu_grid->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, (QStringList{"", "１行挿入", "１行削除", "-", "下の行に挿入コピー", "-", "右側のフィールドと入替", "-",
-                                  "フィールド（列）を削除", "新しいフィールド（列）を登録", "-", "複数行のコピーを開始"}));
+                                  "フィールド（列）を削除", "新しいフィールド（列）を登録", "-", "複数行のコピーを開始",
+                                  "-", "元に戻す", "やり直し"}));
 }
 
 TEST(MainWindow, StatusPanelStandsInTheMiddle)

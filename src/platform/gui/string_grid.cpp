@@ -6,11 +6,23 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 const QColor kFixedColour(235, 248, 247);
+
+bool IsUndoOrRedoKey(const QKeyEvent *key)
+{
+    const QKeyCombination combo = key->keyCombination();
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+           || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+           || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+           || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
 
 // The row label column has a fixed width, but a header still measures the
 // texts of its first and last hundred labels for its size hint after every
@@ -58,8 +70,15 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    m_grid->m_store.SetCell(index.column() + 1, index.row() + 1, value.toString());
+    const int col = index.column() + 1, row = index.row() + 1;
+    const QByteArray text = value.toString().toUtf8();
+    const QByteArray before = m_grid->m_store.CellUtf8(col, row).toByteArray();
+    // An editor closed without a change changes nothing.
+    if (text == before)
+        return true;
+    m_grid->m_store.SetCellUtf8(col, row, text);
     emit dataChanged(index, index);
+    emit m_grid->CellEdited(col, row, before);
     return true;
 }
 
@@ -376,6 +395,22 @@ bool StringGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
+bool StringGrid::EditorUndoKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    // An editor that holds no typing of its own (as Tab leaves one on the
+    // next cell) closes for the undo and redo keys, so that they reach the
+    // table's history instead of an empty editor history.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *line = qobject_cast<QLineEdit *>(watched);
+        if (line && m_grid->state() == EditingState && !line->isUndoAvailable() && !line->isRedoAvailable()
+            && IsUndoOrRedoKey(static_cast<QKeyEvent *>(event))) {
+            m_grid->closeEditor(line, QAbstractItemDelegate::NoHint);
+            return true;   // left unaccepted: the window's shortcut runs
+        }
+    }
+    return false;
+}
+
 void StringGrid::mousePressEvent(QMouseEvent *event)
 {
     // A right click leaves the current cell and the selection alone, as a
@@ -420,7 +455,12 @@ bool StringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *eve
 {
     if (!(m_options & goEditing) && trigger != AllEditTriggers)
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened) {
+        if (QWidget *editor = indexWidget(index))
+            editor->installEventFilter(&m_editorUndoKeys);
+    }
+    return opened;
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -433,4 +473,43 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
             cursorAction = MoveUp;
     }
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+GridStore::RowBlocks StringGrid::CutRows(int from, int count)
+{
+    GridStore::RowBlocks cut = m_store.CutRows(from, count);
+    NotifyRowsChanged(from, RowCount() - 1);
+    return cut;
+}
+
+void StringGrid::PasteRows(int at, GridStore::RowBlocks &&rows)
+{
+    m_store.PasteRows(at, std::move(rows));
+    NotifyRowsChanged(at, RowCount() - 1);
+}
+
+void StringGrid::MoveTo(int c, int r)
+{
+    m_col = std::clamp(c, 1, std::max(ColCount() - 1, 1));
+    m_row = std::clamp(r, 1, std::max(RowCount() - 1, 1));
+    const QModelIndex index = m_model->index(m_row - 1, m_col - 1);
+    if (!index.isValid() || !selectionModel())
+        return;
+    if (currentIndex() != index)
+        QTableView::setCurrentIndex(index);
+    selectionModel()->select(index, (m_options & goRowSelect)
+                                        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                        : QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void StringGrid::SelectRowRange(int top, int bottom)
+{
+    top = std::clamp(top, 1, std::max(RowCount() - 1, 1));
+    bottom = std::clamp(bottom, top, std::max(RowCount() - 1, 1));
+    MoveTo(m_col, top);
+    if (ColCount() < 2 || RowCount() < 2)
+        return;
+    const QItemSelection rows(m_model->index(top - 1, 0), m_model->index(bottom - 1, ColCount() - 2));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }

@@ -90,6 +90,20 @@ public:
     bool CellAt(const QPoint &viewportPos, int &col, int &row) const;
     // Ends an open cell edit, storing the edited text in its cell.
     void CommitEdit();
+    // Whether a cell editor is open.
+    bool IsEditing() const { return state() == EditingState; }
+
+    // Row blocks out of and back into the table (see GridStore::CutRows and
+    // PasteRows), with the view told; the row count stays.
+    GridStore::RowBlocks CutRows(int from, int count);
+    void PasteRows(int at, GridStore::RowBlocks &&rows);
+    // Makes (c, r) the current cell, clamped into the table, alone selected
+    // (its row in row selection) and scrolled into view.
+    void MoveTo(int c, int r);
+    // Scrolls the current cell into view, the selection untouched.
+    void ShowCurrent() { scrollTo(currentIndex()); }
+    // Selects the data rows top..bottom, the current cell moving to top.
+    void SelectRowRange(int top, int bottom);
 
 signals:
     // The current cell moved (by mouse, keyboard or code).
@@ -102,6 +116,9 @@ signals:
     // the header row, the row labels or their corner (globalPos: the
     // pointer's place on the screen; byMouse: false for the menu key).
     void MenuRequested(QPoint globalPos, bool byMouse);
+    // The user's cell editor stored a new text in a data cell; before is the
+    // cell's text until then.
+    void CellEdited(int col, int row, const QByteArray &before);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -119,8 +136,20 @@ private:
     void SyncCurrent();
     void ApplyCurrentToView();
 
+    // Watches the cell editor before its delegate does.
+    class EditorUndoKeys : public QObject
+    {
+    public:
+        explicit EditorUndoKeys(StringGrid *grid) : m_grid(grid) {}
+        bool eventFilter(QObject *watched, QEvent *event) override;
+
+    private:
+        StringGrid *m_grid;
+    };
+
     GridStore m_store;
     GridModel *m_model;
+    EditorUndoKeys m_editorUndoKeys{this};
     GridOptions m_options = 0;
     int m_col = 1;
     int m_row = 1;

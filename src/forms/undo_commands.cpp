@@ -1,0 +1,300 @@
+// The steps of the table's undo history.
+#include "forms/undo_commands.h"
+
+#include "platform/gui/string_grid.h"
+#include "platform/resident_memory.h"
+#include "tools/line_tools.h"
+
+#include <algorithm>
+
+TableStep::TableStep(StringGrid *grid, const QString &text, int col, int row)
+    : m_grid(grid), m_col(col), m_row(row)
+{
+    setText(text);
+}
+
+void TableStep::redo()
+{
+    // Pushing runs redo() once; the change was made before.
+    if (!m_pushed) {
+        m_pushed = true;
+        return;
+    }
+    Redo();
+    m_grid->MoveTo(m_col, m_row);
+}
+
+void TableStep::undo()
+{
+    Undo();
+    m_grid->MoveTo(m_col, m_row);
+}
+
+// --- cells -------------------------------------------------------------------
+
+CellsStep::CellsStep(StringGrid *grid, const QString &text)
+    : TableStep(grid, text, 1, 1)
+{
+}
+
+void CellsStep::Add(int col, int row, QByteArrayView before)
+{
+    if (m_rows.empty()) {
+        m_col = col;
+        m_row = row;
+    }
+    // A step within one column (the annotation, most replaces) keeps no
+    // column per cell.
+    if (m_cols.empty() && col != m_col)
+        m_cols.assign(m_rows.size(), m_col);
+    if (!m_cols.empty())
+        m_cols.push_back(col);
+    m_rows.push_back(row);
+    m_text += before;
+    m_ends.push_back(uint32_t(m_text.size()));
+}
+
+void CellsStep::Reserve(qint64 cells, qint64 bytes, bool oneColumn)
+{
+    // Fresh memory made resident in one go costs far less than a fault per
+    // page while the record fills.
+    const auto resident = [](auto &v) { memory::MakeResident(v.data(), v.capacity() * sizeof(v[0])); };
+    m_rows.reserve(size_t(cells));
+    resident(m_rows);
+    m_ends.reserve(size_t(cells));
+    resident(m_ends);
+    if (!oneColumn) {
+        m_cols.reserve(size_t(cells));
+        resident(m_cols);
+    }
+    m_text.reserve(qsizetype(bytes));
+    memory::MakeResident(m_text.data(), size_t(m_text.capacity()));
+}
+
+void CellsStep::Exchange()
+{
+    GridStore &store = m_grid->Store();
+    const int fields = std::max(store.ColCount() - 1, 0);
+    std::vector<QByteArrayView> cells(static_cast<size_t>(fields));
+    QByteArray shown;
+    shown.reserve(m_text.size());
+    std::vector<uint32_t> shownEnds;
+    shownEnds.reserve(m_ends.size());
+    int first = store.RowCount(), last = -1;
+    const size_t n = m_rows.size();
+    for (size_t i = 0; i < n;) {
+        // The cells of one row go in together, so its block is rebuilt once.
+        const int row = m_rows[i];
+        size_t j = i;
+        while (j < n && m_rows[j] == row)
+            ++j;
+        std::fill(cells.begin(), cells.end(), QByteArrayView());
+        store.RowCellsUtf8(row, cells.data(), fields);
+        for (size_t k = i; k < j; ++k) {
+            shown += cells[size_t(ColAt(k) - 1)];
+            shownEnds.push_back(uint32_t(shown.size()));
+        }
+        for (size_t k = i; k < j; ++k) {
+            const uint32_t begin = k == 0 ? 0 : m_ends[k - 1];
+            cells[size_t(ColAt(k) - 1)] = QByteArrayView(m_text.constData() + begin, qsizetype(m_ends[k] - begin));
+        }
+        store.SetRowUtf8(row, cells.data(), fields);
+        first = std::min(first, row);
+        last = std::max(last, row);
+        i = j;
+    }
+    m_text.swap(shown);
+    m_ends.swap(shownEnds);
+    if (first == 0)
+        m_grid->NotifyAllChanged();
+    else
+        m_grid->NotifyRowsChanged(first, last);
+}
+
+// --- rows --------------------------------------------------------------------
+
+AppendRowStep::AppendRowStep(StringGrid *grid, int col)
+    : TableStep(grid, QStringLiteral("1行追加"), col, grid->RowCount()), m_rows(grid->RowCount())
+{
+}
+
+void AppendRowStep::Redo()
+{
+    m_grid->setRowCount(m_rows + 1);
+    m_grid->setCells(0, m_rows, PadNumber(m_rows, 7, 2));
+    m_row = m_rows;
+}
+
+void AppendRowStep::Undo()
+{
+    m_grid->setRowCount(m_rows);
+    m_row = m_rows - 1;
+}
+
+InsertRowStep::InsertRowStep(StringGrid *grid, int col, int at, bool copy)
+    : TableStep(grid, copy ? QStringLiteral("下の行に挿入コピー") : QStringLiteral("1行挿入"), col, at),
+      m_rows(grid->RowCount()), m_at(at), m_copy(copy)
+{
+    // Outside the table the insert is an append.
+    if (m_at < 1 || m_at >= m_rows)
+        m_at = m_row = m_rows;
+}
+
+void InsertRowStep::Redo()
+{
+    m_grid->setRowCount(m_rows + 1);
+    m_grid->setCells(0, m_rows, PadNumber(m_rows, 7, 2));
+    if (m_at < m_rows) {
+        // The new blank last row takes the row's place; the rows from it
+        // down move one row lower.
+        GridStore &store = m_grid->Store();
+        store.MoveRows(m_rows, 1, m_at);
+        if (m_copy)
+            store.CopyRow(m_at + 1, m_at);
+        m_grid->NotifyRowsChanged(m_at, m_rows);
+    }
+}
+
+void InsertRowStep::Undo()
+{
+    m_grid->CutRows(m_at, 1);
+    m_grid->setRowCount(m_rows);
+}
+
+DeleteRowsStep::DeleteRowsStep(StringGrid *grid, int col, int at, int count)
+    : TableStep(grid, QString(), col, at), m_rows(grid->RowCount()), m_at(at),
+      m_count(std::clamp(count, 0, std::max(grid->RowCount() - at, 0)))
+{
+    setText(QStringLiteral("%1行削除").arg(m_count));
+}
+
+void DeleteRowsStep::Redo()
+{
+    m_blocks = m_grid->CutRows(m_at, m_count);
+    // One data row always stays, blank when every row went.
+    m_dropped = std::clamp(m_count, 0, m_rows - 2);
+    m_labels = m_grid->Store().Labels(m_rows - m_dropped);
+    if (m_dropped > 0)
+        m_grid->setRowCount(m_rows - m_dropped);
+}
+
+void DeleteRowsStep::Undo()
+{
+    if (m_dropped > 0) {
+        m_grid->setRowCount(m_rows);
+        m_grid->Store().RestoreLabels(m_labels);
+    }
+    m_grid->PasteRows(m_at, std::move(m_blocks));
+    m_labels = {};
+}
+
+PasteRowsStep::PasteRowsStep(StringGrid *grid, int col, int at, int count, int rowsBefore,
+                             std::optional<GridStore::LabelState> labels)
+    : TableStep(grid, QStringLiteral("%1行貼り付け").arg(count), col, at), m_at(at), m_count(count),
+      m_rowsBefore(rowsBefore), m_labels(std::move(labels))
+{
+}
+
+void PasteRowsStep::Redo()
+{
+    m_grid->setRowCount(m_rowsBefore + m_count);
+    m_grid->PasteRows(m_at, std::move(m_blocks));
+    GridStore &store = m_grid->Store();
+    for (int r = 1; r < m_grid->RowCount(); ++r)
+        store.SetLabelled(r, true);
+    m_grid->NotifyAllChanged();
+}
+
+void PasteRowsStep::Undo()
+{
+    m_blocks = m_grid->CutRows(m_at, m_count);
+    m_grid->setRowCount(m_rowsBefore);
+    if (m_labels) {
+        m_grid->Store().RestoreLabels(*m_labels);
+        m_grid->NotifyAllChanged();
+    }
+}
+
+// --- fields ------------------------------------------------------------------
+
+SwapFieldsStep::SwapFieldsStep(StringGrid *grid, int col, int row)
+    : TableStep(grid, QStringLiteral("フィールド入替"), col, row)
+{
+}
+
+void SwapFieldsStep::Swap()
+{
+    const int width = m_grid->ColWidths(m_col);
+    m_grid->setColWidths(m_col, m_grid->ColWidths(m_col + 1));
+    m_grid->setColWidths(m_col + 1, width);
+    m_grid->Store().SwapColumns(m_col, m_col + 1);
+    m_grid->NotifyAllChanged();
+}
+
+DeleteFieldStep::DeleteFieldStep(StringGrid *grid, int col, int row)
+    : TableStep(grid, QStringLiteral("フィールド削除"), col, row), m_cols(grid->ColCount())
+{
+}
+
+void DeleteFieldStep::Redo()
+{
+    GridStore &store = m_grid->Store();
+    m_width = m_grid->ColWidths(m_col);
+    m_cells = store.Column(m_col);
+    // The fields to the right move one column left with their widths; the
+    // last column is left blank at the default width.
+    for (int c = m_col; c < m_cols - 1; ++c)
+        m_grid->setColWidths(c, m_grid->ColWidths(c + 1));
+    m_grid->setColWidths(m_cols - 1, m_grid->DefaultColWidth());
+    store.RemoveColumnAt(m_col);
+    store.SetColCount(m_cols);
+    m_grid->NotifyAllChanged();
+    // One field always stays, even when blank.
+    m_removed = m_cols >= 3;
+    if (m_removed)
+        m_grid->setColCount(m_cols - 1);
+}
+
+void DeleteFieldStep::Undo()
+{
+    GridStore &store = m_grid->Store();
+    if (m_removed)
+        m_grid->setColCount(m_cols);
+    store.InsertColumnWith(m_col, m_cells);
+    store.SetColCount(m_cols);
+    for (int c = m_cols - 1; c > m_col; --c)
+        m_grid->setColWidths(c, m_grid->ColWidths(c - 1));
+    m_grid->setColWidths(m_col, m_width);
+    m_grid->NotifyAllChanged();
+    m_cells = {};
+}
+
+AddFieldStep::AddFieldStep(StringGrid *grid, int col, int row, const QString &name)
+    : TableStep(grid, QStringLiteral("フィールド登録"), col, row), m_cols(grid->ColCount()), m_name(name)
+{
+}
+
+void AddFieldStep::Redo()
+{
+    m_grid->setColCount(m_cols + 1);
+    // The current field and those to its right move one column right with
+    // their widths; the current column keeps its width.
+    for (int c = m_cols; c > m_col; --c)
+        m_grid->setColWidths(c, m_grid->ColWidths(c - 1));
+    GridStore &store = m_grid->Store();
+    store.InsertColumnAt(m_col);
+    store.SetColCount(m_cols + 1);
+    m_grid->NotifyAllChanged();
+    m_grid->setCells(m_col, 0, m_name);
+}
+
+void AddFieldStep::Undo()
+{
+    for (int c = m_col; c < m_cols; ++c)
+        m_grid->setColWidths(c, m_grid->ColWidths(c + 1));
+    GridStore &store = m_grid->Store();
+    store.RemoveColumnAt(m_col);
+    store.SetColCount(m_cols + 1);
+    m_grid->NotifyAllChanged();
+    m_grid->setColCount(m_cols);
+}
