@@ -47,6 +47,31 @@ TEST(GridStore, ShrunkColumnsComeBackEmpty)
     EXPECT_EQ(s.Cell(3, 1), QString());
 }
 
+TEST(GridStore, NoColumnsAtAllThenColumnsAgain)
+{
+    // With no column left a row keeps no cell at all; growing the table again
+    // shows empty cells, not what the rows held before.
+    GridStore s(4, 2);
+    s.SetCell(1, 0, QStringLiteral("stop_id"));
+    s.SetCell(3, 1, QStringLiteral("x"));
+    s.SetLabelled(1, true);
+    s.SetColCount(0);
+    EXPECT_EQ(s.ColCount(), 0);
+    EXPECT_EQ(s.Cell(0, 1), QString());
+    EXPECT_EQ(s.Cell(1, 0), QString());
+    EXPECT_TRUE(s.RowIsEmpty(1));
+    s.SetColCount(4);
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(Row(s, 1), (QStringList{"      1", "", "", ""}));
+    EXPECT_EQ(s.BlockBytes(), size_t(0));
+
+    GridStore one(1, 2);
+    one.SetCell(1, 1, QStringLiteral("outside"));
+    one.SetColCount(0);
+    one.SetColCount(2);
+    EXPECT_EQ(one.Cell(1, 1), QString());
+}
+
 TEST(GridStore, RowMovesLeaveLabelsInPlace)
 {
     GridStore s(2, 5);
