@@ -65,8 +65,14 @@ bool IsValidUtf8(QByteArrayView bytes)
 
 QString DecodeCp932(QByteArrayView bytes)
 {
-    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QStringDecoder decoder("Shift_JIS");
+    QString text = decoder.decode(bytes);
+    // A lead byte cut off at the end is kept back for input that never comes;
+    // a line feed after it turns it into the substitute that a lead byte
+    // without its second byte gets anywhere else.
+    text += decoder.decode(QByteArrayView("\n", 1));
+    text.chop(1);
+    return text;
 }
 
 namespace {

@@ -13,8 +13,10 @@ namespace codepage {
 // True when bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(QByteArrayView bytes);
 
-// Code page 932 decoding; every byte sequence decodes (unknown bytes become
-// replacement characters).
+// Code page 932 decoding; every byte sequence decodes and no byte is lost: a
+// byte the code page does not use, or a lead byte without its second byte
+// (also at the very end), becomes U+001A, and a pair of bytes it does not
+// map becomes U+FFFD (the substitutes of the ICU converter behind Qt).
 QString DecodeCp932(QByteArrayView bytes);
 
 // How many bytes code page 932 gives a character: 1 for ASCII and half-width

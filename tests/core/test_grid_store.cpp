@@ -145,6 +145,11 @@ TEST(CodePage, Cp932MeasureCountsBytes)
 TEST(CodePage, DecodesCp932)
 {
     EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x87\x40\x87\x8a\xfb\xfc\x5c")), QStringLiteral("①㈱髙\\"));
+    // No byte is lost, also not a lead byte cut off at the end.
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("ab\x81")), QStringLiteral("ab\x1A"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x81")), QStringLiteral("\x1A"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("a\x80\x85\x40")), QStringLiteral("a\x1A\uFFFD"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x81\n\x81\x40")), QStringLiteral("\x1A\n\u3000"));
 #ifndef Q_OS_WIN
     // Text without a mark: UTF-8 where valid, else code page 932.
     EXPECT_EQ(codepage::DecodeAnsi(QByteArray("\x87\x40")), QStringLiteral("①"));
