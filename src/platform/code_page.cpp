@@ -63,6 +63,16 @@ bool IsValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+QString FromUtf8(QByteArrayView utf8)
+{
+    if (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(utf8);
+    }
+    return QString::fromUtf8(utf8);
+}
+
 QString DecodeCp932(QByteArrayView bytes)
 {
     QStringDecoder decoder("Shift_JIS");

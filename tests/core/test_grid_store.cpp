@@ -109,6 +109,20 @@ TEST(GridStore, ColumnMovesTakeHeaderAndCells)
     EXPECT_EQ(Row(s, 0), (QStringList{"", "", "b", "c"}));
 }
 
+TEST(GridStore, CellStartingWithFeffKeepsIt)
+{
+    // U+FEFF starting a cell is part of its text, not a byte order mark.
+    GridStore s(3, 2);
+    s.SetCell(1, 1, QStringLiteral("\uFEFF2"));
+    EXPECT_EQ(s.Cell(1, 1), QStringLiteral("\uFEFF2"));
+    const QByteArray bytes("\xEF\xBB\xBF" "3");
+    const QByteArrayView field(bytes);
+    s.SetRowUtf8(1, &field, 1);
+    EXPECT_EQ(s.Cell(1, 1), QStringLiteral("\uFEFF3"));
+    EXPECT_EQ(codepage::FromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF"), QStringLiteral("\uFEFF\uFEFF"));
+    EXPECT_EQ(codepage::FromUtf8("a\xFF"), QStringLiteral("a\uFFFD"));
+}
+
 TEST(GridStore, LongCellsUseWideOffsets)
 {
     GridStore s(3, 2);

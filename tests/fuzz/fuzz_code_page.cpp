@@ -71,19 +71,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int utf8Measure = codepage::Cp932MeasureUtf8(bytes);
     FUZZ_CHECK(utf8Measure >= 0 && utf8Measure <= 255);
     if (valid) {
-        const QString text = QString::fromUtf8(bytes);
+        const QString text = fuzz::Text(bytes);
         FUZZ_CHECK(utf8Measure == codepage::Cp932Measure(text), fuzz::Show(bytes));
         CheckMeasure(text);
     }
     const QString units = fuzz::Utf16Of(bytes);
     CheckMeasure(units);
-    FUZZ_CHECK(codepage::Cp932MeasureUtf8(units.toUtf8()) == codepage::Cp932Measure(QString::fromUtf8(units.toUtf8())));
+    FUZZ_CHECK(codepage::Cp932MeasureUtf8(units.toUtf8()) == codepage::Cp932Measure(fuzz::Text(units.toUtf8())));
 
 #ifndef Q_OS_WIN
-    // Text without a mark: UTF-8 where valid, else code page 932; what the
-    // ANSI code page writes reads back.
+    // Text without a mark: UTF-8 where valid (where a leading U+FEFF can only
+    // be a mark), else code page 932; what the ANSI code page writes reads
+    // back, but for a U+FEFF at the start.
     FUZZ_CHECK(codepage::DecodeAnsi(bytes) == (valid ? QString::fromUtf8(bytes) : sjis), fuzz::Show(bytes));
-    const QString clean = QString::fromUtf8(units.toUtf8());
+    QString clean = fuzz::Text(units.toUtf8());
+    if (clean.startsWith(QChar(0xFEFF)))
+        clean.remove(0, 1);
     FUZZ_CHECK(codepage::DecodeAnsi(codepage::EncodeAnsi(units)) == clean, fuzz::Show(units));
 #endif
     return 0;

@@ -34,7 +34,7 @@ QString Trimmed(QString text)
 
 void CheckLine(QByteArrayView line)
 {
-    const QString text = QString::fromUtf8(line);
+    const QString text = fuzz::Text(line);
     std::array<QByteArrayView, feedtext::kMaxFields> fields;
     bool cut = false;
     const int count = feedtext::SplitLine(line, fields.data(), feedtext::kMaxFields, cut);
@@ -42,14 +42,14 @@ void CheckLine(QByteArrayView line)
 
     for (int i = 1; i <= count; ++i) {
         const QByteArrayView f = fields[size_t(i - 1)];
-        const QString field = QString::fromUtf8(f);
+        const QString field = fuzz::Text(f);
         FUZZ_CHECK(CsvFieldOrEnd(text, i) == field && field != kCsvEndMark,
                    "field " + std::to_string(i) + " of " + fuzz::Show(line));
         qsizetype begin = 0, end = 0;
         FUZZ_CHECK(CsvFieldSpan(line.data(), line.size(), i, begin, end) && line.sliced(begin, end - begin) == f);
 
         FUZZ_CHECK(feedtext::Utf16Length(f) == field.size(), fuzz::Show(f));
-        FUZZ_CHECK(QString::fromUtf8(feedtext::TrimmedUtf8(f)) == Trimmed(field), fuzz::Show(f));
+        FUZZ_CHECK(fuzz::Text(feedtext::TrimmedUtf8(f)) == Trimmed(field), fuzz::Show(f));
         FUZZ_CHECK(codepage::Cp932MeasureUtf8(f) == codepage::Cp932Measure(field), fuzz::Show(f));
     }
     // The line ends where the split stopped.

@@ -52,7 +52,7 @@ struct Model
                 return it->second;
             return labelled[size_t(r)] ? PadNumber(r, 7, 2) : QString();
         }
-        return QString::fromUtf8(cells[size_t(r)][size_t(c - 1)]);
+        return fuzz::Text(cells[size_t(r)][size_t(c - 1)]);
     }
 };
 
@@ -69,7 +69,10 @@ QByteArray Text(fuzz::Input &in)
     }
 }
 
-void Compare(const GridStore &store, const Model &model, int op)
+// Every answer of the store against the model. Cells are compared as bytes
+// after each operation; whole = true also compares every cell as text, which
+// costs a string per cell and is done once per input.
+void Compare(const GridStore &store, const Model &model, int op, bool whole)
 {
     const std::string where = "after operation " + std::to_string(op);
     FUZZ_CHECK(store.ColCount() == model.cols, where);
@@ -78,20 +81,19 @@ void Compare(const GridStore &store, const Model &model, int op)
     for (int r = 0; r < model.Rows(); ++r) {
         bool empty = true;
         int last = 0;   // one past the last non-empty data cell
-        for (int c = 0; c < model.cols + 2; ++c) {
-            const QString want = model.Cell(c, r);
-            FUZZ_CHECK(store.Cell(c, r) == want, where + " cell " + std::to_string(c) + "," + std::to_string(r),
-                       fuzz::Show(store.Cell(c, r)) + " instead of " + fuzz::Show(want));
-            if (c >= 1 && c < model.cols) {
-                const QByteArray &bytes = model.cells[size_t(r)][size_t(c - 1)];
-                FUZZ_CHECK(store.CellUtf8(c, r) == QByteArrayView(bytes), where);
-                FUZZ_CHECK(store.CellIsEmpty(c, r) == bytes.isEmpty(), where);
-                if (!bytes.isEmpty()) {
-                    empty = false;
-                    last = c;
-                }
+        for (int c = 1; c < model.cols + 2; ++c) {
+            const QByteArray none;
+            const QByteArray &bytes = c < model.cols ? model.cells[size_t(r)][size_t(c - 1)] : none;
+            FUZZ_CHECK(store.CellUtf8(c, r) == QByteArrayView(bytes),
+                       where + " cell " + std::to_string(c) + "," + std::to_string(r),
+                       fuzz::Show(store.CellUtf8(c, r)) + " instead of " + fuzz::Show(bytes));
+            FUZZ_CHECK(store.CellIsEmpty(c, r) == bytes.isEmpty(), where);
+            if (!bytes.isEmpty()) {
+                empty = false;
+                last = c;
             }
         }
+        FUZZ_CHECK(store.Cell(0, r) == model.Cell(0, r), where + " label of " + std::to_string(r));
         FUZZ_CHECK(store.CellIsEmpty(0, r) == model.Cell(0, r).isEmpty(), where);
         FUZZ_CHECK(store.HasLabel(r) == model.labelled[size_t(r)], where);
         FUZZ_CHECK(store.RowIsEmpty(r) == empty, where + " row " + std::to_string(r));
@@ -102,6 +104,10 @@ void Compare(const GridStore &store, const Model &model, int op)
             FUZZ_CHECK(n == std::min(last, max), where + " row cells of " + std::to_string(r));
             for (int i = 0; i < n; ++i)
                 FUZZ_CHECK(got[size_t(i)] == QByteArrayView(model.cells[size_t(r)][size_t(i)]), where);
+        }
+        if (whole) {
+            for (int c = 0; c < model.cols + 2; ++c)
+                FUZZ_CHECK(store.Cell(c, r) == model.Cell(c, r), where + " text of " + std::to_string(c) + "," + std::to_string(r));
         }
     }
     FUZZ_CHECK(store.Cell(0, model.Rows()).isEmpty() && store.Cell(1, -1).isEmpty(), where);
@@ -116,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int cols0 = in.Number(kMaxCols), rows0 = in.Number(kMaxRows);
     GridStore store(cols0, rows0);
     model.Resize(cols0, rows0);
-    Compare(store, model, 0);
+    Compare(store, model, 0, false);
 
     for (int op = 1; !in.Empty() && op <= 400; ++op) {
         const int rows = model.Rows();
@@ -140,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 3: {
             const int c = in.Number(kMaxCols + 1), r = in.Number(kMaxRows + 1) - 1;
             const QByteArray utf8 = Text(in);
-            const QString text = QString::fromUtf8(utf8);
+            const QString text = fuzz::Text(utf8);
             store.SetCell(c, r, text);
             if (r < 0 || r >= rows || c >= model.cols)
                 break;
@@ -277,7 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
         }
-        Compare(store, model, op);
+        Compare(store, model, op, false);
     }
+    Compare(store, model, -1, true);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,15 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+// The text of UTF-8 bytes by Qt's decoder, invalid sequences replaced, and a
+// U+FEFF at the start kept as the character it is (QString::fromUtf8 drops
+// it as a byte order mark).
+inline QString Text(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
 
 // UTF-16 code units taken two bytes at a time, lone surrogates and all: text
 // as a QString may hold it, not only what valid UTF-8 gives.
