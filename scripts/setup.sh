@@ -2,7 +2,7 @@
 # Installs what the program and its tests need on Debian 12, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev
-          fonts-noto-cjk xvfb xauth imagemagick python3)
+          fonts-noto-cjk xvfb xauth imagemagick python3 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the whole test suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs it offscreen.
+# UndefinedBehaviorSanitizer, and runs it offscreen; then builds the fuzz
+# targets with libFuzzer and runs each for a few seconds, so they keep working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,3 +9,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEDITOR_SANITIZE=ON 
 cmake --build build-asan
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-asan --output-on-failure -j2
+bash tests/fuzz/run.sh "${FUZZ_SECONDS:-10}"

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else {
             fields << head << head.left(head.size() / 2);
         }
-        if (fields.size() > 12 || files.size() > 8)
+        // Each lookup reads the whole table: a few questions per input.
+        if (fields.size() > 5 || files.size() > 4)
             break;
     }
     for (const QString &field : fields) {
