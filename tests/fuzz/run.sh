@@ -31,9 +31,14 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DEDITOR_FUZZ=ON -DEDITOR_SANITIZE=ON -DEDITOR_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --target "${targets[@]}"
+# Several runs of this script may share the build folder: one builds at a time.
+mkdir -p build-fuzz
+(
+  flock 9
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DEDITOR_FUZZ=ON -DEDITOR_SANITIZE=ON -DEDITOR_TESTS=OFF "${launcher[@]}" >/dev/null
+  cmake --build build-fuzz --target "${targets[@]}"
+) 9>build-fuzz/.build-lock
 
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1"
