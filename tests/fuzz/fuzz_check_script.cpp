@@ -23,6 +23,7 @@
 
 #ifndef Q_OS_WIN
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
@@ -135,15 +136,27 @@ public:
     }
 
     // Reads exactly what the lines should print; more or less is a finding.
+    // libFuzzer's timer signal interrupts waiting, which is no reason to stop
+    // (a shell that truly waits for more input runs into libFuzzer's own
+    // time limit, or this one).
     QByteArray Read(qsizetype want)
     {
         QByteArray got;
         char buf[4096];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(25);
         while (got.size() < want) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
             pollfd p{m_from, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0)
+            const int ready = poll(&p, 1, int(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
                 break;
             const ssize_t r = read(m_from, buf, size_t(std::min<qsizetype>(want - got.size(), sizeof buf)));
+            if (r < 0 && errno == EINTR)
+                continue;
             if (r <= 0)
                 break;
             got.append(buf, r);
