@@ -62,15 +62,16 @@ public:
         return int(v % std::uint32_t(max + 1));
     }
     bool Flag() { return (Byte() & 1) != 0; }
-    // A length byte, then that many bytes (fewer at the end of the input).
-    QByteArray Bytes(int maxLength = 255)
+    // The next n bytes (fewer at the end of the input).
+    QByteArray Take(std::size_t n)
     {
-        const std::size_t want = std::size_t(Number(maxLength));
-        const std::size_t n = want < Left() ? want : Left();
+        n = n < Left() ? n : Left();
         QByteArray out(reinterpret_cast<const char *>(m_data + m_pos), qsizetype(n));
         m_pos += n;
         return out;
     }
+    // A length (from 0 to maxLength), then that many bytes.
+    QByteArray Bytes(int maxLength = 255) { return Take(std::size_t(Number(maxLength))); }
     // Everything not read yet.
     QByteArray Rest()
     {
