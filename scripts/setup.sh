@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev libxcb1-dev
           qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
           xvfb xauth openbox x11-utils xdotool imagemagick python3
-          dpkg-dev file appstream desktop-file-utils)
+          dpkg-dev file appstream desktop-file-utils clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

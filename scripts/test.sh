@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the whole test suite with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs it offscreen, then builds and checks the
-# Debian package.
+# UndefinedBehaviorSanitizer and runs it offscreen; then builds the fuzz targets
+# with libFuzzer and runs each for a few seconds, so they keep working; then
+# builds and checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,4 +10,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEDITOR_SANITIZE=ON 
 cmake --build build-asan
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-asan --output-on-failure -j2
+bash tests/fuzz/run.sh "${FUZZ_SECONDS:-10}"
 bash scripts/test_package.sh

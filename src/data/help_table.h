@@ -1,8 +1,37 @@
-// Built-in field help table for GTFS-JP files, read from the bundled resource.
+// The field help table of GTFS-JP files: the built-in one read from the
+// bundled resource, the lookup of a field's help in a table, and the files of
+// the template feed that a table describes. A table may come from the
+// gtfs_help.txt beside the program, so these routines take any text.
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <vector>
+
+class LineBuffer;
 
 // Lines of :/data/builtin_help.txt in order: "◆file:title" section lines,
 // "field:description" lines and blank separators. The final LF adds no line.
 QStringList BuiltinHelpLines();
+
+// The help of a field of a file in table: the line of the first section line
+// ("◆" first) whose text contains file, CR LF, and the first line of that
+// section that begins with fieldName and ":". Empty when no line qualifies or
+// file is empty.
+QString FindFieldHelpIn(const LineBuffer &table, const QString &fieldName, const QString &file);
+
+// One file of the template feed: its name and its header line.
+struct TemplateFile
+{
+    QString name;
+    QString header;
+};
+
+// The template's files as table describes them: for every section (a line
+// holding "◆") that has field lines, the text between its first character
+// and its first ":" as the file name, and the field names joined by commas.
+// Sections whose name is not a plain file name (empty, "." or "..", or
+// holding a separator or NUL) are left out, so that no table can send the
+// template outside its folder.
+std::vector<TemplateFile> TemplateFiles(const LineBuffer &table);

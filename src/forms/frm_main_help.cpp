@@ -2,6 +2,7 @@
 // current cell, and the replacement of the built-in table by gtfs_help.txt.
 #include "forms/frm_main_form.h"
 
+#include "data/help_table.h"
 #include "forms/ui_helpers.h"
 #include "platform/gui/string_grid.h"
 #include "tools/program_files.h"
@@ -10,12 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-
-namespace {
-
-constexpr QChar kSectionMark(0x25C6);   // ◆
-
-} // namespace
 
 void TForm1::LoadHelpOverride()
 {
@@ -51,20 +46,5 @@ void TForm1::grid1SelectCell(QObject *Sender, int, int, bool &)
 
 QString TForm1::FindFieldHelp(const QString &FieldName) const
 {
-    const QString key = FieldName + QLatin1Char(':');
-    const QString file = cmb_filename->currentText();
-    if (file.isEmpty())
-        return {};
-    QString section;
-    for (int i = 0; i < Memo_gtfs_help_data.Count(); ++i) {
-        const QString line = Memo_gtfs_help_data[i];
-        if (line.startsWith(kSectionMark))
-            section = line;
-        // The file test is a plain substring test on the whole section line, so
-        // a chosen "times.txt" finds the section of stop_times.txt; the names of
-        // the standard never occur in a wrong section line.
-        if (line.startsWith(key) && !section.isEmpty() && section.contains(file))
-            return section + QStringLiteral("\r\n") + line;
-    }
-    return {};
+    return FindFieldHelpIn(Memo_gtfs_help_data, FieldName, cmb_filename->currentText());
 }

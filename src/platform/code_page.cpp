@@ -63,10 +63,26 @@ bool IsValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+QString FromUtf8(QByteArrayView utf8)
+{
+    if (utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF') {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(utf8);
+    }
+    return QString::fromUtf8(utf8);
+}
+
 QString DecodeCp932(QByteArrayView bytes)
 {
-    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    QStringDecoder decoder("Shift_JIS");
+    QString text = decoder.decode(bytes);
+    // A lead byte cut off at the end is kept back for input that never comes;
+    // a line feed after it turns it into the substitute that a lead byte
+    // without its second byte gets anywhere else.
+    text += decoder.decode(QByteArrayView("\n", 1));
+    text.chop(1);
+    return text;
 }
 
 namespace {

@@ -13,8 +13,15 @@ namespace codepage {
 // True when bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool IsValidUtf8(QByteArrayView bytes);
 
-// Code page 932 decoding; every byte sequence decodes (unknown bytes become
-// replacement characters).
+// The text of UTF-8 held for a line or a cell. QString::fromUtf8 takes a
+// U+FEFF at the start for a byte order mark and drops it; inside a file it is
+// part of the line or field, so it stays.
+QString FromUtf8(QByteArrayView utf8);
+
+// Code page 932 decoding; every byte sequence decodes and no byte is lost: a
+// byte the code page does not use, or a lead byte without its second byte
+// (also at the very end), becomes U+001A, and a pair of bytes it does not
+// map becomes U+FFFD (the substitutes of the ICU converter behind Qt).
 QString DecodeCp932(QByteArrayView bytes);
 
 // How many bytes code page 932 gives a character: 1 for ASCII and half-width

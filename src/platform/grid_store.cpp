@@ -1,6 +1,7 @@
 // Compact storage of the feed table.
 #include "platform/grid_store.h"
 
+#include "platform/code_page.h"
 #include "platform/resident_memory.h"
 #include "tools/line_tools.h"
 
@@ -140,7 +141,7 @@ GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
 {
     while (count > 0 && fields[count - 1].isEmpty())
         --count;
-    if (count == 0)
+    if (count <= 0)
         return nullptr;
     size_t total = 0;
     for (int i = 0; i < count; ++i)
@@ -205,10 +206,13 @@ void GridStore::SetColCount(int cols)
 {
     cols = std::max(cols, 0);
     if (cols < m_cols) {
-        // Cells of removed columns must not come back when the table grows again.
+        // Cells of removed columns must not come back when the table grows
+        // again. Column 0 holds no stored cell, so no column at all keeps as
+        // few cells as the label column alone.
+        const int keep = std::max(cols - 1, 0);
         for (int r = 0; r < RowCount(); ++r) {
-            if (BlockCells(m_rows[size_t(r)].get()) > cols - 1)
-                RewriteRow(r, cols - 1, {});
+            if (BlockCells(m_rows[size_t(r)].get()) > keep)
+                RewriteRow(r, keep, {});
         }
     }
     m_cols = cols;
@@ -263,7 +267,7 @@ QString GridStore::Cell(int col, int row) const
             return *it;
         return m_labelled[size_t(row)] ? PadNumber(row, 7, 2) : QString();
     }
-    return QString::fromUtf8(CellUtf8(col, row));
+    return codepage::FromUtf8(CellUtf8(col, row));
 }
 
 void GridStore::SetLabelled(int row, bool on)

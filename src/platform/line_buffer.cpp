@@ -19,10 +19,11 @@ bool StartsWith(const QByteArray &bytes, const char *mark, int n)
     return bytes.size() >= n && std::equal(mark, mark + n, bytes.constData());
 }
 
+// bytes after the file's byte order mark: a second U+FEFF is text.
 QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
 {
     QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
-                           QStringDecoder::Flag::Stateless);
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
@@ -76,7 +77,7 @@ void LineBuffer::AddUtf8(QByteArrayView line)
 
 QString LineBuffer::operator[](int i) const
 {
-    return QString::fromUtf8(Utf8At(i));
+    return codepage::FromUtf8(Utf8At(i));
 }
 
 // Moves the lines of bytes[from..] down over their line ends, in place, so the

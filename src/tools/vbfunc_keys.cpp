@@ -4,8 +4,10 @@
 
 #include "platform/keyboard_port.h"
 
-#include <iterator>
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -91,13 +93,54 @@ class Player
 public:
     Player(KeyboardPort &port, const QString &text) : m_port(port), m_text(text) {}
 
+    // Items nest (a modifier holds its key down around the next item, a group
+    // plays items up to its ")"), but a text of a few hundred thousand "+" or
+    // "(" must not cost as many stack frames: the open modifiers and groups
+    // are kept on a list of their own, innermost last.
     void PlayAll()
     {
-        while (!m_stop && m_pos < m_text.size())
-            PlayItem();
+        const qsizetype n = m_text.size();
+        std::vector<Open> open;
+        // True when the item before m_pos has just been played (or a group
+        // has just been opened): the innermost open item decides what follows.
+        bool done = true;
+        for (;;) {
+            if (!done) {
+                done = BeginItem(open);
+                continue;
+            }
+            if (open.empty()) {
+                if (m_stop || m_pos >= n)
+                    return;
+                done = false;
+                continue;
+            }
+            const Open top = open.back();
+            if (top.modifier != 0) {
+                // Released even when the item broke playing off, so no
+                // modifier stays down.
+                Release(top.modifier);
+                open.pop_back();
+                continue;
+            }
+            if (!m_stop && m_pos < n && m_text[m_pos] != u')') {
+                done = false;
+                continue;
+            }
+            if (!m_stop && m_pos < n)
+                ++m_pos;   // the closing ")"
+            open.pop_back();
+        }
     }
 
 private:
+    // An item still open: a modifier waiting for its item (modifier is its
+    // key), or a group waiting for its ")" (modifier 0).
+    struct Open
+    {
+        std::uint8_t modifier;
+    };
+
     void Press(std::uint8_t code) { m_port.keybd_event(code, 0, 0, 0); }
     void Release(std::uint8_t code) { m_port.keybd_event(code, 0, KEYEVENTF_KEYUP, 0); }
     void Tap(std::uint8_t code)
@@ -147,7 +190,10 @@ private:
             Release(vk::Shift);
     }
 
-    void PlayItem()
+    // Starts the item at m_pos (there is one). Answers true when the item is
+    // played whole, false when it opened a modifier that waits for the item
+    // at m_pos.
+    bool BeginItem(std::vector<Open> &open)
     {
         const char16_t c = m_text[m_pos].unicode();
         switch (c) {
@@ -157,33 +203,28 @@ private:
             const std::uint8_t modifier = c == u'+' ? vk::Shift : c == u'^' ? vk::Control : vk::Menu;
             ++m_pos;
             Press(modifier);
-            if (m_pos < m_text.size())
-                PlayItem();
-            // Released even when the item broke playing off, so no modifier stays down.
-            Release(modifier);
-            return;
+            open.push_back({modifier});
+            // A modifier at the end of the text holds its key over nothing.
+            return m_pos >= m_text.size();
         }
         case u'~':
             ++m_pos;
             Tap(vk::Return);
-            return;
+            return true;
         case u'(':
             ++m_pos;
-            while (!m_stop && m_pos < m_text.size() && m_text[m_pos] != u')')
-                PlayItem();
-            if (!m_stop && m_pos < m_text.size())
-                ++m_pos;   // the closing ")"
-            return;
+            open.push_back({0});
+            return true;
         case u'{':
             ++m_pos;
             PlayBraced();
-            return;
+            return true;
         default: {
             qsizetype length = 1;
             const char32_t ch = CharAt(m_pos, length);
             m_pos += length;
             PlayKey(Scan(ch), 1);
-            return;
+            return true;
         }
         }
     }
@@ -228,7 +269,7 @@ private:
                 m_stop = true;
                 return;
             }
-            count = ParseCount(QStringView(m_text).mid(countStart, close - countStart));
+            count = std::min(ParseCount(QStringView(m_text).mid(countStart, close - countStart)), kMaxKeyRepeat);
             m_pos = close;
         }
         ++m_pos;   // the "}"

@@ -47,6 +47,31 @@ TEST(GridStore, ShrunkColumnsComeBackEmpty)
     EXPECT_EQ(s.Cell(3, 1), QString());
 }
 
+TEST(GridStore, NoColumnsAtAllThenColumnsAgain)
+{
+    // With no column left a row keeps no cell at all; growing the table again
+    // shows empty cells, not what the rows held before.
+    GridStore s(4, 2);
+    s.SetCell(1, 0, QStringLiteral("stop_id"));
+    s.SetCell(3, 1, QStringLiteral("x"));
+    s.SetLabelled(1, true);
+    s.SetColCount(0);
+    EXPECT_EQ(s.ColCount(), 0);
+    EXPECT_EQ(s.Cell(0, 1), QString());
+    EXPECT_EQ(s.Cell(1, 0), QString());
+    EXPECT_TRUE(s.RowIsEmpty(1));
+    s.SetColCount(4);
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(Row(s, 1), (QStringList{"      1", "", "", ""}));
+    EXPECT_EQ(s.BlockBytes(), size_t(0));
+
+    GridStore one(1, 2);
+    one.SetCell(1, 1, QStringLiteral("outside"));
+    one.SetColCount(0);
+    one.SetColCount(2);
+    EXPECT_EQ(one.Cell(1, 1), QString());
+}
+
 TEST(GridStore, RowMovesLeaveLabelsInPlace)
 {
     GridStore s(2, 5);
@@ -82,6 +107,20 @@ TEST(GridStore, ColumnMovesTakeHeaderAndCells)
     EXPECT_EQ(Row(s, 1), (QStringList{"", "1", "", "2", "3"}));
     s.RemoveColumnAt(1);
     EXPECT_EQ(Row(s, 0), (QStringList{"", "", "b", "c"}));
+}
+
+TEST(GridStore, CellStartingWithFeffKeepsIt)
+{
+    // U+FEFF starting a cell is part of its text, not a byte order mark.
+    GridStore s(3, 2);
+    s.SetCell(1, 1, QStringLiteral("\uFEFF2"));
+    EXPECT_EQ(s.Cell(1, 1), QStringLiteral("\uFEFF2"));
+    const QByteArray bytes("\xEF\xBB\xBF" "3");
+    const QByteArrayView field(bytes);
+    s.SetRowUtf8(1, &field, 1);
+    EXPECT_EQ(s.Cell(1, 1), QStringLiteral("\uFEFF3"));
+    EXPECT_EQ(codepage::FromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF"), QStringLiteral("\uFEFF\uFEFF"));
+    EXPECT_EQ(codepage::FromUtf8("a\xFF"), QStringLiteral("a\uFFFD"));
 }
 
 TEST(GridStore, LongCellsUseWideOffsets)
@@ -220,6 +259,11 @@ TEST(CodePage, Cp932MeasureCountsBytes)
 TEST(CodePage, DecodesCp932)
 {
     EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x87\x40\x87\x8a\xfb\xfc\x5c")), QStringLiteral("①㈱髙\\"));
+    // No byte is lost, also not a lead byte cut off at the end.
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("ab\x81")), QStringLiteral("ab\x1A"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x81")), QStringLiteral("\x1A"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("a\x80\x85\x40")), QStringLiteral("a\x1A\uFFFD"));
+    EXPECT_EQ(codepage::DecodeCp932(QByteArray("\x81\n\x81\x40")), QStringLiteral("\x1A\n\u3000"));
 #ifndef Q_OS_WIN
     // Text without a mark: UTF-8 where valid, else code page 932.
     EXPECT_EQ(codepage::DecodeAnsi(QByteArray("\x87\x40")), QStringLiteral("①"));

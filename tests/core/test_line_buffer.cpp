@@ -45,6 +45,8 @@ TEST(LineBuffer, ReadsEveryLineEndStyle)
         {"bom", "\xEF\xBB\xBF" "stop_id\r\n", {"stop_id"}},
         {"empty", "", {}},
         {"bom only", "\xEF\xBB\xBF", {}},
+        // Only the first mark is the file's; a second one starts the first line.
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b", {QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFFb")}},
         {"single break", "\r\n", {""}},
         {"nul kept", QByteArray("a\0b\nc", 5), {QString::fromUtf16(u"a\u0000b", 3), "c"}},
         {"japanese", "中央公民館前\n", {QStringLiteral("中央公民館前")}},
@@ -118,6 +120,22 @@ TEST(LineBuffer, DecodesByMark)
         ASSERT_EQ(b.Count(), 2);
         EXPECT_TRUE(b[0].startsWith(QStringLiteral("◆stops.txt"))) << b[0].toStdString();
         EXPECT_EQ(b[1], QStringLiteral("stop_id:ID"));
+    }
+}
+
+TEST(LineBuffer, OnlyTheFirstMarkIsTheFiles)
+{
+    // A second mark right after the first is a U+FEFF that starts the text.
+    QTemporaryDir dir;
+    const QByteArray files[] = {
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a"),
+        QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6),
+        QByteArray("\xFE\xFF\xFE\xFF\0" "a", 6),
+    };
+    for (const QByteArray &bytes : files) {
+        LineBuffer b;
+        ASSERT_TRUE(b.LoadFromFile(WriteTemp(dir, bytes), LineBuffer::Encoding::ByMark));
+        EXPECT_EQ(Lines(b), QStringList{QStringLiteral("\uFEFFa")}) << bytes.toHex().toStdString();
     }
 }
 

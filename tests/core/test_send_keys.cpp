@@ -89,6 +89,116 @@ TEST_P(SendKeysTable, PlaysTheKeyEvents)
 
 INSTANTIATE_TEST_SUITE_P(Keystrokes, SendKeysTable, ::testing::ValuesIn(kCases));
 
+// Counts what is played without keeping it, for texts that play a great many
+// events: presses and releases per key, and whether a release ever came for a
+// key that was not down.
+class CountingPort : public KeyboardPort
+{
+public:
+    void keybd_event(std::uint8_t bVk, std::uint8_t, std::uint32_t dwFlags, std::uintptr_t) override
+    {
+        if (dwFlags & KEYEVENTF_KEYUP) {
+            ++releases[bVk];
+            if (held[bVk]-- == 0)
+                releasedUnheld = true;
+        } else {
+            ++presses[bVk];
+            ++held[bVk];
+        }
+    }
+    std::int16_t VkKeyScanW(char16_t ch) override { return LayoutKeyScan(ch); }
+    void TypeCharacter(char32_t) override { ++typed; }
+
+    bool NothingHeld() const
+    {
+        for (int n : held) {
+            if (n != 0)
+                return false;
+        }
+        return true;
+    }
+
+    int presses[256] = {};
+    int releases[256] = {};
+    int held[256] = {};
+    int typed = 0;
+    bool releasedUnheld = false;
+};
+
+TEST(SendKeysLimits, RepeatCountIsCapped)
+{
+    struct
+    {
+        const char16_t *text;
+        int presses;    // of the A key
+        int shifts;
+    } const cases[] = {
+        {u"{a 99999999}", kMaxKeyRepeat, 0},
+        {u"{A 2147483647}", kMaxKeyRepeat, 1},
+        {u"{a 10000}", 10000, 0},
+        {u"{a 10001}", kMaxKeyRepeat, 0},
+        {u"{a 9999}", 9999, 0},
+        {u"{a 99999999}{a 2}", kMaxKeyRepeat + 2, 0},
+    };
+    ASSERT_EQ(kMaxKeyRepeat, 10000);
+    for (const auto &c : cases) {
+        CountingPort port;
+        ScopedKeyboardPort use(&port);
+        SendKeys(QString::fromUtf16(c.text));
+        EXPECT_EQ(port.presses[65], c.presses) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(port.releases[65], c.presses);
+        EXPECT_EQ(port.presses[vk::Shift], c.shifts);
+        EXPECT_TRUE(port.NothingHeld());
+    }
+    CountingPort port;
+    ScopedKeyboardPort use(&port);
+    SendKeys(QStringLiteral("{あ 99999999}"));
+    EXPECT_EQ(port.typed, kMaxKeyRepeat);
+}
+
+TEST(SendKeysLimits, DeepNestingPlaysWithoutRecursion)
+{
+    // Each modifier and each bracket used to cost a level of recursion: a few
+    // hundred thousand of them overflowed the stack.
+    const int depth = 200000;
+    {
+        CountingPort port;
+        ScopedKeyboardPort use(&port);
+        SendKeys(QString(depth, u'+') + u'a');
+        EXPECT_EQ(port.presses[vk::Shift], depth);
+        EXPECT_EQ(port.presses[65], 1);
+        EXPECT_TRUE(port.NothingHeld());
+        EXPECT_FALSE(port.releasedUnheld);
+    }
+    {
+        CountingPort port;
+        ScopedKeyboardPort use(&port);
+        SendKeys(QString(depth, u'(') + QStringLiteral("ab") + QString(depth, u')') + u'c');
+        EXPECT_EQ(port.presses[65] + port.presses[66] + port.presses[67], 3);
+        EXPECT_EQ(port.presses[vk::Shift], 0);
+        EXPECT_TRUE(port.NothingHeld());
+    }
+    {
+        CountingPort port;
+        ScopedKeyboardPort use(&port);
+        QString text;
+        for (int i = 0; i < depth / 2; ++i)
+            text += QStringLiteral("^(");
+        SendKeys(text + u'x');
+        EXPECT_EQ(port.presses[vk::Control], depth / 2);
+        EXPECT_EQ(port.presses[88], 1);
+        EXPECT_TRUE(port.NothingHeld());
+        EXPECT_FALSE(port.releasedUnheld);
+    }
+    {
+        // Only modifiers: each is pressed and released, in the reverse order.
+        KeyboardRecorder recorder;
+        ScopedKeyboardPort use(&recorder);
+        SendKeys(QStringLiteral("+^%"));
+        EXPECT_EQ(recorder.Events(), QStringLiteral("D16 D17 D18 U18 U17 U16"));
+    }
+}
+
 TEST(KeyboardLayout, ScanAndTextAgree)
 {
     // Every character the built-in layout types comes back as the key's text.

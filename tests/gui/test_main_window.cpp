@@ -158,6 +158,23 @@ TEST(MainWindow, ShrinkingTheGridKeepsTheCurrentCellInside)
     EXPECT_EQ(g.Row(), 4);
 }
 
+TEST(MainWindow, GridWithNoColumnsGrowsBackEmpty)
+{
+    auto w = MakeWindows();
+    StringGrid &g = *w->form->grid1;
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    g.setColCount(4);
+    g.setRowCount(2);
+    g.setCells(1, 0, QStringLiteral("stop_id"));
+    g.setCells(3, 1, QStringLiteral("x"));
+    g.setColCount(0);
+    EXPECT_EQ(g.ColCount(), 0);
+    g.setColCount(4);
+    EXPECT_EQ(g.Cells(1, 0), QString());
+    EXPECT_EQ(g.Cells(3, 1), QString());
+    EXPECT_EQ(g.model()->headerData(0, Qt::Horizontal).toString(), QString());
+}
+
 TEST(MainWindow, ClosingDeletesOnlyTheBatchFile)
 {
     const QString dir = ExeDir();

@@ -1,6 +1,8 @@
 // The feed table's widget over the compact row storage.
 #include "platform/gui/string_grid.h"
 
+#include "platform/code_page.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -62,7 +64,7 @@ int GridModel::columnCount(const QModelIndex &parent) const
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return QString::fromUtf8(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
+        return codepage::FromUtf8(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
     return {};
 }
 
