@@ -17,6 +17,16 @@ bool IsValidUtf8(QByteArrayView bytes);
 // replacement characters).
 QString DecodeCp932(QByteArrayView bytes);
 
+// Code page 932 decoding that accepts only well-formed text: every lead byte
+// followed by a trail byte, no byte the code page leaves unused and no pair
+// it assigns no character. False (out untouched) otherwise.
+bool DecodeCp932Strictly(QByteArrayView bytes, QString &out);
+
+// UTF-8 bytes as text, keeping a byte order mark at their start as the
+// character U+FEFF. QString::fromUtf8 drops it, which is right for a file's
+// first bytes but not for a cell or a line that merely begins with one.
+QString FromUtf8Keeping(QByteArrayView utf8);
+
 // How many bytes code page 932 gives a character: 1 for ASCII and half-width
 // katakana, 2 for the other characters it encodes, 1 for characters it cannot.
 int Cp932Width(char32_t ch);

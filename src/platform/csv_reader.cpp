@@ -1,6 +1,8 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include <cstring>
+
 namespace csv {
 
 namespace {
@@ -161,6 +163,56 @@ void AppendField(QByteArray &out, QByteArrayView value)
         out.append(c);
     }
     out.append('"');
+}
+
+namespace {
+
+// The bytes that make a value need quotes, as a table: one load per byte
+// keeps the save's scan of every value cheap.
+struct SpecialBytes
+{
+    bool special[256] = {};
+    constexpr SpecialBytes()
+    {
+        special[static_cast<unsigned char>(',')] = true;
+        special[static_cast<unsigned char>('"')] = true;
+        special[static_cast<unsigned char>('\r')] = true;
+        special[static_cast<unsigned char>('\n')] = true;
+    }
+};
+constexpr SpecialBytes kSpecial;
+
+} // namespace
+
+qsizetype QuotingCost(QByteArrayView value)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(value.data());
+    const auto *end = p + value.size();
+    while (p < end && !kSpecial.special[*p])
+        ++p;
+    if (p == end)
+        return 0;
+    qsizetype cost = 2;
+    for (; p < end; ++p)
+        cost += *p == '"';
+    return cost;
+}
+
+char *WriteField(char *out, QByteArrayView value, qsizetype cost)
+{
+    if (cost == 0) {
+        if (!value.isEmpty())
+            std::memcpy(out, value.data(), size_t(value.size()));
+        return out + value.size();
+    }
+    *out++ = '"';
+    for (const char c : value) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
 }
 
 std::vector<QByteArray> SplitRecord(QByteArrayView text)

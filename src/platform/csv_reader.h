@@ -98,6 +98,14 @@ private:
 bool NeedsQuotes(QByteArrayView value);
 void AppendField(QByteArray &out, QByteArrayView value);
 
+// The same writing for callers that place the bytes themselves (the save
+// joins a million rows into one buffer): QuotingCost is what AppendField adds
+// to the value's own bytes, 0 when it needs no quotes, else the two enclosing
+// quotes and one for every quote inside. WriteField writes the field at out,
+// which has room for value.size() + cost bytes, and returns its end.
+qsizetype QuotingCost(QByteArrayView value);
+char *WriteField(char *out, QByteArrayView value, qsizetype cost);
+
 // The fields of a one-line text (a header, say) as values, read with the
 // rules above; line breaks inside quotes are kept, a trailing line end ends
 // the record.

@@ -1,6 +1,7 @@
 // Compact storage of the feed table.
 #include "platform/grid_store.h"
 
+#include "platform/code_page.h"
 #include "platform/resident_memory.h"
 #include "tools/line_tools.h"
 
@@ -263,7 +264,7 @@ QString GridStore::Cell(int col, int row) const
             return *it;
         return m_labelled[size_t(row)] ? PadNumber(row, 7, 2) : QString();
     }
-    return QString::fromUtf8(CellUtf8(col, row));
+    return codepage::FromUtf8Keeping(CellUtf8(col, row));
 }
 
 void GridStore::SetLabelled(int row, bool on)
