@@ -151,7 +151,8 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
                     widest[size_t(i)] = chars;
                 }
                 headerFields = count;
-                grid1->setColCount(1 + count);
+                // At least one field, also when a broken quote took the first.
+                grid1->setColCount(1 + std::max(count, 1));
                 if (unclosed)
                     throw BrokenRecord();
                 continue;
@@ -182,7 +183,7 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     } catch (...) {
         // The rows below the broken record stand for the lines not read.
         const qsizetype linesLeft = std::max<qsizetype>(lineCount - (reader.NextLine() - 1), 0);
-        grid1->setRowCount(int(std::min<qsizetype>(records + linesLeft, n)));
+        grid1->setRowCount(std::max(int(std::min<qsizetype>(records + linesLeft, n)), 2));
         grid1->NotifyAllChanged();
         Memo1.SetUtf8Text(std::move(bytes), start);
         ShowMessage(QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）"));
