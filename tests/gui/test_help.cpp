@@ -213,9 +213,10 @@ TEST(FieldHelp, QuotedHeadersFindTheirHelp)
               QString());
     EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("stop_id"));
     EXPECT_EQ(f.grid1->Cells(2, 1), QStringLiteral("市役所前"));
-    EXPECT_EQ(f.Memo_gtfs_help->toPlainText(), PaneText(BuiltinHelp(QStringLiteral("stops.txt"), QStringLiteral("stop_id"))));
     QTest::keyClick(f.grid1, Qt::Key_Right);
     EXPECT_EQ(f.Memo_gtfs_help->toPlainText(), PaneText(BuiltinHelp(QStringLiteral("stops.txt"), QStringLiteral("stop_name"))));
+    QTest::keyClick(f.grid1, Qt::Key_Left);
+    EXPECT_EQ(f.Memo_gtfs_help->toPlainText(), PaneText(BuiltinHelp(QStringLiteral("stops.txt"), QStringLiteral("stop_id"))));
     EXPECT_FALSE(f.Memo_gtfs_help->toPlainText().isEmpty());
 }
 

@@ -269,7 +269,7 @@ TEST_F(Loading, ByteOrderMarksInsideTheFileAreText)
     EXPECT_EQ(Grid().Cells(2, 2), QStringLiteral("\uFEFF\uFEFFz"));
 }
 
-TEST_F(Loading, HeaderOnlyFileGetsOneEmptyRow)TEST_F(Loading, HeaderOnlyFileGetsOneEmptyRow)
+TEST_F(Loading, HeaderOnlyFileGetsOneEmptyRow)
 {
     f->grid1->setCol(4);
     Load("stop_id,stop_name\n");

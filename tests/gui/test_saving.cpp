@@ -265,7 +265,8 @@ TEST_F(Saving, TableShortOfItsFileIsNeverSaved)
     WriteFile(QDir(Folder("town")).filePath("sjis.txt"), shiftJis);
     OpenFolder(*f, Folder("town"));
     ASSERT_EQ(PickFile(*f, QStringLiteral("good.txt")), QString());
-    ASSERT_EQ(PickFile(*f, QStringLiteral("sjis.txt")), kReadFailure);
+    // Not read as Shift_JIS when the user declines.
+    ASSERT_EQ(PickFileAnswering(*f, QStringLiteral("sjis.txt"), {"No"}).value(1), kReadFailure);
     for (const bool overwrite : {false, true}) {
         f->chk_uwagaki->setChecked(overwrite);
         EXPECT_EQ(Save(*f), kPartialTable);
@@ -288,7 +289,7 @@ TEST_F(Saving, EmptyFileNeverReceivesAnotherFilesRows)
     WriteFile(QDir(Folder("feed")).filePath("marked.txt"), kBom);
     OpenFolder(*f, Folder("feed"));
     ASSERT_EQ(PickFile(*f, QStringLiteral("feed_info.txt")), QString());
-    for (const QString name : {QStringLiteral("frequencies.txt"), QStringLiteral("marked.txt")}) {
+    for (const QString &name : {QStringLiteral("frequencies.txt"), QStringLiteral("marked.txt")}) {
         EXPECT_EQ(PickFile(*f, name), QString()) << name.toStdString();
         EXPECT_EQ(TableText(*f->grid1), (QStringList{"feed_publisher_name|feed_lang", "A|ja"})) << name.toStdString();
         for (const bool overwrite : {false, true}) {
