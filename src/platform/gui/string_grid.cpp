@@ -20,7 +20,7 @@ const QColor kFixedColour(235, 248, 247);
 // proportion to its length on every paint, whatever part of it the column
 // shows, so a value of a million characters would freeze the window; no
 // column is wide enough to show more than this anyway.
-constexpr qsizetype kShownChars = 1000;
+constexpr qsizetype kShownChars = 500;
 
 // The text a cell or header shows: the value, or the start of a long value
 // followed by an ellipsis. The whole value stays in the cell and its editor.
