@@ -8,12 +8,18 @@
 // temporary folder, so the changed folder that saving creates lies inside that
 // temporary folder and is removed with it: the user's feed is only read.
 //
+// Then it loads FILE again and a copy of it with every field in quotes, each
+// over the table the load before left.
+//
 // Prints one "name value unit" line per figure, and beside them the time that
 // python3's csv module needs to read the same file into a list (when python3
 // is on the PATH), so the figures can be compared within one run, and the
 // ratios the figures are held to.
+#include "bench_support.h"
+
 #include "forms/find_bar.h"
 #include "forms/frm_main_form.h"
+#include "platform/csv_reader.h"
 
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
@@ -43,35 +49,8 @@
 
 namespace {
 
-void Print(const char *name, double value, const char *unit)
-{
-    std::printf("%s %.1f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
-// Runs action and answers every message box it opens with its default button;
-// returns the wall time of action in milliseconds, including the events it
-// leaves pending (layout and paint of the grid).
-double Timed(const std::function<void()> &action, QStringList *messages = nullptr)
-{
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            if (messages)
-                *messages << box->text();
-            box->accept();
-        }
-    });
-    poll.start();
-    QElapsedTimer clock;
-    clock.start();
-    action();
-    QCoreApplication::processEvents();
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    poll.stop();
-    return ms;
-}
+using bench::Print;
+using bench::Timed;
 
 double PeakRssMb()
 {
@@ -119,6 +98,46 @@ double PythonCsvMs(const QString &path)
     bool ok = false;
     const double ms = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
     return ok ? ms : -1;
+}
+
+// A copy of the file with every field in quotes (inner quotes doubled), as
+// some tools export feeds; false when it cannot be written.
+bool WriteQuotedCopy(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = in.readAll();
+    csv::RecordReader reader(text);
+    QByteArray chunk;
+    while (reader.Next()) {
+        for (int i = 0; i < reader.FieldCount(); ++i) {
+            if (i > 0)
+                chunk += ',';
+            chunk += '"';
+            for (const char c : reader.Field(i)) {
+                if (c == '"')
+                    chunk += '"';
+                chunk += c;
+            }
+            chunk += '"';
+        }
+        chunk += "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            out.write(chunk);
+            chunk.clear();
+        }
+    }
+    return out.write(chunk) == chunk.size();
+}
+
+// Loads name from folder through the chooser; the wall time.
+double TimedLoad(TForm1 &form, const QString &folder, const QString &name, QStringList *messages)
+{
+    form.dir1->setDirectory(folder);
+    form.cmb_filename->setCurrentIndex(form.cmb_filename->findText(name));
+    return Timed([&] { form.cmb_filenameChange(form.cmb_filename); }, messages);
 }
 
 } // namespace
@@ -241,12 +260,28 @@ int main(int argc, char *argv[])
         Print("peak_rss_with_replace_mb", PeakRssMb(), "MB");
     }
 
+    // The same file with every field in quotes.
+    const QString quotedFolder = temp.filePath(QStringLiteral("quoted"));
+    QDir().mkpath(quotedFolder);
+    double quotedMs = -1;
+    double reloadMs = -1;
+    if (WriteQuotedCopy(file, QDir(quotedFolder).filePath(fileName))) {
+        // Both replace a loaded table, so the plain file is loaded again first.
+        reloadMs = TimedLoad(form, folder, fileName, &messages);
+        Print("reload_ms", reloadMs, "ms");
+        quotedMs = TimedLoad(form, quotedFolder, fileName, &messages);
+        Print("load_quoted_ms", quotedMs, "ms");
+        Print("quoted_file_mb", double(QFileInfo(QDir(quotedFolder).filePath(fileName)).size()) / (1024.0 * 1024.0), "MB");
+    }
+
     const double pythonMs = PythonCsvMs(file);
     if (pythonMs >= 0) {
         Print("reference_python_csv_ms", pythonMs, "ms");
         std::printf("# load / python = %.3f (at most 0.125)\n", loadMs / pythonMs);
     }
     std::printf("# peak / file = %.2f (at most 4)\n", peakMb / fileMb);
+    if (quotedMs >= 0)
+        std::printf("# quoted load / reload = %.2f (at most 1.5)\n", quotedMs / reloadMs);
     std::printf("# save / load = %.2f (at most 1); insert %.1f ms, delete %.1f ms (at most 20 each)\n",
                 saveMs / loadMs, insertMs, deleteMs);
     if (block >= 1)

@@ -5,7 +5,9 @@
 
 #include "forms/disabled_window.h"
 #include "forms/frm_feeld_add_form.h"
+#include "forms/ui_helpers.h"
 #include "forms/undo_commands.h"
+#include "platform/feed_text.h"
 #include "platform/gui/string_grid.h"
 
 #include <QFrame>
@@ -69,6 +71,12 @@ void TForm1::menu_feeld_DelClick(QObject *)
 
 void TForm1::menu_add_fieldClick(QObject *)
 {
+    // The loader takes at most 50 fields, so a table with more would make a
+    // file that the program refuses to save after opening it again.
+    if (grid1->ColCount() - 1 >= feedtext::kMaxFields) {
+        ShowMessage(QStringLiteral("×フィールドは%1個までです。これ以上は追加できません。").arg(feedtext::kMaxFields));
+        return;
+    }
     DisabledWindow disabled(this);
     if (frm_feeld_add->exec() != 1)
         return;

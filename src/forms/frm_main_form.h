@@ -270,6 +270,9 @@ public:
     // Whether the last load read its file completely (a partial table is never
     // saved over its file).
     bool TableIsComplete = true;
+    // Whether the chosen file held nothing, so that the table still shows
+    // the file before it.
+    bool ChosenFileIsEmpty = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

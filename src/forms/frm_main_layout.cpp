@@ -310,7 +310,7 @@ void TForm1::BuildFloatingPanels()
         QStringLiteral("GTFSファイルが入ったフォルダを指定してから、開くファイルを選んでください。"),
         QStringLiteral("セルの横幅とウインドウは自由に広げられます。"),
         QString(),
-        QStringLiteral("注意！ データの文字列内にカンマが入っているデータは利用できません。"),
+        QStringLiteral("注意！ カンマを含むデータは、ダブルクォート（\"）で囲んで読み書きします。"),
         QString(),
         QStringLiteral("保存ボタンを押すと「変更」の名前が付いたフォルダを自動作成して、その中に保存されます。"),
         QStringLiteral("上書き保存もできます。（こまめにバックアップすることをお忘れなく）"),

@@ -1,12 +1,17 @@
 // Reading the chosen feed file into the table.
 //
-// The file's lines stay as UTF-8 in Memo1 and go into the grid's row storage
-// as byte spans: no line or cell becomes a QString on the way, which is what
-// lets a million-line stop_times.txt load in a fraction of a second.
+// The file's bytes are read once, as UTF-8, and split record by record with
+// the double-quote rules straight into the grid's row storage: no line or
+// cell becomes a QString on the way, which is what lets a million-line
+// stop_times.txt load in a fraction of a second. A record is one table row,
+// also when a quoted value in it holds line breaks. Afterwards the same bytes
+// become the lines of Memo1.
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
 #include "platform/code_page.h"
+#include "platform/csv_reader.h"
+#include "platform/feed_file.h"
 #include "platform/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
@@ -18,11 +23,16 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <new>
 
 namespace {
 
 const QString kPromptMark = QStringLiteral("ＧＴＦＳファイルを");
+
+// The most characters a column's width follows (the measure of values is
+// capped at as many bytes).
+constexpr qsizetype kMaxMeasure = 255;
 
 // The width of a column fitted to a value of b code page 932 bytes.
 int DataWidth(int b)
@@ -30,11 +40,20 @@ int DataWidth(int b)
     return 77 * b / 10 + 8;
 }
 
-// A data field past the header's last field that is not empty: the table has
-// no column for it.
-struct MissingColumn
+// A record the table cannot take: a non-empty data field past the header's
+// last field (the table has no column for it), or a quote never closed.
+struct BrokenRecord
 {
 };
+
+// Asks whether a file that is not UTF-8 may be read as what it looks like.
+QString EncodingQuestion(const QString &name, feedfile::TextKind kind)
+{
+    const QString encoding = kind == feedfile::TextKind::Utf16 ? QStringLiteral("UTF-16") : QStringLiteral("Shift_JIS");
+    return QStringLiteral("「%1」は UTF-8 ではなく、%2 で書かれているようです。\n%2 として読み込みますか？\n"
+                          "（保存するときは UTF-8 で書き込みます）")
+        .arg(name, encoding);
+}
 
 } // namespace
 
@@ -58,27 +77,49 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     }
 
     Memo1.Clear();
-    if (!Memo1.LoadFromFile(feedtext::JoinPath(dir1->Directory(), name), LineBuffer::Encoding::Utf8)) {
-        // The table still holds the previous file; saved under this file's
-        // name it would replace this file with another one's content.
-        TableIsComplete = false;
+    // Until the table holds this file whole, it is not saved over this file:
+    // it may still hold another file's rows.
+    TableIsComplete = false;
+    ChosenFileIsEmpty = false;
+    QByteArray bytes;
+    qsizetype start = 0;
+    bool readable = feedfile::ReadWholeFile(feedtext::JoinPath(dir1->Directory(), name), bytes);
+    if (readable) {
+        const feedfile::TextKind kind = feedfile::ToUtf8Text(bytes, start);
+        if (kind == feedfile::TextKind::Unknown)
+            readable = false;
+        else if (kind != feedfile::TextKind::Utf8 && bytes.size() > start)
+            readable = ConfirmBox(QStringLiteral("確認"), EncodingQuestion(name, kind), 102) == 6;
+    }
+    if (!readable) {
         ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
         return;
     }
-    const int n = Memo1.Count();
-    if (n == 0)
+    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
+    if (text.isEmpty()) {
+        // Nothing to show: the table stays as it is, and so does its file.
+        ChosenFileIsEmpty = true;
         return;
+    }
+    const qsizetype lineCount = feedfile::CountLines(text);
+    if (lineCount >= INT_MAX) {
+        ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
+        return;
+    }
+    const int n = int(lineCount);
 
     ShowStatus(QStringLiteral("読み込み中です"));
-    TableIsComplete = true;
     GridStore &store = grid1->Store();
-    int line = 0;
+    csv::RecordReader reader(text);
+    int records = 0;
+    bool cut = false;
     try {
         grid1->setColCount(100);
         grid1->setRowCount(100);
         ClearTable();
         grid1->RepaintNow();
         QCoreApplication::processEvents();
+        // A row per line is room enough: a record takes at least one line.
         grid1->setRowCount(n);
         grid1->RepaintNow();
         ClearTable();
@@ -88,26 +129,36 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         std::array<int, 256> widest{};
         std::array<QByteArrayView, feedtext::kMaxFields> fields;
         int headerFields = 0;
-        for (line = 1; line <= n; ++line) {
-            if (line < n)
-                store.SetLabelled(line, true);
-            bool cut = false;
-            const int count = feedtext::SplitLine(Memo1.Utf8At(line - 1), fields.data(), feedtext::kMaxFields, cut);
-            if (cut)
-                TableIsComplete = false;
-            if (line == 1) {
+        while (reader.Next()) {
+            const int record = ++records;   // fills row record - 1
+            if (record < n)
+                store.SetLabelled(record, true);
+            bool recordCut = false;
+            int count = feedtext::RecordFields(reader, fields.data(), feedtext::kMaxFields, recordCut);
+            const bool unclosed = reader.End() == csv::RecordEnd::UnclosedQuote;
+            // A value whose quote is never closed would swallow the rest of
+            // the file: the row keeps the fields before it.
+            if (unclosed)
+                count = std::min(count, reader.FieldCount() - 1);
+            cut = cut || recordCut;
+            if (record == 1) {
                 store.SetRowUtf8(0, fields.data(), count);
                 for (int i = 1; i <= count; ++i) {
-                    const int chars = int(feedtext::Utf16Length(fields[size_t(i - 1)]));
+                    // Capped like the measure of values, so that a long line
+                    // taken for a header still leaves columns to see.
+                    const int chars = int(std::min<qsizetype>(feedtext::Utf16Length(fields[size_t(i - 1)]), kMaxMeasure));
                     grid1->setColWidths(i, 8 * chars + 8);
                     widest[size_t(i)] = chars;
                 }
                 headerFields = count;
-                grid1->setColCount(1 + count);
+                // At least one field, also when a broken quote took the first.
+                grid1->setColCount(1 + std::max(count, 1));
+                if (unclosed)
+                    throw BrokenRecord();
                 continue;
             }
             const int kept = std::min(count, headerFields);
-            store.SetRowUtf8(line - 1, fields.data(), kept);
+            store.SetRowUtf8(record - 1, fields.data(), kept);
             for (int i = 1; i <= kept; ++i) {
                 const QByteArrayView f = fields[size_t(i - 1)];
                 // The measure never exceeds the byte count, so a field no longer
@@ -122,20 +173,30 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
             }
             for (int i = kept + 1; i <= count; ++i) {
                 if (!fields[size_t(i - 1)].isEmpty())
-                    throw MissingColumn();
+                    throw BrokenRecord();
             }
+            if (unclosed)
+                throw BrokenRecord();
         }
+        // Records with quoted line breaks leave rows over at the end.
+        grid1->setRowCount(std::max(records, 1));
     } catch (...) {
         TableIsComplete = false;
         ForgetHistory();
+        // The rows below the broken record stand for the lines not read.
+        const qsizetype linesLeft = std::max<qsizetype>(lineCount - (reader.NextLine() - 1), 0);
+        grid1->setRowCount(std::max(int(std::min<qsizetype>(records + linesLeft, n)), 2));
         grid1->NotifyAllChanged();
+        Memo1.SetUtf8Text(std::move(bytes), start);
         ShowMessage(QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）"));
         HideStatus();
         return;
     }
+    TableIsComplete = !cut;
     grid1->NotifyAllChanged();
+    Memo1.SetUtf8Text(std::move(bytes), start);
 
-    if (n == 1)
+    if (records == 1)
         btn_add_yClick(Sender);
     // Undo never reaches back into another file, nor takes back the loaded
     // table's own empty row.

@@ -8,6 +8,7 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
+#include "platform/csv_reader.h"
 #include "platform/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 // Writes the non-empty rows of the table as UTF-8 with a byte order mark and
-// CR LF line ends; false when the file could not be written completely.
+// CR LF line ends, each value trimmed and quoted where it needs quotes; false when the file could not be written completely.
 bool WriteTable(const GridStore &store, const QString &path)
 {
     QSaveFile file(path);
@@ -38,6 +39,7 @@ bool WriteTable(const GridStore &store, const QString &path)
         return false;
     const int fields = std::max(store.ColCount() - 1, 0);
     std::vector<QByteArrayView> cells(size_t(fields) + 1);
+    std::vector<qsizetype> costs(size_t(fields) + 1);
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     qsizetype used = 0;
     const auto flush = [&] {
@@ -57,7 +59,9 @@ bool WriteTable(const GridStore &store, const QString &path)
             if (!cells[size_t(i)].isEmpty())
                 empty = false;
             cells[size_t(i)] = feedtext::TrimmedUtf8(cells[size_t(i)]);
-            length += cells[size_t(i)].size();
+            // A value with a comma, a quote or a line break goes in quotes.
+            costs[size_t(i)] = csv::QuotingCost(cells[size_t(i)]);
+            length += cells[size_t(i)].size() + costs[size_t(i)];
         }
         if (empty)
             continue;
@@ -73,10 +77,8 @@ bool WriteTable(const GridStore &store, const QString &path)
         for (int c = 0; c < fields; ++c) {
             if (c > 0)
                 *out++ = ',';
-            if (c < stored && !cells[size_t(c)].isEmpty()) {
-                std::memcpy(out, cells[size_t(c)].data(), size_t(cells[size_t(c)].size()));
-                out += cells[size_t(c)].size();
-            }
+            if (c < stored)
+                out = csv::WriteField(out, cells[size_t(c)], costs[size_t(c)]);
         }
         *out++ = '\r';
         *out++ = '\n';
@@ -96,9 +98,12 @@ void TForm1::btn_saveClick(QObject *)
     const QString name = cmb_filename->currentText();
     if (grid1->RowCount() <= 1 || name.contains(QStringLiteral("ＧＴＦＳファイルを")))
         return;
-    // A table that holds less than its file would cut the file short.
+    // A table that holds less than its file would cut the file short; after
+    // an empty file it still holds the file before, which must not take the
+    // empty file's place.
     if (!TableIsComplete) {
-        ShowMessage(QStringLiteral("×ファイルを最後まで読み込めなかったため、保存できません。"));
+        ShowMessage(ChosenFileIsEmpty ? QStringLiteral("×選んだファイルは空のため、表は前のファイルのままです。保存できません。")
+                                      : QStringLiteral("×ファイルを最後まで読み込めなかったため、保存できません。"));
         return;
     }
 

@@ -1,12 +1,16 @@
 // Appending stop names from stops.txt behind the stop ids of the table, so a
 // stop_times.txt (or any table with a stop id column) becomes readable.
 //
+// stops.txt is read record by record with the double-quote rules, as the
+// loader reads feed files, so quoted ids and names match as their values.
 // The work happens on the UTF-8 cells of the grid's storage: valid UTF-8
 // compares equal byte for byte exactly when the texts are equal, and a
 // million-row table is then annotated without one QString per cell.
 #include "forms/frm_main_form.h"
 
 #include "forms/undo_commands.h"
+#include "platform/csv_reader.h"
+#include "platform/feed_file.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
@@ -27,26 +31,18 @@ std::string_view View(QByteArrayView bytes)
     return {bytes.data(), size_t(bytes.size())};
 }
 
-// Field index (from 1) of a line split at its commas, taken as it stands; empty
-// when the line has no such field. The same rule as CsvField, on UTF-8.
-std::string_view Field(std::string_view line, int index)
+// Field index (from 1) of the record just read, as a value; empty when the
+// record has no such field, as CsvField answers.
+std::string_view Field(const csv::RecordReader &record, int index)
 {
-    if (index < 1)
+    if (index < 1 || index > record.FieldCount())
         return {};
-    size_t start = 0;
-    int count = 0;
-    for (size_t i = 0; i <= line.size(); ++i) {
-        if (i == line.size() || line[i] == ',') {
-            if (++count == index)
-                return line.substr(start, i - start);
-            start = i + 1;
-        }
-    }
-    return {};
+    return View(record.Field(index - 1));
 }
 
-// The last of fields 1..30 of header whose name contains part; 0 when none.
-int LastFieldContaining(std::string_view header, std::string_view part)
+// The last of fields 1..30 of the header record whose name contains part; 0
+// when none does.
+int LastFieldContaining(const csv::RecordReader &header, std::string_view part)
 {
     int found = 0;
     for (int f = 1; f <= kSearchedFields; ++f) {
@@ -56,23 +52,9 @@ int LastFieldContaining(std::string_view header, std::string_view part)
     return found;
 }
 
-// What every stop id gains: " " and the name of each line of stops.txt that
-// carries the id, in file order. Keys point into stops, which must stay as it
-// is while the index is used.
-using StopIndex = std::unordered_map<std::string_view, std::string>;
-
-StopIndex BuildIndex(const LineBuffer &stops, int idField, int nameField)
-{
-    StopIndex index;
-    index.reserve(size_t(stops.Count()));
-    for (int i = 1; i < stops.Count(); ++i) {
-        const std::string_view line = View(stops.Utf8At(i));
-        std::string &suffix = index[Field(line, idField)];
-        suffix += ' ';
-        suffix += Field(line, nameField);
-    }
-    return index;
-}
+// What every stop id gains: " " and the name of each record of stops.txt that
+// carries the id, in file order.
+using StopIndex = std::unordered_map<std::string, std::string>;
 
 } // namespace
 
@@ -89,13 +71,16 @@ void TForm1::Label2DblClick(QObject *)
     auto step = std::make_unique<CellsStep>(grid1, QStringLiteral("停留所名の追記"));
     try {
         Memo4.Clear();
-        Memo4.LoadFromFile(QDir(dir1->Directory()).filePath(QStringLiteral("stops.txt")),
-                           LineBuffer::Encoding::Utf8);
-        if (Memo4.Count() == 0)
+        QByteArray bytes;
+        qsizetype start = 0;
+        if (!feedfile::ReadWholeFile(QDir(dir1->Directory()).filePath(QStringLiteral("stops.txt")), bytes)
+            || feedfile::ToUtf8Text(bytes, start) != feedfile::TextKind::Utf8)
             return;
-        const std::string_view header = View(Memo4.Utf8At(0));
-        const int idField = LastFieldContaining(header, "stop_id");
-        const int nameField = LastFieldContaining(header, "stop_name");
+        csv::RecordReader reader(QByteArrayView(bytes).sliced(start));
+        if (!reader.Next())
+            return;
+        const int idField = LastFieldContaining(reader, "stop_id");
+        const int nameField = LastFieldContaining(reader, "stop_name");
 
         int idColumn = 0;
         for (int c = 1; c <= kSearchedFields && c < store.ColCount(); ++c) {
@@ -104,10 +89,18 @@ void TForm1::Label2DblClick(QObject *)
         }
         // Without an id field every stop's id is empty, and the walk ends at
         // the first empty cell, so nothing could match.
-        if (idColumn == 0 || idField == 0)
+        StopIndex index;
+        if (idColumn != 0 && idField != 0) {
+            while (reader.Next()) {
+                std::string &suffix = index[std::string(Field(reader, idField))];
+                suffix += ' ';
+                suffix += Field(reader, nameField);
+            }
+        }
+        Memo4.SetUtf8Text(std::move(bytes), start);
+        if (index.empty())
             return;
 
-        const StopIndex index = BuildIndex(Memo4, idField, nameField);
         const int cells = store.ColCount() - 1;
         std::vector<QByteArrayView> row(size_t(std::max(cells, 0)));
         std::string annotated;
@@ -115,10 +108,10 @@ void TForm1::Label2DblClick(QObject *)
             const std::string_view cell = View(store.CellUtf8(idColumn, r));
             if (cell.empty())
                 break;
-            const auto hit = index.find(cell);
+            annotated.assign(cell);
+            const auto hit = index.find(annotated);
             if (hit == index.end())
                 continue;
-            annotated.assign(cell);
             annotated += hit->second;
             for (int c = 1; c <= cells; ++c)
                 row[size_t(c - 1)] = store.CellUtf8(c, r);

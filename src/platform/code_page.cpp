@@ -85,6 +85,35 @@ QString DecodeCp932(QByteArrayView bytes)
     return text;
 }
 
+bool DecodeCp932Strictly(QByteArrayView bytes, QString &out)
+{
+    // The decoder flags malformed input and unassigned pairs, but only after
+    // substituting; the byte structure is checked first so that a file of
+    // another encoding is refused quickly.
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+            ++p;
+            continue;
+        }
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (!lead || end - p < 2)
+            return false;
+        const unsigned char t = p[1];
+        if (t < 0x40 || t == 0x7F || t > 0xFC)
+            return false;
+        p += 2;
+    }
+    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    out = std::move(text);
+    return true;
+}
+
 namespace {
 
 // Characters that code page 932 writes as two bytes, found once by decoding

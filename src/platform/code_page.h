@@ -24,6 +24,11 @@ QString FromUtf8(QByteArrayView utf8);
 // map becomes U+FFFD (the substitutes of the ICU converter behind Qt).
 QString DecodeCp932(QByteArrayView bytes);
 
+// Code page 932 decoding that accepts only well-formed text: every lead byte
+// followed by a trail byte, no byte the code page leaves unused and no pair
+// it assigns no character. False (out untouched) otherwise.
+bool DecodeCp932Strictly(QByteArrayView bytes, QString &out);
+
 // How many bytes code page 932 gives a character: 1 for ASCII and half-width
 // katakana, 2 for the other characters it encodes, 1 for characters it cannot.
 int Cp932Width(char32_t ch);

@@ -1,6 +1,8 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include <cstring>
+
 namespace csv {
 
 namespace {
@@ -9,6 +11,19 @@ inline bool EndsField(char c)
 {
     return c == ',' || c == '\r' || c == '\n';
 }
+
+// The bytes that end an unquoted field, as a table: one load per byte.
+struct FieldEnds
+{
+    bool ends[256] = {};
+    constexpr FieldEnds()
+    {
+        ends[static_cast<unsigned char>(',')] = true;
+        ends[static_cast<unsigned char>('\r')] = true;
+        ends[static_cast<unsigned char>('\n')] = true;
+    }
+};
+constexpr FieldEnds kFieldEnd;
 
 } // namespace
 
@@ -25,47 +40,57 @@ bool RecordReader::Next()
 {
     const char *s = m_text.data();
     const qsizetype n = m_text.size();
-    if (m_pos >= n)
+    qsizetype pos = m_pos;
+    if (pos >= n)
         return false;
     m_fieldCount = 0;
-    m_scratch.truncate(0);
+    if (!m_scratch.isEmpty())
+        m_scratch.truncate(0);
     m_line = m_nextLine;
     m_lineCount = 1;
-    m_recordBegin = m_pos;
+    m_recordBegin = pos;
     for (;;) {
-        FieldSpan f{m_pos, 0, false, false, false};
-        if (m_pos < n && s[m_pos] == '"') {
+        if (s[pos] == '"') {
+            FieldSpan f{pos, 0, false, false, false};
+            m_pos = pos;
             ReadQuoted(f);
+            pos = m_pos;
+            AddField(f);
             if (m_end == RecordEnd::UnclosedQuote) {
-                AddField(f);
                 m_recordEnd = n;
                 m_nextLine = m_line + m_lineCount;
                 return true;
             }
         } else {
             // Feed fields are a few bytes long: a plain loop beats memchr's setup.
-            qsizetype q = m_pos;
-            while (q < n && !EndsField(s[q]))
+            qsizetype q = pos;
+            while (q < n && !kFieldEnd.ends[static_cast<unsigned char>(s[q])])
                 ++q;
-            f.size = q - m_pos;
-            m_pos = q;
+            AddField(FieldSpan{pos, q - pos, false, false, false});
+            pos = q;
         }
-        AddField(f);
-        if (m_pos >= n) {
+        if (pos >= n) {
             m_end = RecordEnd::TextEnd;
             m_recordEnd = n;
             break;
         }
-        const char c = s[m_pos];
+        const char c = s[pos];
         if (c == ',') {
-            ++m_pos;
-            continue;
+            ++pos;
+            if (pos < n)
+                continue;
+            // A comma at the very end: an empty last field.
+            AddField(FieldSpan{pos, 0, false, false, false});
+            m_end = RecordEnd::TextEnd;
+            m_recordEnd = n;
+            break;
         }
-        m_recordEnd = m_pos;
-        m_pos += (c == '\r' && m_pos + 1 < n && s[m_pos + 1] == '\n') ? 2 : 1;
+        m_recordEnd = pos;
+        pos += (c == '\r' && pos + 1 < n && s[pos + 1] == '\n') ? 2 : 1;
         m_end = RecordEnd::LineEnd;
         break;
     }
+    m_pos = pos;
     m_nextLine = m_line + m_lineCount;
     return true;
 }
@@ -129,14 +154,6 @@ void RecordReader::ReadQuoted(FieldSpan &f)
         f.begin = copyBegin;
         f.size = m_scratch.size() - copyBegin;
     }
-}
-
-QByteArrayView RecordReader::Field(int i) const
-{
-    const FieldSpan &f = m_fields[size_t(i)];
-    if (f.copied)
-        return QByteArrayView(m_scratch.constData() + f.begin, f.size);
-    return m_text.sliced(f.begin, f.size);
 }
 
 bool NeedsQuotes(QByteArrayView value)

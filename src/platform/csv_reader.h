@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
 #include <vector>
 
 namespace csv {
@@ -39,7 +40,11 @@ public:
     int FieldCount() const { return m_fieldCount; }
     // Field i (from 0) without its enclosing quotes, doubled quotes made
     // single. Valid until the next call of Next or Reset.
-    QByteArrayView Field(int i) const;
+    QByteArrayView Field(int i) const
+    {
+        const FieldSpan &f = m_fields[size_t(i)];
+        return QByteArrayView((f.copied ? m_scratch.constData() : m_text.data()) + f.begin, f.size);
+    }
     bool Quoted(int i) const { return m_fields[size_t(i)].quoted; }
     // Bytes between a field's closing quote and the next comma or line end
     // (`"ab"c`): they are kept in the value, but the field is not well formed.
@@ -97,6 +102,61 @@ private:
 // it stands.
 bool NeedsQuotes(QByteArrayView value);
 void AppendField(QByteArray &out, QByteArrayView value);
+
+// The same writing for callers that place the bytes themselves (the save
+// joins a million rows into one buffer): QuotingCost is what AppendField adds
+// to the value's own bytes, 0 when it needs no quotes, else the two enclosing
+// quotes and one for every quote inside. WriteField writes the field at out,
+// which has room for value.size() + cost bytes, and returns its end.
+// Inline: the save calls them for every cell of a million-row table.
+namespace detail {
+
+// The bytes that make a value need quotes, as a table: one load per byte.
+struct SpecialBytes
+{
+    bool special[256] = {};
+    constexpr SpecialBytes()
+    {
+        special[static_cast<unsigned char>(',')] = true;
+        special[static_cast<unsigned char>('"')] = true;
+        special[static_cast<unsigned char>('\r')] = true;
+        special[static_cast<unsigned char>('\n')] = true;
+    }
+};
+inline constexpr SpecialBytes kSpecial;
+
+} // namespace detail
+
+inline qsizetype QuotingCost(QByteArrayView value)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(value.data());
+    const auto *end = p + value.size();
+    while (p < end && !detail::kSpecial.special[*p])
+        ++p;
+    if (p == end)
+        return 0;
+    qsizetype cost = 2;
+    for (; p < end; ++p)
+        cost += *p == '"';
+    return cost;
+}
+
+inline char *WriteField(char *out, QByteArrayView value, qsizetype cost)
+{
+    if (cost == 0) {
+        if (!value.isEmpty())
+            std::memcpy(out, value.data(), size_t(value.size()));
+        return out + value.size();
+    }
+    *out++ = '"';
+    for (const char c : value) {
+        if (c == '"')
+            *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
 
 // The fields of a one-line text (a header, say) as values, read with the
 // rules above; line breaks inside quotes are kept, a trailing line end ends

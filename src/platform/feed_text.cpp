@@ -5,37 +5,23 @@
 
 namespace feedtext {
 
-int SplitLine(QByteArrayView line, QByteArrayView *fields, int max, bool &cut)
+int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut)
 {
     cut = false;
-    const char *s = line.data();
-    const qsizetype n = line.size();
+    int n = reader.FieldCount();
+    // The empty field after a final comma is the end of the record.
+    if (n > 1 && reader.Field(n - 1).isEmpty())
+        --n;
     int count = 0;
-    qsizetype start = 0;
-    for (;;) {
-        // The empty field after a final comma is the end of the line.
-        if (count > 0 && start >= n)
-            break;
-        // Feed fields are a few bytes long: a plain loop beats memchr's setup.
-        qsizetype end = start;
-        while (end < n && s[end] != ',')
-            ++end;
-        const QByteArrayView field(s + start, end - start);
+    for (int i = 0; i < n; ++i) {
+        const QByteArrayView field = reader.Field(i);
         if (count == max || field == QByteArrayView("<!>")) {
-            // Whatever is left is dropped; it matters only when it holds more
-            // than commas.
-            for (qsizetype i = start; i < n; ++i) {
-                if (s[i] != ',') {
-                    cut = true;
-                    break;
-                }
-            }
+            // Whatever is left is dropped; it matters only when it holds a value.
+            for (int j = i; j < n && !cut; ++j)
+                cut = !reader.Field(j).isEmpty();
             break;
         }
         fields[count++] = field;
-        if (end == n)
-            break;
-        start = end + 1;
     }
     return count;
 }

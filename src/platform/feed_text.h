@@ -1,8 +1,10 @@
-// Feed lines as UTF-8 bytes: the loader's splitting of a line into the fields
-// it takes, the measures its column widths need, and the trimming the save
-// applies. Working on the bytes of the line buffer keeps a million-line file
-// from turning into a million strings.
+// Feed records as UTF-8 bytes: the fields the loader takes from a record, the
+// measures its column widths need, and the trimming the save applies. Working
+// on the file's bytes keeps a million-line file from turning into a million
+// strings.
 #pragma once
+
+#include "platform/csv_reader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,13 +15,16 @@ namespace feedtext {
 // Most fields the loader takes from one line.
 inline constexpr int kMaxFields = 50;
 
-// Splits line into the fields that reading CsvFieldOrEnd(line, 1), (line, 2),
-// ... up to index max gives before its end mark: fields[0] is field 1. A field
-// that reads exactly "<!>" cannot be told from the end mark, so it ends the
-// line. Returns the number of fields. cut is set when a non-empty part of the
-// line was left out (a "<!>" field, anything after it, or non-empty fields past
-// max).
-int SplitLine(QByteArrayView line, QByteArrayView *fields, int max, bool &cut);
+// The fields the loader takes from the record reader has just read, at most
+// max: fields[0] is field 1, each a value without its quotes. For a record
+// without quotes these are exactly the fields that reading CsvFieldOrEnd(line,
+// 1), (line, 2), ... gives before its end mark: an empty field after the last
+// comma is the end of the record, and a field that reads exactly "<!>" cannot
+// be told from the end mark, so it ends the record. Returns the number of
+// fields. cut is set when a non-empty value was left out (a "<!>" field,
+// anything after it, or non-empty fields past max). The views are valid until
+// the reader moves on.
+int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut);
 
 // Length of UTF-8 text in UTF-16 code units, as the header width rule counts
 // characters.

@@ -2,15 +2,13 @@
 #include "platform/line_buffer.h"
 
 #include "platform/code_page.h"
-#include "platform/resident_memory.h"
+#include "platform/feed_file.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -25,33 +23,6 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
-}
-
-// Reads the whole file into one buffer made resident at once: for a big file
-// the page faults of filling a fresh buffer cost more than the reading.
-bool ReadWhole(QFile &file, QByteArray &bytes)
-{
-    const qint64 size = file.size();
-    if (size <= 0 || size >= qint64(std::numeric_limits<qsizetype>::max() / 2)) {
-        bytes = file.readAll();
-        return file.error() == QFileDevice::NoError;
-    }
-    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    memory::MakeResident(bytes.data(), size_t(size));
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 r = file.read(bytes.data() + got, size - got);
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
-        got += r;
-    }
-    bytes.truncate(qsizetype(got));
-    // A file that grew while it was read is taken whole all the same.
-    if (got == size)
-        bytes += file.readAll();
-    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -120,6 +91,11 @@ void LineBuffer::SplitUtf8(QByteArray &&bytes, qsizetype from)
     m_starts = std::move(starts);
 }
 
+void LineBuffer::SetUtf8Text(QByteArray &&text, qsizetype from)
+{
+    SplitUtf8(std::move(text), from);
+}
+
 void LineBuffer::SetText(QStringView text)
 {
     SplitUtf8(text.toUtf8(), 0);
@@ -127,13 +103,9 @@ void LineBuffer::SetText(QStringView text)
 
 bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
     QByteArray bytes;
-    if (!ReadWhole(file, bytes))
+    if (!feedfile::ReadWholeFile(path, bytes))
         return false;
-    file.close();
 
     if (encoding == Encoding::ByMark) {
         if (StartsWith(bytes, "\xEF\xBB\xBF", 3))

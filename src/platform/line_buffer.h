@@ -36,6 +36,10 @@ public:
     bool LoadFromFile(const QString &path, Encoding encoding);
     // Replaces the lines by those of text (already decoded).
     void SetText(QStringView text);
+    // Replaces the lines by those of UTF-8 text from `from` on, splitting the
+    // bytes in place: a loader that has read a file's bytes hands them over
+    // without a second copy.
+    void SetUtf8Text(QByteArray &&text, qsizetype from = 0);
     // Writes the encoding's byte order mark (none for Ansi), then every line
     // followed by CR LF. The old file is replaced only once the new one is
     // complete.

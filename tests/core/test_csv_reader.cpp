@@ -105,4 +105,21 @@ TEST(CsvReader, WrittenValuesReadBackTheSame)
     EXPECT_FALSE(csv::NeedsQuotes(" blank "));
 }
 
+TEST(CsvReader, FieldsPlacedByTheCallerMatchAppendField)
+{
+    const std::vector<QByteArray> values = {"", "plain", "a,b", "\"", "say \"hi\"", "cr\r", "\nlf", "駅前, 北口",
+                                            QByteArray("nul\0,", 5)};
+    for (const QByteArray &value : values) {
+        QByteArray expected;
+        csv::AppendField(expected, value);
+        const qsizetype cost = csv::QuotingCost(value);
+        EXPECT_EQ(cost, expected.size() - value.size()) << value.toStdString();
+        EXPECT_EQ(cost != 0, csv::NeedsQuotes(value)) << value.toStdString();
+        QByteArray placed(value.size() + cost, '?');
+        char *end = csv::WriteField(placed.data(), value, cost);
+        EXPECT_EQ(end, placed.data() + placed.size()) << value.toStdString();
+        EXPECT_EQ(placed, expected) << value.toStdString();
+    }
+}
+
 } // namespace

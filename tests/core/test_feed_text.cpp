@@ -1,4 +1,5 @@
-// Feed lines as bytes: the loader's splitting agrees with CsvFieldOrEnd, and
+// Feed records as bytes: the fields the loader takes agree with CsvFieldOrEnd
+// on lines without quotes and are values without their quotes otherwise; and
 // the measures and trimming the loader and the save rely on.
 #include "platform/feed_text.h"
 #include "tools/line_tools.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <vector>
 
 namespace {
 
@@ -22,7 +25,24 @@ QStringList ByCsvFieldOrEnd(const QString &line, int max)
     return fields;
 }
 
-TEST(FeedText, SplitLineAgreesWithCsvFieldOrEnd)
+// The fields the loader takes from the first record of text, up to max. The
+// text is a line of a file: with its line end, even the empty line is a record.
+QStringList ByRecordFields(const QByteArray &text, int max, bool &cut)
+{
+    const QByteArray line = text + '\n';
+    csv::RecordReader reader(line);
+    QStringList got;
+    cut = false;
+    if (!reader.Next())
+        return got;
+    std::vector<QByteArrayView> fields(static_cast<size_t>(max));
+    const int n = feedtext::RecordFields(reader, fields.data(), max, cut);
+    for (int i = 0; i < n; ++i)
+        got << QString::fromUtf8(fields[size_t(i)]);
+    return got;
+}
+
+TEST(FeedText, RecordFieldsAgreeWithCsvFieldOrEndOnPlainLines)
 {
     const struct
     {
@@ -36,7 +56,7 @@ TEST(FeedText, SplitLineAgreesWithCsvFieldOrEnd)
         {"a,,c", false},
         {"a,b,", false},
         {"a,b,,", false},
-        {" a ,\"x,y\"", false},
+        {" a ,b ", false},
         {QStringLiteral("中央,駅前,"), false},
         {"1,2,3,4", false},
         {"1,2,3,4,", false},
@@ -49,15 +69,34 @@ TEST(FeedText, SplitLineAgreesWithCsvFieldOrEnd)
         {"a,<!>x,c", false},
     };
     for (const auto &c : cases) {
-        const QByteArray utf8 = c.line.toUtf8();
-        QByteArrayView fields[4];
         bool cut = false;
-        const int n = feedtext::SplitLine(utf8, fields, 4, cut);
-        QStringList got;
-        for (int i = 0; i < n; ++i)
-            got << QString::fromUtf8(fields[i]);
-        EXPECT_EQ(got, ByCsvFieldOrEnd(c.line, 4)) << c.line.toStdString();
+        EXPECT_EQ(ByRecordFields(c.line.toUtf8(), 4, cut), ByCsvFieldOrEnd(c.line, 4)) << c.line.toStdString();
         EXPECT_EQ(cut, c.cut) << c.line.toStdString();
+    }
+}
+
+TEST(FeedText, RecordFieldsAreValuesWithoutQuotes)
+{
+    const struct
+    {
+        QByteArray text;
+        QStringList fields;   // with at most 4 fields taken
+        bool cut;
+    } cases[] = {
+        {"\"stop_id\",\"stop_name\"", {"stop_id", "stop_name"}, false},
+        {"\"Shiyakusho-mae, North\",1", {"Shiyakusho-mae, North", "1"}, false},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}, false},
+        {"\"two\r\nlines\",x\nnext", {"two\r\nlines", "x"}, false},
+        {"a,\"\"", {"a"}, false},            // an empty last value ends the record, quoted or not
+        {"\"\"", {""}, false},
+        {"a,\"<!>\",c", {"a"}, true},
+        {"1,2,3,4,\"\"", {"1", "2", "3", "4"}, false},
+        {"1,2,3,4,\",\"", {"1", "2", "3", "4"}, true},
+    };
+    for (const auto &c : cases) {
+        bool cut = false;
+        EXPECT_EQ(ByRecordFields(c.text, 4, cut), c.fields) << c.text.toStdString();
+        EXPECT_EQ(cut, c.cut) << c.text.toStdString();
     }
 }
 

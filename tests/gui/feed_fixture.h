@@ -35,6 +35,20 @@ inline QString PickFile(TForm1 &f, const QString &name)
     return AnswerNextModal([&] { f.cmb_filenameChange(f.cmb_filename); }).text;
 }
 
+// Picks name as PickFile does, answering the boxes the load opens with
+// buttons in turn; the texts of all of them come back.
+inline QStringList PickFileAnswering(TForm1 &f, const QString &name, const QStringList &buttons)
+{
+    const int i = f.cmb_filename->findText(name);
+    if (i < 0)
+        return {QStringLiteral("<not offered: %1>").arg(name)};
+    f.cmb_filename->setCurrentIndex(i);
+    QStringList texts;
+    for (const ModalAnswer &a : AnswerModals([&] { f.cmb_filenameChange(f.cmb_filename); }, buttons))
+        texts << a.text;
+    return texts;
+}
+
 // Writes bytes as folder/name, opens the folder and loads the file.
 inline QString LoadBytes(TForm1 &f, const QString &folder, const QString &name, const QByteArray &bytes)
 {
@@ -52,5 +66,13 @@ inline QString Save(TForm1 &f)
 inline const QString kReadFailure = QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）");
 inline const QString kBadFile = QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）");
 inline const QString kPartialTable = QStringLiteral("×ファイルを最後まで読み込めなかったため、保存できません。");
+inline const QString kEmptyFileTable = QStringLiteral("×選んだファイルは空のため、表は前のファイルのままです。保存できません。");
 inline const QString kWriteFailure = QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。");
 inline const QString kFilePrompt = QStringLiteral("ここからＧＴＦＳファイルを選んでください。");
+// The question before a file that is not UTF-8 is read as encoding.
+inline QString EncodingQuestion(const QString &name, const QString &encoding)
+{
+    return QStringLiteral("「%1」は UTF-8 ではなく、%2 で書かれているようです。\n%2 として読み込みますか？\n"
+                          "（保存するときは UTF-8 で書き込みます）")
+        .arg(name, encoding);
+}

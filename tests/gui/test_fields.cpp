@@ -241,6 +241,42 @@ TEST_F(FieldCommands, AddAsksForTheNameAndInsertsAtTheCurrentColumn)
     EXPECT_EQ(TableText(*g), kTable);
 }
 
+TEST_F(FieldCommands, AddStopsAtFiftyFields)
+{
+    // The loader takes 50 fields, so a 51st would make a file the program
+    // refuses to save once opened again.
+    QStringList names;
+    for (int i = 1; i <= 49; ++i)
+        names << QStringLiteral("f%1").arg(i);
+    FillTable(*g, {names.join(u'|'), "1"});
+    g->setCol(1);
+    const DialogSeen added = AnswerDialog([&] { f->menu_add_fieldClick(f->menu_add_field); }, [](Tfrm_feeld_add &d) {
+        d.Edit_name->setText("f50");
+        d.BitBtn1->click();
+    });
+    ASSERT_TRUE(added.shown);
+    ASSERT_EQ(g->ColCount(), 51);
+
+    const QStringList before = TableText(*g);
+    bool dialogShown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<Tfrm_feeld_add *>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            d->BitBtn1->click();
+        }
+    });
+    poll.start();
+    const ModalAnswer told = AnswerNextModal([&] { f->menu_add_fieldClick(f->menu_add_field); });
+    poll.stop();
+    EXPECT_EQ(told.text, QStringLiteral("×フィールドは50個までです。これ以上は追加できません。"));
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(g->ColCount(), 51);
+    EXPECT_EQ(TableText(*g), before);
+    EXPECT_TRUE(f->isEnabled());
+}
+
 TEST_F(FieldCommands, CancellingTheDialogChangesNothing)
 {
     using Answer = std::function<void(Tfrm_feeld_add &)>;

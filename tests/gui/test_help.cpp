@@ -1,5 +1,6 @@
 // Field help: the help pane following the current cell through the help table,
 // and the replacement of the built-in table by gtfs_help.txt at start-up.
+#include "feed_fixture.h"
 #include "gui_helpers.h"
 
 #include "data/help_table.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QStringEncoder>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ostream>
@@ -196,6 +198,26 @@ TEST(FieldHelp, EveryFieldShowsWhileMovingByMouseAndKeyboard)
                 << s.fields[c - 1].toStdString();
         }
     }
+}
+
+TEST(FieldHelp, QuotedHeadersFindTheirHelp)
+{
+    // Headers are read as their values, so a file whose every field is
+    // quoted finds the same help as one without quotes.
+    HelpFileBeside noOverride;
+    auto w = MakeWindows();
+    TForm1 &f = *w->form;
+    QTemporaryDir feed;
+    ASSERT_EQ(LoadBytes(f, feed.filePath("feed"), QStringLiteral("stops.txt"),
+                        "\"stop_id\",\"stop_name\",\"stop_lat\"\r\n\"S1\",\"市役所前\",\"35.1\"\r\n"),
+              QString());
+    EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("stop_id"));
+    EXPECT_EQ(f.grid1->Cells(2, 1), QStringLiteral("市役所前"));
+    QTest::keyClick(f.grid1, Qt::Key_Right);
+    EXPECT_EQ(f.Memo_gtfs_help->toPlainText(), PaneText(BuiltinHelp(QStringLiteral("stops.txt"), QStringLiteral("stop_name"))));
+    QTest::keyClick(f.grid1, Qt::Key_Left);
+    EXPECT_EQ(f.Memo_gtfs_help->toPlainText(), PaneText(BuiltinHelp(QStringLiteral("stops.txt"), QStringLiteral("stop_id"))));
+    EXPECT_FALSE(f.Memo_gtfs_help->toPlainText().isEmpty());
 }
 
 QByteArray Utf16(const QString &text, bool bigEndian)

@@ -11,6 +11,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QStringEncoder>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -81,8 +84,12 @@ TEST_F(Loading, RefusedAndEmptyFilesLeaveTheTableAlone)
         // "中央" in Shift_JIS.
         {"shift_jis.txt", "stop_id,stop_name\nS1,\x92\x86\x89\x9B\n"},
         {"utf16.txt", QByteArray("\xFF\xFEs\0t\0", 6)},
+        // Neither UTF-8 nor well-formed code page 932 nor UTF-16.
+        {"not_text.txt", "a,b\n\x80\xFD\xFF\n"},
+        {"odd_utf16.txt", QByteArray("\xFE\xFF\0s\0", 5)},
         {"empty.txt", QByteArray()},
         {"bom_only.txt", "\xEF\xBB\xBF"},
+        {"utf16_mark_only.txt", "\xFF\xFE"},
         {"good.txt", "stop_id,stop_name\nS1,A\n"},
     };
     for (const Variant &v : files)
@@ -92,20 +99,174 @@ TEST_F(Loading, RefusedAndEmptyFilesLeaveTheTableAlone)
     const QStringList before{"stop_id|stop_name", "S1|A"};
     ASSERT_EQ(TableText(Grid()), before);
 
-    for (const char *refused : {"shift_jis.txt", "utf16.txt"}) {
-        EXPECT_EQ(PickFile(*f, QString::fromLatin1(refused)), kReadFailure) << refused;
-        EXPECT_EQ(TableText(Grid()), before) << refused;
-        EXPECT_EQ(f->Memo1.Count(), 0) << refused;
+    // Declining to read a file in the encoding it looks like is a reading
+    // failure, as is a file that is no text at all.
+    const std::pair<const char *, QStringList> refused[] = {
+        {"shift_jis.txt", {EncodingQuestion("shift_jis.txt", "Shift_JIS"), kReadFailure}},
+        {"utf16.txt", {EncodingQuestion("utf16.txt", "UTF-16"), kReadFailure}},
+        {"not_text.txt", {kReadFailure}},
+        {"odd_utf16.txt", {kReadFailure}},
+    };
+    for (const auto &[name, boxes] : refused) {
+        EXPECT_EQ(PickFileAnswering(*f, QString::fromLatin1(name), {"No"}), boxes) << name;
+        EXPECT_EQ(TableText(Grid()), before) << name;
+        EXPECT_EQ(f->Memo1.Count(), 0) << name;
+        EXPECT_FALSE(f->TableIsComplete) << name;
+        EXPECT_FALSE(f->ChosenFileIsEmpty) << name;
     }
-    for (const char *nothing : {"empty.txt", "bom_only.txt"}) {
-        EXPECT_EQ(PickFile(*f, QString::fromLatin1(nothing)), QString()) << nothing;
+    // A file without characters is passed over in silence, but the table it
+    // leaves on screen is the previous file's.
+    for (const char *nothing : {"empty.txt", "bom_only.txt", "utf16_mark_only.txt"}) {
+        EXPECT_EQ(PickFileAnswering(*f, QString::fromLatin1(nothing), {}), QStringList()) << nothing;
         EXPECT_EQ(TableText(Grid()), before) << nothing;
+        EXPECT_FALSE(f->TableIsComplete) << nothing;
+        EXPECT_TRUE(f->ChosenFileIsEmpty) << nothing;
     }
 
     // A file that went away after the chooser was filled.
     QFile::remove(QDir(folder).filePath(QStringLiteral("good.txt")));
     EXPECT_EQ(PickFile(*f, QStringLiteral("good.txt")), kReadFailure);
     EXPECT_EQ(TableText(Grid()), before);
+}
+
+TEST_F(Loading, ShiftJisAndUtf16FilesOpenAfterTheQuestion)
+{
+    // Characters that trip naive converters: circled and parenthesised
+    // signs, an IBM extension kanji, and the byte 0x5C.
+    const QString text = QStringLiteral("stop_id,stop_name\nS1,中央①㈱髙\\\nS2,\"駅前, 北口\"\n");
+    const QStringList table{"stop_id|stop_name", QStringLiteral("S1|中央①㈱髙\\"), QStringLiteral("S2|駅前, 北口")};
+    QStringEncoder cp932("Shift_JIS");
+    const QByteArray shiftJis = cp932.encode(text);
+    ASSERT_FALSE(cp932.hasError());
+    ASSERT_TRUE(shiftJis.contains("S1,\x92\x86\x89\x9B\x87\x40\x87\x8A"));   // 中央①㈱
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *encoding;
+        QStringList table;
+    } cases[] = {
+        {"sjis.txt", shiftJis, "Shift_JIS", table},
+        {"utf16le.txt", "\xFF\xFE" + QStringEncoder(QStringEncoder::Utf16LE).encode(text), "UTF-16", table},
+        {"utf16be.txt", "\xFE\xFF" + QStringEncoder(QStringEncoder::Utf16BE).encode(text), "UTF-16", table},
+        // Only the file's first mark is skipped; a second is a character.
+        {"two_marks.txt", "\xFF\xFE\xFF\xFE" + QStringEncoder(QStringEncoder::Utf16LE).encode(u"a\nb\n"), "UTF-16",
+         {QStringLiteral("\uFEFFa"), "b"}},
+    };
+    for (const auto &c : cases) {
+        const QString folder = dir.filePath(QString::fromLatin1(c.name).section(u'.', 0, 0));
+        WriteFile(QDir(folder).filePath(QString::fromLatin1(c.name)), c.bytes);
+        OpenFolder(*f, folder);
+        const QList<ModalAnswer> boxes = AnswerModals(
+            [&] {
+                f->cmb_filename->setCurrentIndex(f->cmb_filename->findText(QString::fromLatin1(c.name)));
+                f->cmb_filenameChange(f->cmb_filename);
+            },
+            {"Yes"});
+        ASSERT_EQ(boxes.size(), 1) << c.name;
+        EXPECT_EQ(boxes[0].text, EncodingQuestion(QString::fromLatin1(c.name), QString::fromLatin1(c.encoding))) << c.name;
+        EXPECT_EQ(boxes[0].title, QStringLiteral("ほしかげ工房 <<確認>>")) << c.name;
+        EXPECT_EQ(boxes[0].buttons, (QStringList{"Yes", "No"})) << c.name;
+        EXPECT_EQ(TableText(Grid()), c.table) << c.name;
+        EXPECT_TRUE(f->TableIsComplete) << c.name;
+
+        // Saved as UTF-8 with its mark, into the changed folder: the file as
+        // it was stays untouched.
+        EXPECT_TRUE(Save(*f).startsWith(QStringLiteral("◎変更フォルダ"))) << c.name;
+        QByteArray utf8;
+        for (const QString &row : c.table) {
+            QStringList values = row.split(u'|');
+            for (QString &v : values) {
+                if (v.contains(u','))
+                    v = u'"' + v + u'"';
+            }
+            utf8 += values.join(u',').toUtf8() + "\r\n";
+        }
+        EXPECT_EQ(ReadFile(QDir(folder + QStringLiteral("(変更)")).filePath(QString::fromLatin1(c.name))), "\xEF\xBB\xBF" + utf8) << c.name;
+        EXPECT_EQ(ReadFile(QDir(folder).filePath(QString::fromLatin1(c.name))), c.bytes) << c.name;
+    }
+}
+
+TEST_F(Loading, QuotedFieldsAreReadAsTheirValues)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList table;
+        QList<int> widths;
+    } cases[] = {
+        {"quoted commas", "table_name,field_name,language,translation\nstops,stop_name,en,\"Shiyakusho-mae, North\"\n",
+         {"table_name|field_name|language|translation", "stops|stop_name|en|Shiyakusho-mae, North"}, {88, 88, 72, 169}},
+        {"every field quoted", "\"stop_id\",\"stop_name\"\r\n\"S1\",\"駅前\"\r\n\"S2\",\"\"\r\n",
+         {"stop_id|stop_name", QStringLiteral("S1|駅前"), "S2|"}, {64, 80}},
+        {"doubled quotes", "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n", {"a|b", "say \"hi\"|\""}, {69, 16}},
+        {"a quote inside an unquoted field is a character", "a,b\nab\"c,d\"\n", {"a|b", "ab\"c|d\""}, {38, 23}},
+        {"an empty quoted last value ends the record", "a,b,\"\"\n1,2,\"\"\n", {"a|b", "1|2"}, {16, 16}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Load(c.bytes, QStringLiteral("translations.txt")), QString()) << c.name;
+        EXPECT_EQ(TableText(Grid()), c.table) << c.name;
+        EXPECT_EQ(ColumnWidths(Grid()), c.widths) << c.name;
+        EXPECT_TRUE(LabelsAreRowNumbers(Grid())) << c.name;
+        EXPECT_TRUE(f->TableIsComplete) << c.name;
+    }
+}
+
+TEST_F(Loading, QuotedLineBreaksStayInOneRow)
+{
+    // A record is one row, however many lines of the file it covers; the
+    // lines stay lines in Memo1.
+    EXPECT_EQ(Load("id,note\n1,\"first\r\nsecond\nthird\"\n2,plain\r\n3,\"\"\n"), QString());
+    EXPECT_EQ(TableText(Grid()), (QStringList{"id|note", "1|first\r\nsecond\nthird", "2|plain", "3|"}));
+    EXPECT_EQ(Grid().RowCount(), 4);
+    EXPECT_TRUE(LabelsAreRowNumbers(Grid()));
+    EXPECT_EQ(Grid().Cells(0, 3), QStringLiteral("      3"));
+    EXPECT_EQ(f->Memo1.Count(), 6);
+    EXPECT_TRUE(f->TableIsComplete);
+
+    // A header line and one quoted record spread over lines: the header
+    // still gets its empty data row when the file holds nothing else.
+    Load("\"stop\nid\",name\n");
+    EXPECT_EQ(TableText(Grid()), (QStringList{"stop\nid|name", "|"}));
+}
+
+TEST_F(Loading, UnclosedQuoteStopsTheLoad)
+{
+    // The value would run to the end of the file: the load stops at its
+    // record, which keeps the fields before it, and the table is not saveable.
+    EXPECT_EQ(Load("a,b,c\n1,2,3\n4,\"5,6\n7,8,9\nx,y,z\n"), kBadFile);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"a|b|c", "1|2|3", "4||"}));
+    EXPECT_EQ(Grid().Cells(0, 2), QStringLiteral("      2"));
+    EXPECT_FALSE(f->TableIsComplete);
+    EXPECT_FALSE(f->Panel_msg->isVisible());
+    EXPECT_EQ(Save(*f), kPartialTable);
+
+    // In the header line: the fields before the quote, at least one column.
+    EXPECT_EQ(Load("a,\"b\n1,2\n"), kBadFile);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"a", ""}));
+    EXPECT_EQ(Load("\"a,b\n1,2\n"), kBadFile);
+    EXPECT_EQ(Grid().ColCount(), 2);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(Grid().Cells(1, 0), QString());
+    EXPECT_FALSE(f->TableIsComplete);
+
+    // A broken record after a quoted line break: the rows below it stand for
+    // the lines not read.
+    EXPECT_EQ(Load("a,b\n\"1\n1\",2\n3,4,5\n6,7\n8,9\n"), kBadFile);
+    EXPECT_EQ(TableText(Grid()), (QStringList{"a|b", "1\n1|2", "3|4", "|", "|"}));
+}
+
+TEST_F(Loading, ByteOrderMarksInsideTheFileAreText)
+{
+    // Only the file's first mark is skipped; one at the start of a later
+    // line or field stays in its cell, as NUL does.
+    Load("\xEF\xBB\xBFid,name\n\xEF\xBB\xBF" "1,\xEF\xBB\xBFx\n2,\"\xEF\xBB\xBFy\"\n");
+    EXPECT_EQ(TableText(Grid()), (QStringList{"id|name", QStringLiteral("\uFEFF1|\uFEFFx"), QStringLiteral("2|\uFEFFy")}));
+    EXPECT_EQ(Grid().model()->data(Grid().model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("\uFEFFx"));
+    // Edited in place, the mark stays too.
+    Grid().setCells(2, 2, QStringLiteral("\uFEFF\uFEFFz"));
+    EXPECT_EQ(Grid().Cells(2, 2), QStringLiteral("\uFEFF\uFEFFz"));
 }
 
 TEST_F(Loading, HeaderOnlyFileGetsOneEmptyRow)
@@ -259,6 +420,44 @@ TEST_F(Loading, NulCharactersAndLongLinesAreKept)
     EXPECT_EQ(Grid().Cells(1, 2), QStringLiteral("2"));
     EXPECT_EQ(Grid().RowCount(), 3);
     EXPECT_TRUE(f->TableIsComplete);
+}
+
+TEST_F(Loading, LongValuesAreDrawnShortAndKeptWhole)
+{
+    // Past the 32,767 characters a line edit takes by default.
+    const QByteArray longValue = QByteArray(40000, 'x') + "end";
+    const QByteArray longName = QByteArray(2000, 'n');
+    // A character beyond the basic plane across the cut is not split.
+    const QByteArray astral = QByteArray(499, 'a') + "\xF0\x9F\x9A\x8F" + QByteArray(10, 'b');
+    EXPECT_EQ(Load("id," + longName + "\n1," + longValue + "\n2," + astral + "\n"), QString());
+    const QAbstractItemModel *model = Grid().model();
+    const QString whole = QString::fromLatin1(longValue);
+    EXPECT_EQ(Grid().Cells(2, 1), whole);
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::EditRole).toString(), whole);
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QString(500, u'x') + QChar(0x2026));
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::DisplayRole).toString(), QString(499, u'a') + QChar(0x2026));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString(500, u'n') + QChar(0x2026));
+    EXPECT_EQ(Grid().Cells(2, 0), QString::fromLatin1(longName));
+    // A name as long as a line still leaves a column of usable width.
+    EXPECT_EQ(Grid().ColWidths(2), 8 * 255 + 8);
+
+    // The cell editor takes the whole value and gives it back whole.
+    Grid().setCol(2);
+    Grid().setRow(1);
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), Qt::Key_F2);
+    auto *editor = Grid().viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(editor->text(), whole);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "!");
+    Grid().CommitEdit();
+    EXPECT_EQ(Grid().Cells(2, 1), whole + u'!');
+
+    EXPECT_TRUE(Save(*f).startsWith(QStringLiteral("◎")));
+    const QByteArray saved = ReadFile(QDir(f->dir1->Directory() + QStringLiteral("(変更)")).filePath("stops.txt"));
+    EXPECT_TRUE(saved.contains("\r\n1," + longValue + "!\r\n"));
+    EXPECT_TRUE(saved.contains("id," + longName + "\r\n"));
 }
 
 TEST_F(Loading, ModelStaysConsistentThroughLoadsAndRowCommands)

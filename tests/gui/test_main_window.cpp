@@ -33,6 +33,9 @@ TEST(MainWindow, FirstShowPlacesWindowAndPanels)
     EXPECT_EQ(f.Memo_help->pos(), QPoint(259, 204));
     EXPECT_TRUE(f.Memo_help->isVisible());
     EXPECT_EQ(f.Memo_help->toPlainText().split(u'\n').size(), 15);
+    // Values with commas are read and written in quotes.
+    EXPECT_EQ(f.Memo_help->toPlainText().split(u'\n')[7],
+              QStringLiteral("注意！ カンマを含むデータは、ダブルクォート（\"）で囲んで読み書きします。"));
     EXPECT_EQ(f.Panel1->height(), 105);
     EXPECT_FALSE(f.Panel_msg->isVisible());
     EXPECT_FALSE(f.Panel_copy->isVisible());

@@ -87,7 +87,9 @@ TEST_F(Saving, TrimsCellsAndLeavesOutEmptyRows)
         {"blanks, tabs and controls trimmed", {"a|b", QStringLiteral(" ab |\t\x01x\r")}, "a,b\r\nab,x\r\n"},
         {"ideographic space kept", {"a|b", QStringLiteral("\u3000x|y\u3000")}, "a,b\r\n\xE3\x80\x80x,y\xE3\x80\x80\r\n"},
         {"inner blanks and NUL kept", {"a|b", QString::fromUtf16(u"x y|p\u0000q", 7)}, QByteArray("a,b\r\nx y,p\0q\r\n", 14)},
-        {"a comma splits a field", {"a|b", "1,5|2"}, "a,b\r\n1,5,2\r\n"},
+        {"commas, quotes and line breaks go in quotes", {"a|b,c", "1,5|say \"hi\"", "x\r\ny|\"", "p\nq|r\rs"},
+         "a,\"b,c\"\r\n\"1,5\",\"say \"\"hi\"\"\"\r\n\"x\r\ny\",\"\"\"\"\r\n\"p\nq\",\"r\rs\"\r\n"},
+        {"trimmed before quoting", {"a|b", " \"x\" |\n1,2\t"}, "a,b\r\n\"\"\"x\"\"\",\"1,2\"\r\n"},
         {"empty header row left out", {"|", "1|2", "3|4"}, "1,2\r\n3,4\r\n"},
         {"every row empty", {"|", "|"}, ""},
     };
@@ -103,6 +105,35 @@ TEST_F(Saving, TrimsCellsAndLeavesOutEmptyRows)
     f->btn_add_yClick(f->btn_add_y);
     Save(*f);
     EXPECT_EQ(ReadFile(QDir(Changed("town")).filePath("stops.txt")), kBom + "a,b\r\n1,2\r\n");
+}
+
+TEST_F(Saving, LoadedAndSavedFilesKeepTheirValues)
+{
+    // Saved without edits, a file holds the same values in the same rows
+    // (only trimming and the leaving out of empty rows make a difference).
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QByteArray saved;   // without the byte order mark
+    } cases[] = {
+        {"quoted commas", "table_name,translation\nstops,\"Shiyakusho-mae, North\"\n",
+         "table_name,translation\r\nstops,\"Shiyakusho-mae, North\"\r\n"},
+        {"doubled quotes", "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n", "a,b\r\n\"say \"\"hi\"\"\",\"\"\"\"\r\n"},
+        {"a quoted line break", "id,note\n1,\"first\r\nsecond\"\n2,x\n", "id,note\r\n1,\"first\r\nsecond\"\r\n2,x\r\n"},
+        {"every field quoted", "\"stop_id\",\"stop_name\"\r\n\"S1\",\"駅前\"\r\n", "stop_id,stop_name\r\nS1,駅前\r\n"},
+        {"a quote inside an unquoted field", "a,b\nab\"c,d\n", "a,b\r\n\"ab\"\"c\",d\r\n"},
+        {"byte order marks inside", "\xEF\xBB\xBF" "a,b\n\xEF\xBB\xBFx,\"\xEF\xBB\xBFy\"\n", "a,b\r\n\xEF\xBB\xBFx,\xEF\xBB\xBFy\r\n"},
+    };
+    for (const auto &c : cases) {
+        Load(c.file);
+        const QStringList table = TableText(*f->grid1);
+        EXPECT_EQ(Save(*f), SavedMessage(Changed("town"))) << c.name;
+        const QString saved = QDir(Changed("town")).filePath("stops.txt");
+        EXPECT_EQ(ReadFile(saved), kBom + c.saved) << c.name;
+        Load(ReadFile(saved), QStringLiteral("again"));
+        EXPECT_EQ(TableText(*f->grid1), table) << c.name;
+    }
 }
 
 TEST_F(Saving, DestinationsAndTheirMessages)
@@ -234,7 +265,8 @@ TEST_F(Saving, TableShortOfItsFileIsNeverSaved)
     WriteFile(QDir(Folder("town")).filePath("sjis.txt"), shiftJis);
     OpenFolder(*f, Folder("town"));
     ASSERT_EQ(PickFile(*f, QStringLiteral("good.txt")), QString());
-    ASSERT_EQ(PickFile(*f, QStringLiteral("sjis.txt")), kReadFailure);
+    // Not read as Shift_JIS when the user declines.
+    ASSERT_EQ(PickFileAnswering(*f, QStringLiteral("sjis.txt"), {"No"}).value(1), kReadFailure);
     for (const bool overwrite : {false, true}) {
         f->chk_uwagaki->setChecked(overwrite);
         EXPECT_EQ(Save(*f), kPartialTable);
@@ -246,6 +278,33 @@ TEST_F(Saving, TableShortOfItsFileIsNeverSaved)
     // The next complete load may be saved again.
     Load("a,b\n1,2\n");
     EXPECT_EQ(Save(*f), SavedMessage(Changed("town")));
+}
+
+TEST_F(Saving, EmptyFileNeverReceivesAnotherFilesRows)
+{
+    // An empty file leaves the previous file's table on screen; saved, it
+    // would put that file's rows into the empty one.
+    WriteFile(QDir(Folder("feed")).filePath("feed_info.txt"), "feed_publisher_name,feed_lang\nA,ja\n");
+    WriteFile(QDir(Folder("feed")).filePath("frequencies.txt"), QByteArray());
+    WriteFile(QDir(Folder("feed")).filePath("marked.txt"), kBom);
+    OpenFolder(*f, Folder("feed"));
+    ASSERT_EQ(PickFile(*f, QStringLiteral("feed_info.txt")), QString());
+    for (const QString &name : {QStringLiteral("frequencies.txt"), QStringLiteral("marked.txt")}) {
+        EXPECT_EQ(PickFile(*f, name), QString()) << name.toStdString();
+        EXPECT_EQ(TableText(*f->grid1), (QStringList{"feed_publisher_name|feed_lang", "A|ja"})) << name.toStdString();
+        for (const bool overwrite : {false, true}) {
+            f->chk_uwagaki->setChecked(overwrite);
+            EXPECT_EQ(Save(*f), kEmptyFileTable) << name.toStdString();
+        }
+        f->chk_uwagaki->setChecked(false);
+    }
+    EXPECT_EQ(ReadFile(QDir(Folder("feed")).filePath("frequencies.txt")), QByteArray());
+    EXPECT_EQ(ReadFile(QDir(Folder("feed")).filePath("marked.txt")), kBom);
+    EXPECT_FALSE(QFileInfo::exists(Changed("feed")));
+
+    // Loading a file completely makes the table saveable again.
+    ASSERT_EQ(PickFile(*f, QStringLiteral("feed_info.txt")), QString());
+    EXPECT_EQ(Save(*f), SavedMessage(Changed("feed"), QStringLiteral("feed_info.txt")));
 }
 
 } // namespace

@@ -116,6 +116,14 @@ TEST(StopNames, EdgeCases)
         {"name field 31 of stops.txt is not", {"stop_id", "A"},
          (Fields(29, "stop_id,stop_name") + "\n" + Fields(29, "A,x") + "\n").toUtf8(), {"stop_id", "A "}},
         {"stops.txt itself", {"stop_id,stop_name", "A,x", "B,y"}, kAB, {"stop_id,stop_name", "A x,x", "B y,y"}},
+        // stops.txt is read with the double-quote rules: ids and names match
+        // and append as their values.
+        {"every field of stops.txt quoted", {"trip_id,stop_id", "t,A", "t,B"},
+         QByteArray("\"stop_id\",\"stop_name\"\r\n\"A\",\"x\"\r\n\"B\",\"y\"\r\n"), {"trip_id,stop_id", "t,A x", "t,B y"}},
+        {"a quoted name with a comma and quotes", {"stop_id", "A"},
+         QByteArray("stop_id,stop_name,stop_lat\nA,\"Shiyakusho-mae, \"\"N\"\"\",35.0\n"), {"stop_id", "A Shiyakusho-mae, \"N\""}},
+        {"a quoted line break in a name", {"stop_id", "A", "B"}, QByteArray("stop_id,stop_name\nA,\"x\ny\"\nB,z\n"),
+         {"stop_id", "A x\ny", "B z"}},
     };
 
     auto w = MakeWindows();

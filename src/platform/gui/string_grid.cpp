@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <limits>
 
 #include <algorithm>
 
@@ -25,6 +28,47 @@ bool IsUndoOrRedoKey(const QKeyEvent *key)
            || combo == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
            || combo == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
 }
+
+// A cell shows at most this many characters. Laying out text costs time in
+// proportion to its length on every paint, whatever part of it the column
+// shows, so a value of a million characters would freeze the window; no
+// column is wide enough to show more than this anyway.
+constexpr qsizetype kShownChars = 500;
+
+// The text a cell or header shows: the value, or the start of a long value
+// followed by an ellipsis. The whole value stays in the cell and its editor.
+QString ShownText(QByteArrayView utf8)
+{
+    // A UTF-8 byte never makes more than one UTF-16 code unit.
+    if (utf8.size() <= kShownChars)
+        return codepage::FromUtf8(utf8);
+    // Four bytes per character at most; a character cut at the end of the
+    // slice decodes to a replacement that falls beyond the prefix.
+    QString text = codepage::FromUtf8(utf8.first(std::min<qsizetype>(utf8.size(), 4 * kShownChars + 4)));
+    if (text.size() <= kShownChars)
+        return text;
+    qsizetype keep = kShownChars;
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    text += QChar(0x2026);   // …
+    return text;
+}
+
+// The cell editor takes values of any length: a line edit cuts its text at
+// 32,767 characters unless told otherwise, and would store the cut value.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+};
 
 // The row label column has a fixed width, but a header still measures the
 // texts of its first and last hundred labels for its size hint after every
@@ -63,7 +107,9 @@ int GridModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole)
+        return ShownText(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
+    if (role == Qt::EditRole)
         return codepage::FromUtf8(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
     return {};
 }
@@ -88,7 +134,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (role == Qt::DisplayRole) {
         if (orientation == Qt::Horizontal)
-            return m_grid->m_store.Cell(section + 1, 0);
+            return ShownText(m_grid->m_store.CellUtf8(section + 1, 0));
         return m_grid->m_store.Cell(0, section + 1);
     }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical)
@@ -112,6 +158,7 @@ StringGrid::StringGrid(QWidget *parent)
     : QTableView(parent), m_store(50, 100), m_model(new GridModel(this))
 {
     setVerticalHeader(new RowLabelHeader(this));
+    setItemDelegate(new CellDelegate(this));
     setModel(m_model);
     horizontalHeader()->setDefaultSectionSize(60);
     horizontalHeader()->setMinimumSectionSize(0);

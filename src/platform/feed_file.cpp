@@ -1,0 +1,117 @@
+// A feed file's bytes and the encoding they are written in.
+#include "platform/feed_file.h"
+
+#include "platform/code_page.h"
+#include "platform/resident_memory.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cstring>
+#include <limits>
+
+namespace feedfile {
+
+namespace {
+
+bool StartsWith(QByteArrayView bytes, QByteArrayView mark)
+{
+    return bytes.size() >= mark.size() && bytes.first(mark.size()) == mark;
+}
+
+// UTF-16 after its mark; false for an odd byte count or an unpaired surrogate.
+bool DecodeUtf16(QByteArrayView bytes, bool bigEndian, QString &out)
+{
+    if (bytes.size() % 2 != 0)
+        return false;
+    // A second mark right after the first is a character of the text.
+    QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || !QStringView(text).isValidUtf16())
+        return false;
+    out = std::move(text);
+    return true;
+}
+
+} // namespace
+
+// Reads into one buffer made resident at once: for a big file the page
+// faults of filling a fresh buffer cost more than the reading.
+bool ReadWholeFile(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const qint64 size = file.size();
+    if (size <= 0 || size >= qint64(std::numeric_limits<qsizetype>::max() / 2)) {
+        bytes = file.readAll();
+        return file.error() == QFileDevice::NoError;
+    }
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    memory::MakeResident(bytes.data(), size_t(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 r = file.read(bytes.data() + got, size - got);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    bytes.truncate(qsizetype(got));
+    // A file that grew while it was read is taken whole all the same.
+    if (got == size)
+        bytes += file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start)
+{
+    start = StartsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+    if (codepage::IsValidUtf8(QByteArrayView(bytes).sliced(start)))
+        return TextKind::Utf8;
+    start = 0;
+    QString text;
+    TextKind kind = TextKind::Unknown;
+    const bool little = StartsWith(bytes, "\xFF\xFE");
+    if (little || StartsWith(bytes, "\xFE\xFF")) {
+        if (DecodeUtf16(QByteArrayView(bytes).sliced(2), !little, text))
+            kind = TextKind::Utf16;
+    } else if (codepage::DecodeCp932Strictly(bytes, text)) {
+        kind = TextKind::ShiftJis;
+    }
+    if (kind != TextKind::Unknown)
+        bytes = text.toUtf8();
+    return kind;
+}
+
+qsizetype CountLines(QByteArrayView text)
+{
+    const char *data = text.data();
+    const qsizetype n = text.size();
+    const auto next = [&](char ch, qsizetype at) -> qsizetype {
+        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data : n;
+    };
+    qsizetype lines = 0;
+    qsizetype nextLf = next('\n', 0);
+    qsizetype nextCr = next('\r', 0);
+    qsizetype r = 0;
+    while (r < n) {
+        if (nextLf < r)
+            nextLf = next('\n', r);
+        if (nextCr < r)
+            nextCr = next('\r', r);
+        const qsizetype stop = std::min(nextLf, nextCr);
+        ++lines;
+        if (stop == n)
+            break;
+        r = stop + 1;
+        if (data[stop] == '\r' && r < n && data[r] == '\n')
+            ++r;
+    }
+    return lines;
+}
+
+} // namespace feedfile

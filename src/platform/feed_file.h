@@ -1,0 +1,33 @@
+// A feed file as the loader takes it: its bytes read whole, and turned into
+// UTF-8 text from whichever encoding they turn out to be written in.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace feedfile {
+
+// Reads the whole file into bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const QString &path, QByteArray &bytes);
+
+// What the bytes of a file were found to be.
+enum class TextKind {
+    Utf8,       // UTF-8, with or without its byte order mark
+    Utf16,      // UTF-16 in the order its byte order mark gives
+    ShiftJis,   // not UTF-8, but well-formed code page 932
+    Unknown,    // none of these: the file cannot be read as text
+};
+
+// Finds what bytes are written in and leaves them as UTF-8 text from start
+// on. UTF-8 stays where it is (start steps over a byte order mark); UTF-16
+// and code page 932 are decoded into bytes in place of the file's. Only the
+// file's first byte order mark is skipped: one further inside is text. For
+// Unknown, bytes stay as they were.
+TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start);
+
+// The number of lines of text as a line buffer splits it: at CR LF, CR and
+// LF; a line end at the very end adds no empty line.
+qsizetype CountLines(QByteArrayView text);
+
+} // namespace feedfile

@@ -1,0 +1,131 @@
+// A feed file's bytes turned into UTF-8 text: what they are found to be
+// written in, the strict reading of code page 932, byte order marks inside
+// the text, and the line count the loader sizes the table by.
+#include "platform/code_page.h"
+#include "platform/csv_reader.h"
+#include "platform/feed_file.h"
+#include "platform/line_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using Kind = feedfile::TextKind;
+
+QByteArray Utf16(QStringView text, bool bigEndian)
+{
+    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE);
+    return QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2) + QByteArray(encoder.encode(text));
+}
+
+TEST(FeedFile, FindsWhatTheBytesAreWrittenIn)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        Kind kind;
+        QString text;   // the UTF-8 text from start on, as characters
+    } cases[] = {
+        {"utf-8", "a,b\n中央\n", Kind::Utf8, QStringLiteral("a,b\n中央\n")},
+        {"utf-8 with its mark", "\xEF\xBB\xBF" "a\n", Kind::Utf8, "a\n"},
+        {"a second mark is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", Kind::Utf8, QStringLiteral("\uFEFFa")},
+        {"empty", "", Kind::Utf8, ""},
+        {"ascii with NUL", QByteArray("a\0b", 3), Kind::Utf8, QString::fromUtf16(u"a\u0000b", 3)},
+        // 中央 ① ㈱ 髙 and the byte 0x5C in code page 932.
+        {"shift_jis", "\x92\x86\x89\x9B,\x87\x40\x87\x8A\xFB\xFC\x5C\n", Kind::ShiftJis,
+         QStringLiteral("中央,①㈱髙\\\n")},
+        {"half-width katakana", "\xB6\xC0\xC5", Kind::ShiftJis, QStringLiteral("ｶﾀﾅ")},
+        {"utf-16le", Utf16(u"a,中\n", false), Kind::Utf16, QStringLiteral("a,中\n")},
+        {"utf-16be", Utf16(u"a,中\n", true), Kind::Utf16, QStringLiteral("a,中\n")},
+        {"utf-16 with a second mark", Utf16(u"\uFEFFa", false), Kind::Utf16, QStringLiteral("\uFEFFa")},
+        {"utf-16 mark only", "\xFF\xFE", Kind::Utf16, ""},
+        {"utf-16, odd byte count", QByteArray("\xFF\xFE" "a\0b", 5), Kind::Unknown, ""},
+        {"utf-16, lone surrogate", QByteArray("\xFF\xFE\x00\xD8" "a\0", 6), Kind::Unknown, ""},
+        {"lead byte at the end", "\x92\x86\x92", Kind::Unknown, ""},
+        {"bytes no code page uses", "a\x80", Kind::Unknown, ""},
+        {"bad trail byte", "\x92\x20", Kind::Unknown, ""},
+        {"unassigned pair", "\x85\x40", Kind::Unknown, ""},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = c.bytes;
+        qsizetype start = -1;
+        EXPECT_EQ(feedfile::ToUtf8Text(bytes, start), c.kind) << c.name;
+        if (c.kind == Kind::Unknown) {
+            EXPECT_EQ(bytes, c.bytes) << c.name;
+            continue;
+        }
+        EXPECT_EQ(codepage::FromUtf8(QByteArrayView(bytes).sliced(start)), c.text) << c.name;
+    }
+}
+
+TEST(FeedFile, Cp932IsReadStrictly)
+{
+    QString out = QStringLiteral("kept");
+    EXPECT_FALSE(codepage::DecodeCp932Strictly("\x81", out));
+    EXPECT_EQ(out, QStringLiteral("kept"));
+    EXPECT_TRUE(codepage::DecodeCp932Strictly("\x82\xA0\x5C\x7E", out));
+    EXPECT_EQ(out, QStringLiteral("あ\\~"));
+    // What the strict reading accepts, the encoder gives back the same bytes.
+    const QString text = QStringLiteral("中央公民館前①㈱髙ｶﾀｶﾅ\\");
+    QStringEncoder encoder("Shift_JIS");
+    const QByteArray bytes = encoder.encode(text);
+    ASSERT_FALSE(encoder.hasError());
+    ASSERT_TRUE(codepage::DecodeCp932Strictly(bytes, out));
+    EXPECT_EQ(out, text);
+}
+
+TEST(FeedFile, ByteOrderMarksInsideTextAreKept)
+{
+    EXPECT_EQ(codepage::FromUtf8(""), QString());
+    EXPECT_EQ(codepage::FromUtf8("x"), QStringLiteral("x"));
+    EXPECT_EQ(codepage::FromUtf8("\xEF\xBB\xBFx"), QStringLiteral("\uFEFFx"));
+    EXPECT_EQ(codepage::FromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF"), QStringLiteral("\uFEFF\uFEFF"));
+    EXPECT_EQ(codepage::FromUtf8("\xEF\xBB"), QString::fromUtf8("\xEF\xBB"));
+    EXPECT_EQ(QStringLiteral("\uFEFFx").toUtf8(), QByteArray("\xEF\xBB\xBFx"));
+
+    // A line buffer hands out a line that starts with a mark as it is.
+    LineBuffer buffer;
+    buffer.SetUtf8Text(QByteArray("\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n"), 3);
+    ASSERT_EQ(buffer.Count(), 2);
+    EXPECT_EQ(buffer[0], QStringLiteral("a"));
+    EXPECT_EQ(buffer[1], QStringLiteral("\uFEFFb"));
+}
+
+TEST(FeedFile, CountsLinesAsTheLineBufferSplitsThem)
+{
+    const QByteArray texts[] = {"", "a", "a\n", "a\n\n", "\n", "\r\n", "\r", "\r\r\n", "a\rb\nc\r\nd", "a\r\n\r\n",
+                                "\"x\ny\"\n", QByteArray(5, '\n') + "z"};
+    for (const QByteArray &text : texts) {
+        LineBuffer buffer;
+        buffer.SetUtf8Text(QByteArray(text));
+        EXPECT_EQ(feedfile::CountLines(text), buffer.Count()) << text.toStdString();
+    }
+}
+
+TEST(FeedFile, ReadsWholeFilesAndFailsOnMissingOnes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QByteArray bytes = "old";
+    EXPECT_FALSE(feedfile::ReadWholeFile(path, bytes));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray(100000, 'x') + "end";
+    file.write(content);
+    file.close();
+    EXPECT_TRUE(feedfile::ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, content);
+}
+
+} // namespace
