@@ -55,49 +55,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     qsizetype pos = 0;
     int line = 1;
     while (reader.Next()) {
-        const std::string where = "record " + std::to_string(records.size() + 1) + " of " + fuzz::Show(text);
-        FUZZ_CHECK(reader.Line() == line, where);
+        // Built only for a failure's message: a text of many records would
+        // otherwise spend its time on messages.
+        const auto where = [&] { return "record " + std::to_string(records.size() + 1) + " of " + fuzz::Show(text); };
+        FUZZ_CHECK(reader.Line() == line, where());
         const QByteArrayView raw = reader.Raw();
-        FUZZ_CHECK(raw.data() == text.data() + pos, where);
-        FUZZ_CHECK(reader.LineCount() == 1 + LineBreaks(raw), where);
+        FUZZ_CHECK(raw.data() == text.data() + pos, where());
+        FUZZ_CHECK(reader.LineCount() == 1 + LineBreaks(raw), where());
         line += reader.LineCount();
-        FUZZ_CHECK(reader.NextLine() == line, where);
+        FUZZ_CHECK(reader.NextLine() == line, where());
 
         const qsizetype after = pos + raw.size();   // where the record's line end starts
         const qsizetype next = reader.Pos();
         switch (reader.End()) {
         case csv::RecordEnd::LineEnd: {
             const QByteArrayView end = text.sliced(after, next - after);
-            FUZZ_CHECK(end == QByteArrayView("\n") || end == QByteArrayView("\r\n") || end == QByteArrayView("\r"), where);
+            FUZZ_CHECK(end == QByteArrayView("\n") || end == QByteArrayView("\r\n") || end == QByteArrayView("\r"), where());
             // A CR alone is a line end only when no LF follows it.
-            FUZZ_CHECK(!(end == QByteArrayView("\r") && next < text.size() && text[next] == '\n'), where);
+            FUZZ_CHECK(!(end == QByteArrayView("\r") && next < text.size() && text[next] == '\n'), where());
             break;
         }
         case csv::RecordEnd::TextEnd:
         case csv::RecordEnd::UnclosedQuote:
-            FUZZ_CHECK(after == text.size() && next == text.size(), where);
+            FUZZ_CHECK(after == text.size() && next == text.size(), where());
             break;
         }
-        FUZZ_CHECK(next > pos, where);
+        FUZZ_CHECK(next > pos, where());
         pos = next;
 
         Record r;
         const bool anyQuote = raw.contains('"');
         for (int i = 0; i < reader.FieldCount(); ++i) {
             const QByteArrayView f = reader.Field(i);
-            FUZZ_CHECK(!reader.StrayAfterQuote(i) || reader.Quoted(i), where);
+            FUZZ_CHECK(!reader.StrayAfterQuote(i) || reader.Quoted(i), where());
             if (!reader.Quoted(i))
-                FUZZ_CHECK(!f.contains(',') && !f.contains('\r') && !f.contains('\n'), where);
+                FUZZ_CHECK(!f.contains(',') && !f.contains('\r') && !f.contains('\n'), where());
             r.push_back(f.toByteArray());
         }
-        FUZZ_CHECK(reader.FieldCount() >= 1, where);
+        FUZZ_CHECK(reader.FieldCount() >= 1, where());
         if (!anyQuote) {
             const QList<QByteArray> parts = raw.toByteArray().split(',');
-            FUZZ_CHECK(Record(parts.begin(), parts.end()) == r, where);
+            FUZZ_CHECK(Record(parts.begin(), parts.end()) == r, where());
         }
         records.push_back(r);
         if (reader.End() == csv::RecordEnd::UnclosedQuote)
-            FUZZ_CHECK(reader.Pos() == text.size(), where);
+            FUZZ_CHECK(reader.Pos() == text.size(), where());
     }
     FUZZ_CHECK(pos == text.size(), fuzz::Show(text));
     FUZZ_CHECK(records.size() <= size_t(text.size()) + 1);
