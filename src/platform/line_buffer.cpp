@@ -3,20 +3,26 @@
 
 #include "platform/code_page.h"
 #include "platform/resident_memory.h"
+#include "platform/word_bytes.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-bool StartsWith(const QByteArray &bytes, const char *mark, int n)
+// A big file is read, and its UTF-8 checked, in parts of this size, with the
+// progress told after each.
+constexpr qint64 kPart = qint64(8) << 20;
+
+bool StartsWith(QByteArrayView bytes, const char *mark, int n)
 {
-    return bytes.size() >= n && std::equal(mark, mark + n, bytes.constData());
+    return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
 }
 
 // bytes after the file's byte order mark: a second U+FEFF is text.
@@ -27,31 +33,113 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     return decoder.decode(bytes);
 }
 
-// Reads the whole file into one buffer made resident at once: for a big file
-// the page faults of filling a fresh buffer cost more than the reading.
-bool ReadWhole(QFile &file, QByteArray &bytes)
+// Reads the whole file into one buffer. Each part of the buffer is made
+// resident just before it is filled: for a big file the page faults of
+// filling a fresh buffer cost more than the reading. A UTF-8 byte order mark
+// at the start is left out of the buffer when skipMark is set.
+bool ReadWhole(QFile &file, QByteArray &bytes, bool skipMark, const LineBuffer::Progress &progress, bool &markSkipped)
 {
+    markSkipped = false;
     const qint64 size = file.size();
     if (size <= 0 || size >= qint64(std::numeric_limits<qsizetype>::max() / 2)) {
         bytes = file.readAll();
+        if (skipMark && StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
+            bytes.remove(0, 3);
+            markSkipped = true;
+        }
         return file.error() == QFileDevice::NoError;
     }
     bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    memory::MakeResident(bytes.data(), size_t(size));
+    char *data = bytes.data();
     qint64 got = 0;
+    bool first = true;
     while (got < size) {
-        const qint64 r = file.read(bytes.data() + got, size - got);
-        if (r < 0)
-            return false;
-        if (r == 0)
+        // Parts end on addresses that are multiples of the part size, so the
+        // parts made resident line up with the system's large pages.
+        const auto at = reinterpret_cast<uintptr_t>(data + got);
+        const qint64 want = std::min<qint64>(qint64((at / kPart + 1) * kPart - at), size - got);
+        memory::MakeResident(data + got, size_t(want));
+        qint64 part = 0;
+        while (part < want) {
+            const qint64 r = file.read(data + got + part, want - part);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                break;
+            part += r;
+        }
+        if (first && skipMark && part >= 3 && StartsWith(QByteArrayView(data, 3), "\xEF\xBB\xBF", 3)) {
+            // The mark is read over by what follows it.
+            std::memmove(data, data + 3, size_t(part - 3));
+            part -= 3;
+            markSkipped = true;
+        }
+        first = false;
+        got += part;
+        if (part < want)
             break;
-        got += r;
+        if (progress && size > kPart)
+            progress(got, 2 * size);
     }
     bytes.truncate(qsizetype(got));
     // A file that grew while it was read is taken whole all the same.
-    if (got == size)
+    if (got + (markSkipped ? 3 : 0) == size)
         bytes += file.readAll();
     return file.error() == QFileDevice::NoError;
+}
+
+// The line ends in text[from, to): every LF, and every CR that no LF follows
+// (for a CR at `to` - 1 the byte after it is looked at). LFs are counted eight
+// bytes at a time; CRs, rare in most files, are found with memchr.
+qsizetype CountLineEnds(QByteArrayView text, qsizetype from, qsizetype to)
+{
+    const char *data = text.data();
+    qsizetype count = 0;
+    qsizetype i = from;
+    for (; i + 8 <= to; i += 8) {
+        quint64 x;
+        std::memcpy(&x, data + i, 8);
+        count += bytes::CountZeroBytes(x ^ (bytes::kOnes * '\n'));
+    }
+    for (; i < to; ++i)
+        count += data[i] == '\n';
+    for (const char *p = data + from, *end = data + to;
+         (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))); ++p) {
+        if (p + 1 == data + text.size() || p[1] != '\n')
+            ++count;
+    }
+    return count;
+}
+
+// The lines of a text: its line ends, and one more when the text does not end
+// with one (a line break after the last line adds no line).
+int LinesOf(QByteArrayView text, qsizetype lineEnds)
+{
+    if (text.isEmpty())
+        return 0;
+    const char last = text.back();
+    return int(lineEnds + (last == '\n' || last == '\r' ? 0 : 1));
+}
+
+// Checks the UTF-8 of a text and counts its line ends, a part at a time (a
+// part never ends inside a character), telling the progress after each part
+// of a big text.
+bool CheckAndCount(QByteArrayView text, qint64 readTotal, const LineBuffer::Progress &progress, qsizetype &lineEnds)
+{
+    lineEnds = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = std::min<qsizetype>(at + kPart, text.size());
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        if (!codepage::IsValidUtf8(text.sliced(at, end - at)))
+            return false;
+        lineEnds += CountLineEnds(text, at, end);
+        at = end;
+        if (progress && text.size() > kPart)
+            progress(readTotal + at, 2 * readTotal);
+    }
+    return true;
 }
 
 } // namespace
@@ -60,8 +148,13 @@ void LineBuffer::Clear()
 {
     m_text.clear();
     m_text.squeeze();
+    m_count = 0;
+    m_listed = true;
     m_starts.assign(1, 0);
     m_starts.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_line = -1;
 }
 
 void LineBuffer::Add(const QString &line)
@@ -71,8 +164,32 @@ void LineBuffer::Add(const QString &line)
 
 void LineBuffer::AddUtf8(QByteArrayView line)
 {
+    MakeListed();
     m_text.append(line);
+    m_text.append('\n');
     m_starts.push_back(m_text.size());
+    ++m_count;
+}
+
+void LineBuffer::MakeListed()
+{
+    if (m_listed)
+        return;
+    QByteArray text;
+    text.reserve(m_text.size() + 1);
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(m_count) + 1);
+    starts.push_back(0);
+    for (int i = 0; i < m_count; ++i) {
+        text.append(Utf8At(i));
+        text.append('\n');
+        starts.push_back(text.size());
+    }
+    m_text = std::move(text);
+    m_starts = std::move(starts);
+    m_index.clear();
+    m_line = -1;
+    m_listed = true;
 }
 
 QString LineBuffer::operator[](int i) const
@@ -80,63 +197,106 @@ QString LineBuffer::operator[](int i) const
     return codepage::FromUtf8(Utf8At(i));
 }
 
-// Moves the lines of bytes[from..] down over their line ends, in place, so the
-// file's bytes become the buffer without a second copy. The next CR and the
-// next LF are each searched for with memchr and kept until passed, so the scan
-// runs at memchr's speed whatever the line ends are.
-void LineBuffer::SplitUtf8(QByteArray &&bytes, qsizetype from)
+// Where the line that begins at `from` ends: at the next CR or LF. The next CR
+// and the next LF are each searched for with memchr and kept until passed, so
+// reading the lines in order runs at memchr's speed whatever the line ends.
+qsizetype LineBuffer::LineEnd(qsizetype from) const
 {
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(bytes.size() / 32) + 2);
-    starts.push_back(0);
-    char *data = bytes.data();
-    const qsizetype n = bytes.size();
-    const auto next = [&](char ch, qsizetype at) -> qsizetype {
-        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
+    const char *data = m_text.constData();
+    const qsizetype n = m_text.size();
+    const auto next = [&](char ch) -> qsizetype {
+        const void *hit = from < n ? std::memchr(data + from, ch, size_t(n - from)) : nullptr;
         return hit ? static_cast<const char *>(hit) - data : n;
     };
-    qsizetype nextLf = next('\n', from);
-    qsizetype nextCr = next('\r', from);
-    qsizetype w = 0;
-    qsizetype r = from;
-    while (r < n) {
-        if (nextLf < r)
-            nextLf = next('\n', r);
-        if (nextCr < r)
-            nextCr = next('\r', r);
-        const qsizetype stop = std::min(nextLf, nextCr);
-        if (w != r)
-            std::memmove(data + w, data + r, size_t(stop - r));
-        w += stop - r;
-        starts.push_back(w);
-        if (stop == n)
-            break;
-        r = stop + 1;
-        if (data[stop] == '\r' && r < n && data[r] == '\n')
-            ++r;
+    if (m_nextLf < from)
+        m_nextLf = next('\n');
+    if (m_nextCr < from)
+        m_nextCr = next('\r');
+    return std::min(m_nextLf, m_nextCr);
+}
+
+qsizetype LineBuffer::NextLineStart(qsizetype end) const
+{
+    const char *data = m_text.constData();
+    if (data[end] == '\r' && end + 1 < m_text.size() && data[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+void LineBuffer::BuildIndex() const
+{
+    if (!m_index.empty())
+        return;
+    m_index.reserve(size_t(m_count));
+    m_nextCr = m_nextLf = -1;
+    qsizetype begin = 0;
+    for (int i = 0; i < m_count; ++i) {
+        m_index.push_back(begin);
+        begin = NextLineStart(LineEnd(begin));
     }
-    bytes.truncate(w);
-    m_text = std::move(bytes);
-    m_starts = std::move(starts);
+}
+
+QByteArrayView LineBuffer::Utf8At(int i) const
+{
+    if (m_listed)
+        return QByteArrayView(m_text.constData() + m_starts[size_t(i)], m_starts[size_t(i) + 1] - m_starts[size_t(i)] - 1);
+    if (i != m_line) {
+        qsizetype begin;
+        if (m_line >= 0 && i == m_line + 1) {
+            begin = NextLineStart(m_lineEnd);
+        } else {
+            // A jump: the CR and LF found so far may lie beyond the line.
+            m_nextCr = m_nextLf = -1;
+            if (i == 0) {
+                begin = 0;
+            } else {
+                BuildIndex();
+                m_nextCr = m_nextLf = -1;
+                begin = m_index[size_t(i)];
+            }
+        }
+        m_line = i;
+        m_lineBegin = begin;
+        m_lineEnd = LineEnd(begin);
+    }
+    return QByteArrayView(m_text.constData() + m_lineBegin, m_lineEnd - m_lineBegin);
+}
+
+void LineBuffer::TakeText(QByteArray &&text, int count)
+{
+    m_text = std::move(text);
+    m_count = count;
+    m_listed = false;
+    m_starts.assign(1, 0);
+    m_starts.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_line = -1;
+    m_nextCr = m_nextLf = -1;
 }
 
 void LineBuffer::SetText(QStringView text)
 {
-    SplitUtf8(text.toUtf8(), 0);
+    QByteArray utf8 = text.toUtf8();
+    const int count = LinesOf(utf8, CountLineEnds(utf8, 0, utf8.size()));
+    TakeText(std::move(utf8), count);
 }
 
-bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
+bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     QByteArray bytes;
-    if (!ReadWhole(file, bytes))
+    bool markSkipped = false;
+    const bool utf8Mark = encoding == Encoding::Utf8 || encoding == Encoding::ByMark;
+    if (!ReadWhole(file, bytes, utf8Mark, progress, markSkipped))
         return false;
+    const qint64 readTotal = file.size();
     file.close();
 
     if (encoding == Encoding::ByMark) {
-        if (StartsWith(bytes, "\xEF\xBB\xBF", 3))
+        if (markSkipped)
             encoding = Encoding::Utf8;
         else if (StartsWith(bytes, "\xFF\xFE", 2))
             encoding = Encoding::Utf16LE;
@@ -148,10 +308,11 @@ bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
 
     switch (encoding) {
     case Encoding::Utf8: {
-        const qsizetype from = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
-        if (!codepage::IsValidUtf8(QByteArrayView(bytes).sliced(from)))
+        qsizetype lineEnds = 0;
+        if (!CheckAndCount(bytes, readTotal, progress, lineEnds))
             return false;
-        SplitUtf8(std::move(bytes), from);
+        const int count = LinesOf(bytes, lineEnds);
+        TakeText(std::move(bytes), count);
         return true;
     }
     case Encoding::Utf16LE:
@@ -173,7 +334,7 @@ QByteArray LineBuffer::ToBytes(Encoding encoding) const
 {
     QByteArray out;
     if (encoding == Encoding::Utf8) {
-        out.reserve(m_text.size() + 2 * qsizetype(m_starts.size()) + 3);
+        out.reserve(m_text.size() + 2 * qsizetype(m_count) + 3);
         out.append("\xEF\xBB\xBF");
         for (int i = 0; i < Count(); ++i) {
             out.append(Utf8At(i));
