@@ -267,13 +267,13 @@ double TimedWatchingPauses(TForm1 &form, const std::function<void()> &action, QS
     qint64 last = 0;
     qint64 longest = 0;
     std::set<int> seen;
-    auto *bar = form.Panel_msg->findChild<QProgressBar *>();
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
+        auto *bar = form.Panel_msg->findChild<QProgressBar *>();
         if (bar && bar->isVisible())
             seen.insert(bar->value());
         else if (form.Panel_msg->isVisible())

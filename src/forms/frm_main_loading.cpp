@@ -1,10 +1,13 @@
 // Reading the chosen feed file into the table.
 //
-// The file's lines stay as UTF-8 in Memo1 and go into the grid's row storage
-// as byte spans: no line or cell becomes a QString on the way, which is what
-// lets a million-line stop_times.txt load in a fraction of a second.
+// The file's text stays as UTF-8 in Memo1, and the grid's rows refer to their
+// fields where they stand in it: no line or cell becomes a QString or a copy
+// on the way, which is what lets a million-line stop_times.txt load in a
+// fraction of a second and be held in memory once. A big file keeps the window
+// alive while it loads (LoadProgress).
 #include "forms/frm_main_form.h"
 
+#include "forms/load_progress.h"
 #include "forms/ui_helpers.h"
 #include "platform/code_page.h"
 #include "platform/feed_text.h"
@@ -57,17 +60,25 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         return;
     }
 
+    // Reading takes the first part of the progress bar, filling the table
+    // the rest.
+    LoadProgress progress(*this);
+    progress.SetPart(0, 300);
     Memo1.Clear();
-    if (!Memo1.LoadFromFile(feedtext::JoinPath(dir1->Directory(), name), LineBuffer::Encoding::Utf8)) {
+    if (!Memo1.LoadFromFile(feedtext::JoinPath(dir1->Directory(), name), LineBuffer::Encoding::Utf8,
+                            [&](qint64 done, qint64 total) { progress.Check(done, total); })) {
         // The table still holds the previous file; saved under this file's
         // name it would replace this file with another one's content.
         TableIsComplete = false;
+        HideStatus();
         ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
         return;
     }
     const int n = Memo1.Count();
-    if (n == 0)
+    if (n == 0) {
+        HideStatus();
         return;
+    }
 
     ShowStatus(QStringLiteral("読み込み中です"));
     TableIsComplete = true;
@@ -83,12 +94,16 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         grid1->RepaintNow();
         ClearTable();
         QCoreApplication::processEvents();
+        // Rows refer to their fields in the file's text, which Memo1 holds.
+        store.ShareText(Memo1.Text());
+        progress.SetPart(300, 1000);
 
         // Longest measure seen so far per column; a width is set only when it grows.
         std::array<int, 256> widest{};
         std::array<QByteArrayView, feedtext::kMaxFields> fields;
         int headerFields = 0;
         for (line = 1; line <= n; ++line) {
+            progress.Step(line, n);
             if (line < n)
                 store.SetLabelled(line, true);
             bool cut = false;
