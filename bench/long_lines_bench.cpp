@@ -86,13 +86,13 @@ Figures Measure(TForm1 &form, const QString &folder, const QString &name, const 
     form.dir1->setDirectory(folder);
     form.cmb_filename->setCurrentIndex(form.cmb_filename->findText(name));
     Figures f;
-    f.load = Timed([&] { form.cmb_filenameChange(form.cmb_filename); }, &messages);
+    f.load = Timed("load", [&] { form.cmb_filenameChange(form.cmb_filename); }, &messages);
     // The best of five, as one repaint takes only milliseconds and the
     // machine's load moves it by as much.
     f.repaint = 1e300;
     for (int i = 0; i < 5; ++i)
-        f.repaint = std::min(f.repaint, Timed([&] { form.grid1->RepaintNow(); }));
-    f.save = Timed([&] { form.btn_saveClick(form.btn_save); }, &messages);
+        f.repaint = std::min(f.repaint, Timed("repaint", [&] { form.grid1->RepaintNow(); }));
+    f.save = Timed("save", [&] { form.btn_saveClick(form.btn_save); }, &messages);
     return f;
 }
 

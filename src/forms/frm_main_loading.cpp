@@ -1,13 +1,16 @@
 // Reading the chosen feed file into the table.
 //
-// The file's bytes are read once, as UTF-8, and split record by record with
-// the double-quote rules straight into the grid's row storage: no line or
-// cell becomes a QString on the way, which is what lets a million-line
-// stop_times.txt load in a fraction of a second. A record is one table row,
-// also when a quoted value in it holds line breaks. Afterwards the same bytes
-// become the lines of Memo1.
+// The file's bytes are read once, as UTF-8, and stay in Memo1; they are split
+// record by record with the double-quote rules, and the grid's rows refer to
+// their fields where they stand in that text: no line or cell becomes a
+// QString or a copy on the way, which is what lets a million-line
+// stop_times.txt load in a fraction of a second and be held in memory once.
+// A record is one table row, also when a quoted value in it holds line
+// breaks; a row with quoted values keeps a copy of its own. A big file keeps
+// the window alive while it loads (LoadProgress).
 #include "forms/frm_main_form.h"
 
+#include "forms/load_progress.h"
 #include "forms/ui_helpers.h"
 #include "platform/code_page.h"
 #include "platform/csv_reader.h"
@@ -76,40 +79,45 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         return;
     }
 
+    // Reading takes the first part of the progress bar, filling the table
+    // the rest.
+    LoadProgress progress(*this);
+    progress.SetPart(0, 300);
     Memo1.Clear();
     // Until the table holds this file whole, it is not saved over this file:
     // it may still hold another file's rows.
     TableIsComplete = false;
     ChosenFileIsEmpty = false;
+    const auto told = [&](qint64 done, qint64 total) { progress.Check(done, total); };
     QByteArray bytes;
     qsizetype start = 0;
-    bool readable = feedfile::ReadWholeFile(feedtext::JoinPath(dir1->Directory(), name), bytes);
+    bool readable = feedfile::ReadWholeFile(feedtext::JoinPath(dir1->Directory(), name), bytes, told);
     if (readable) {
-        const feedfile::TextKind kind = feedfile::ToUtf8Text(bytes, start);
+        const feedfile::TextKind kind = feedfile::ToUtf8Text(bytes, start, told);
         if (kind == feedfile::TextKind::Unknown)
             readable = false;
         else if (kind != feedfile::TextKind::Utf8 && bytes.size() > start)
             readable = ConfirmBox(QStringLiteral("確認"), EncodingQuestion(name, kind), 102) == 6;
     }
-    if (!readable) {
+    if (readable)
+        Memo1.SetUtf8Text(std::move(bytes), start);
+    if (!readable || Memo1.Count() == INT_MAX) {
+        Memo1.Clear();
+        HideStatus();
         ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
         return;
     }
-    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
-    if (text.isEmpty()) {
+    const int n = Memo1.Count();
+    if (n == 0) {
         // Nothing to show: the table stays as it is, and so does its file.
         ChosenFileIsEmpty = true;
+        HideStatus();
         return;
     }
-    const qsizetype lineCount = feedfile::CountLines(text);
-    if (lineCount >= INT_MAX) {
-        ShowMessage(QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）"));
-        return;
-    }
-    const int n = int(lineCount);
 
     ShowStatus(QStringLiteral("読み込み中です"));
     GridStore &store = grid1->Store();
+    const QByteArrayView text = Memo1.Text();
     csv::RecordReader reader(text);
     int records = 0;
     bool cut = false;
@@ -124,12 +132,16 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         grid1->RepaintNow();
         ClearTable();
         QCoreApplication::processEvents();
+        // Rows refer to their fields in the file's text, which Memo1 holds.
+        store.ShareText(Memo1.Text());
+        progress.SetPart(300, 1000);
 
         // Longest measure seen so far per column; a width is set only when it grows.
         std::array<int, 256> widest{};
         std::array<QByteArrayView, feedtext::kMaxFields> fields;
         int headerFields = 0;
         while (reader.Next()) {
+            progress.Step(reader.NextLine(), n);
             const int record = ++records;   // fills row record - 1
             if (record < n)
                 store.SetLabelled(record, true);
@@ -184,17 +196,15 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         TableIsComplete = false;
         ForgetHistory();
         // The rows below the broken record stand for the lines not read.
-        const qsizetype linesLeft = std::max<qsizetype>(lineCount - (reader.NextLine() - 1), 0);
+        const qsizetype linesLeft = std::max<qsizetype>(n - (reader.NextLine() - 1), 0);
         grid1->setRowCount(std::max(int(std::min<qsizetype>(records + linesLeft, n)), 2));
         grid1->NotifyAllChanged();
-        Memo1.SetUtf8Text(std::move(bytes), start);
         ShowMessage(QStringLiteral("×ファイルに異常があります。\n（または、プログラムのバグかも・・・）"));
         HideStatus();
         return;
     }
     TableIsComplete = !cut;
     grid1->NotifyAllChanged();
-    Memo1.SetUtf8Text(std::move(bytes), start);
 
     if (records == 1)
         btn_add_yClick(Sender);

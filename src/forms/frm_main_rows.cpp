@@ -22,13 +22,17 @@ namespace {
 
 // The main window disabled for the duration of a row command, without the
 // cost of showing it. Disabling and enabling a window makes every widget in
-// it order a repaint, which on a big table costs several times the command
-// itself; the window is enabled again before anything can be drawn, so those
-// repaints would only show the window as it already is.
+// it order a repaint, and the grid, which loses the keyboard focus to the
+// disabled window and gets it back, orders one of itself; on a big table that
+// costs several times the command itself. The window is enabled again before
+// anything can be drawn, so those repaints would only show the window as it
+// already is: the change events are held back. (The grid's cell editor, when
+// one holds the focus, still hears of its focus.)
 class QuietlyDisabled
 {
 public:
     explicit QuietlyDisabled(QWidget *window)
+        : m_quiet(qobject_cast<StringGrid *>(window->focusWidget()))
     {
         qApp->installEventFilter(&m_quiet);
         m_disabled.emplace(window);
@@ -42,12 +46,29 @@ public:
     QuietlyDisabled &operator=(const QuietlyDisabled &) = delete;
 
 private:
-    class SwallowEnabledChange : public QObject
+    class SwallowChanges : public QObject
     {
+    public:
+        explicit SwallowChanges(QWidget *grid) : m_grid(grid) {}
+
     protected:
-        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::EnabledChange; }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            switch (event->type()) {
+            case QEvent::EnabledChange:
+                return true;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                return m_grid && watched == m_grid;
+            default:
+                return false;
+            }
+        }
+
+    private:
+        QWidget *m_grid;
     };
-    SwallowEnabledChange m_quiet;
+    SwallowChanges m_quiet;
     std::optional<DisabledWindow> m_disabled;
 };
 

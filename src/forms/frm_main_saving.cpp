@@ -10,6 +10,7 @@
 #include "forms/ui_helpers.h"
 #include "platform/csv_reader.h"
 #include "platform/feed_text.h"
+#include "platform/word_bytes.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
@@ -24,11 +25,41 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace {
 
 // Rows are joined into a buffer of about this size before they go to the
 // file, so the whole table is never held a second time.
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
+
+// Whether a line of fields joined by commas can be written as it stands: no
+// byte of 32 or less (nothing to trim, no line break) and no double quote. A
+// line of fields read from a feed file nearly always can. Also counts its
+// commas. Eight bytes at a time.
+bool WritableAsItStands(QByteArrayView line, int &commas)
+{
+    const char *p = line.data();
+    qsizetype n = line.size();
+    int found = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 x;
+        std::memcpy(&x, p, 8);
+        if (bytes::HasByteBelow(x, 33) || bytes::ZeroBytes(x ^ (bytes::kOnes * '"')))
+            return false;
+        found += bytes::CountZeroBytes(x ^ (bytes::kOnes * ','));
+    }
+    for (; n > 0; ++p, --n) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c <= 32 || c == '"')
+            return false;
+        found += c == ',';
+    }
+    commas = found;
+    return true;
+}
 
 // Writes the non-empty rows of the table as UTF-8 with a byte order mark and
 // CR LF line ends, each value trimmed and quoted where it needs quotes; false when the file could not be written completely.
@@ -42,14 +73,46 @@ bool WriteTable(const GridStore &store, const QString &path)
     std::vector<qsizetype> costs(size_t(fields) + 1);
     QByteArray chunk(kChunkBytes, Qt::Uninitialized);
     qsizetype used = 0;
+    qint64 written = 0;
     const auto flush = [&] {
         const bool ok = file.write(chunk.constData(), used) == used;
+#ifdef Q_OS_LINUX
+        // The disk starts on each part at once, so that the flush before the
+        // file takes the old one's place waits only for the last parts.
+        if (ok && file.handle() >= 0)
+            sync_file_range(file.handle(), written, used, SYNC_FILE_RANGE_WRITE);
+#endif
+        written += used;
         used = 0;
         return ok;
     };
     std::memcpy(chunk.data(), "\xEF\xBB\xBF", 3);
     used = 3;
     for (int r = 0; r < store.RowCount(); ++r) {
+        // A row that refers to its line in the file's text is written from
+        // it in one piece, the commas of missing last fields added.
+        QByteArrayView line;
+        int commas = 0;
+        if (store.SharedLine(r, line) && WritableAsItStands(line, commas) && commas < fields) {
+            const qsizetype length = line.size() + (fields - 1 - commas) + 2;
+            if (used + length > chunk.size()) {
+                if (!flush()) {
+                    file.cancelWriting();
+                    return false;
+                }
+                if (length > chunk.size())
+                    chunk.resize(length);
+            }
+            char *out = chunk.data() + used;
+            std::memcpy(out, line.data(), size_t(line.size()));
+            out += line.size();
+            for (int c = commas + 1; c < fields; ++c)
+                *out++ = ',';
+            *out++ = '\r';
+            *out++ = '\n';
+            used = out - chunk.data();
+            continue;
+        }
         const int stored = store.RowCellsUtf8(r, cells.data(), fields);
         // Empty is judged before trimming: a row of blanks is written, its
         // cells trimmed to nothing.

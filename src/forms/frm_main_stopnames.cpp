@@ -16,6 +16,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,8 +114,8 @@ void TForm1::Label2DblClick(QObject *)
             if (hit == index.end())
                 continue;
             annotated += hit->second;
-            for (int c = 1; c <= cells; ++c)
-                row[size_t(c - 1)] = store.CellUtf8(c, r);
+            const int stored = store.RowCellsUtf8(r, row.data(), cells);
+            std::fill(row.begin() + stored, row.end(), QByteArrayView());
             row[size_t(idColumn - 1)] = QByteArrayView(annotated.data(), qsizetype(annotated.size()));
             step->Add(idColumn, r, QByteArrayView(cell.data(), qsizetype(cell.size())));
             store.SetRowUtf8(r, row.data(), cells);

@@ -149,9 +149,11 @@ void InsertRowStep::Redo()
         // down move one row lower.
         GridStore &store = m_grid->Store();
         store.MoveRows(m_rows, 1, m_at);
-        if (m_copy)
+        m_grid->NotifyRowsShifted(m_at, 1);
+        if (m_copy) {
             store.CopyRow(m_at + 1, m_at);
-        m_grid->NotifyRowsChanged(m_at, m_rows);
+            m_grid->NotifyRowsChanged(m_at, m_at);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -36,9 +37,10 @@ bool DecodeUtf16(QByteArrayView bytes, bool bigEndian, QString &out)
 
 } // namespace
 
-// Reads into one buffer made resident at once: for a big file the page
-// faults of filling a fresh buffer cost more than the reading.
-bool ReadWholeFile(const QString &path, QByteArray &bytes)
+// Reads into one buffer. Each part of the buffer is made resident just before
+// it is filled: for a big file the page faults of filling a fresh buffer cost
+// more than the reading.
+bool ReadWholeFile(const QString &path, QByteArray &bytes, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -49,15 +51,28 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes)
         return file.error() == QFileDevice::NoError;
     }
     bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    memory::MakeResident(bytes.data(), size_t(size));
+    char *data = bytes.data();
     qint64 got = 0;
     while (got < size) {
-        const qint64 r = file.read(bytes.data() + got, size - got);
-        if (r < 0)
-            return false;
-        if (r == 0)
+        // Parts end on addresses that are multiples of the part size, so the
+        // parts made resident line up with the system's large pages.
+        const auto at = reinterpret_cast<quintptr>(data + got);
+        const qint64 want = std::min<qint64>(qint64((at / kPart + 1) * kPart - at), size - got);
+        memory::MakeResident(data + got, size_t(want));
+        qint64 part = 0;
+        while (part < want) {
+            const qint64 r = file.read(data + got + part, want - part);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                break;
+            part += r;
+        }
+        got += part;
+        if (part < want)
             break;
-        got += r;
+        if (progress && size > kPart)
+            progress(got, 2 * size);
     }
     bytes.truncate(qsizetype(got));
     // A file that grew while it was read is taken whole all the same.
@@ -66,10 +81,27 @@ bool ReadWholeFile(const QString &path, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start)
+bool IsValidUtf8(QByteArrayView text, const Progress &progress)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = std::min<qsizetype>(at + kPart, text.size());
+        // A part never ends inside a character.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        if (!codepage::IsValidUtf8(text.sliced(at, end - at)))
+            return false;
+        at = end;
+        if (progress && text.size() > kPart)
+            progress(text.size() + at, 2 * text.size());
+    }
+    return true;
+}
+
+TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progress)
 {
     start = StartsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
-    if (codepage::IsValidUtf8(QByteArrayView(bytes).sliced(start)))
+    if (IsValidUtf8(QByteArrayView(bytes).sliced(start), progress))
         return TextKind::Utf8;
     start = 0;
     QString text;

@@ -6,10 +6,22 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace feedfile {
 
-// Reads the whole file into bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const QString &path, QByteArray &bytes);
+// Told how far a long read or check has come (done out of total); may let the
+// window's events run.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// A big file is read, and its UTF-8 checked, in parts of this size, with the
+// progress told after each.
+inline constexpr qint64 kPart = qint64(8) << 20;
+
+// Reads the whole file into bytes; false when it cannot be opened or read. A
+// big file's progress is told as done out of twice its size: the reading is
+// the first half of taking it in, the check of its text the second.
+bool ReadWholeFile(const QString &path, QByteArray &bytes, const Progress &progress = {});
 
 // What the bytes of a file were found to be.
 enum class TextKind {
@@ -24,7 +36,14 @@ enum class TextKind {
 // and code page 932 are decoded into bytes in place of the file's. Only the
 // file's first byte order mark is skipped: one further inside is text. For
 // Unknown, bytes stay as they were.
-TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start);
+// A UTF-8 check of a big file tells its progress as the second half of
+// taking the file in.
+TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progress = {});
+
+// Whether text is well-formed UTF-8, checked a part at a time with the
+// progress told after each part of a big text (as the second half of taking
+// it in).
+bool IsValidUtf8(QByteArrayView text, const Progress &progress = {});
 
 // The number of lines of text as a line buffer splits it: at CR LF, CR and
 // LF; a line end at the very end adds no empty line.

@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 #include "platform/resident_memory.h"
+#include "platform/word_bytes.h"
 #include "tools/line_tools.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <sys/mman.h>
@@ -109,8 +111,51 @@ struct GridStore::Block
     }
 };
 
-void GridStore::BlockDeleter::operator()(Block *b) const
+namespace {
+
+constexpr int kLengthBits = 23;
+constexpr quint64 kMaxViewLength = (quint64(1) << kLengthBits) - 1;
+constexpr quint64 kMaxViewOffset = (quint64(1) << (64 - 1 - kLengthBits)) - 1;
+
+// The commas of a text, eight bytes at a time.
+qsizetype CountCommas(QByteArrayView text)
 {
+    const char *p = text.data();
+    qsizetype n = text.size();
+    qsizetype count = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 x;
+        std::memcpy(&x, p, 8);
+        count += bytes::CountZeroBytes(x ^ (bytes::kOnes * ','));
+    }
+    for (; n > 0; ++p, --n)
+        count += *p == ',';
+    return count;
+}
+
+// The field of text (split at every comma) whose index (from 0) is given, or
+// nothing when the text has fewer.
+QByteArrayView FieldOf(QByteArrayView text, int index)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    for (int i = 0; i < index; ++i) {
+        const void *comma = std::memchr(p, ',', size_t(end - p));
+        if (!comma)
+            return {};
+        p = static_cast<const char *>(comma) + 1;
+    }
+    const void *comma = std::memchr(p, ',', size_t(end - p));
+    return QByteArrayView(p, comma ? static_cast<const char *>(comma) - p : end - p);
+}
+
+} // namespace
+
+void GridStore::Free(Row h)
+{
+    if (!h || IsView(h))
+        return;
+    Block *b = AsBlock(h);
     if (!b->chunked) {
         std::free(b);
         return;
@@ -118,6 +163,15 @@ void GridStore::BlockDeleter::operator()(Block *b) const
     auto *chunk = reinterpret_cast<Chunk *>(reinterpret_cast<uintptr_t>(b) & ~(uintptr_t(kChunkBytes) - 1));
     if (--chunk->live == 0)
         FreeChunk(chunk);
+}
+
+void GridStore::Replace(int row, Row h)
+{
+    Row &slot = m_rows[size_t(row)];
+    const Row old = slot;
+    slot = h;
+    m_filled += (h != 0) - (old != 0);
+    Free(old);
 }
 
 void *GridStore::Carve(size_t bytes)
@@ -137,7 +191,7 @@ void *GridStore::Carve(size_t bytes)
     return p;
 }
 
-GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
+GridStore::Block *GridStore::MakeBlock(const QByteArrayView *fields, int count)
 {
     while (count > 0 && fields[count - 1].isEmpty())
         --count;
@@ -173,12 +227,108 @@ GridStore::RowPtr GridStore::MakeBlock(const QByteArrayView *fields, int count)
             std::memcpy(ends + 4 * i, &pos, 4);
         }
     }
-    return RowPtr(block);
+    return block;
 }
 
-int GridStore::BlockCells(const Block *b)
+// A view when the fields lie in the shared text one after the other with a
+// single comma between them and none inside; 0 otherwise.
+GridStore::Row GridStore::MakeView(const QByteArrayView *fields, int count) const
 {
-    return b ? int(b->count) : 0;
+    if (m_shared.isEmpty() || count <= 0)
+        return 0;
+    const char *base = m_shared.constData();
+    const char *limit = base + m_shared.size();
+    const char *first = fields[0].data();
+    if (!first || first < base || first >= limit)
+        return 0;
+    const char *p = first;
+    for (int i = 0; i < count; ++i) {
+        if (fields[i].data() != p)
+            return 0;
+        p += fields[i].size();
+        if (p > limit)
+            return 0;
+        if (i + 1 < count) {
+            if (p >= limit || *p != ',')
+                return 0;
+            ++p;
+        }
+    }
+    const qsizetype length = p - first;
+    if (quint64(length) > kMaxViewLength || quint64(first - base) > kMaxViewOffset)
+        return 0;
+    // No field may hold a comma of its own: the text must split back into
+    // exactly these fields.
+    if (CountCommas(QByteArrayView(first, length)) != count - 1)
+        return 0;
+    return (quint64(first - base) << (kLengthBits + 1)) | (quint64(length) << 1) | 1;
+}
+
+GridStore::Row GridStore::MakeRow(const QByteArrayView *fields, int count)
+{
+    while (count > 0 && fields[count - 1].isEmpty())
+        --count;
+    if (count == 0)
+        return 0;
+    if (const Row view = MakeView(fields, count))
+        return view;
+    return Row(reinterpret_cast<quintptr>(MakeBlock(fields, count)));
+}
+
+QByteArrayView GridStore::ViewText(Row h) const
+{
+    return QByteArrayView(m_shared.constData() + (h >> (kLengthBits + 1)), qsizetype((h >> 1) & kMaxViewLength));
+}
+
+int GridStore::RowCellCount(Row h) const
+{
+    if (!h)
+        return 0;
+    if (!IsView(h))
+        return int(AsBlock(h)->count);
+    return int(CountCommas(ViewText(h))) + 1;
+}
+
+QByteArrayView GridStore::RowCell(Row h, int index) const
+{
+    if (!h || index < 0)
+        return {};
+    if (!IsView(h))
+        return BlockCell(AsBlock(h), index);
+    return FieldOf(ViewText(h), index);
+}
+
+int GridStore::RowCells(Row h, QByteArrayView *cells, int max) const
+{
+    if (!h || max <= 0)
+        return 0;
+    int n = 0;
+    if (!IsView(h)) {
+        const Block *b = AsBlock(h);
+        n = std::min(int(b->count), max);
+        uint32_t begin = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t end = b->end(i);
+            cells[i] = QByteArrayView(b->text() + begin, qsizetype(end - begin));
+            begin = end;
+        }
+        return n;
+    }
+    const QByteArrayView text = ViewText(h);
+    const char *p = text.data();
+    const char *end = p + text.size();
+    for (;;) {
+        const auto *comma = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
+        const char *stop = comma ? comma : end;
+        cells[n++] = QByteArrayView(p, stop - p);
+        if (!comma || n == max)
+            break;
+        p = comma + 1;
+    }
+    // As blocks do, a view gives no empty cells at its end.
+    while (n > 0 && cells[n - 1].isEmpty())
+        --n;
+    return n;
 }
 
 QByteArrayView GridStore::BlockCell(const Block *b, int index)
@@ -197,9 +347,45 @@ GridStore::GridStore(int cols, int rows)
 
 GridStore::~GridStore()
 {
-    // Blocks still carved from the current chunk free it when they go.
+    for (const Row h : m_rows)
+        Free(h);
+    // Blocks still carved from the current chunk have freed it when they went.
     if (m_chunk && --m_chunk->live == 0)
         FreeChunk(m_chunk);
+}
+
+bool GridStore::SharedLine(int row, QByteArrayView &line) const
+{
+    if (row < 0 || row >= RowCount() || !IsView(m_rows[size_t(row)]))
+        return false;
+    line = ViewText(m_rows[size_t(row)]);
+    return true;
+}
+
+void GridStore::ShareText(const QByteArray &text)
+{
+    if (text.constData() == m_shared.constData() && text.size() == m_shared.size())
+        return;
+    MaterializeViews();
+    m_shared = text;
+}
+
+void GridStore::MaterializeViews()
+{
+    if (m_shared.isEmpty())
+        return;
+    std::vector<QByteArrayView> cells(size_t(std::max(m_cols - 1, 1)) + 64);
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row h = m_rows[r];
+        if (!IsView(h))
+            continue;
+        const int n = RowCellCount(h);
+        if (size_t(n) > cells.size())
+            cells.resize(size_t(n));
+        const int got = RowCells(h, cells.data(), n);
+        m_rows[r] = Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), got)));
+    }
+    m_shared.clear();
 }
 
 void GridStore::SetColCount(int cols)
@@ -211,8 +397,21 @@ void GridStore::SetColCount(int cols)
         // few cells as the label column alone.
         const int keep = std::max(cols - 1, 0);
         for (int r = 0; r < RowCount(); ++r) {
-            if (BlockCells(m_rows[size_t(r)].get()) > keep)
+            const Row h = m_rows[size_t(r)];
+            if (!h || RowCellCount(h) <= keep)
+                continue;
+            if (IsView(h)) {
+                // A view keeps the fields before the cut; only commas left
+                // make it an empty row.
+                const QByteArrayView text = ViewText(h);
+                const QByteArrayView last = keep > 0 ? FieldOf(text, keep - 1) : QByteArrayView();
+                const qsizetype length = keep > 0 ? last.data() + last.size() - text.data() : 0;
+                const bool blank = std::all_of(text.data(), text.data() + length, [](char c) { return c == ','; });
+                m_rows[size_t(r)] = blank ? 0 : (h & ~(kMaxViewLength << 1)) | (quint64(length) << 1);
+                m_filled -= blank;
+            } else {
                 RewriteRow(r, keep, {});
+            }
         }
     }
     m_cols = cols;
@@ -222,18 +421,33 @@ void GridStore::SetRowCount(int rows)
 {
     rows = std::max(rows, 0);
     const size_t old = m_rows.size();
+    // Rows that go are left zero: growing again writes nothing (see
+    // ZeroedArrayAllocator).
+    if (m_filled > 0) {
+        for (size_t r = size_t(rows); r < old; ++r) {
+            if (m_rows[r]) {
+                Free(m_rows[r]);
+                m_rows[r] = 0;
+                --m_filled;
+            }
+        }
+    }
+    if (m_labelled > 0) {
+        for (size_t r = size_t(rows); r < old; ++r) {
+            if (HasLabel(int(r)))
+                SetLabelled(int(r), false);
+        }
+    }
     if (size_t(rows) > m_rows.capacity()) {
         // Room to append rows one by one after a big load without moving a
-        // million handles on the first append; the new handle array is made
-        // resident in one go.
+        // million handles on the first append.
         const size_t want = size_t(rows) + size_t(rows) / 8 + 16;
         m_rows.reserve(want);
-        memory::MakeResident(m_rows.data() + old, (want - old) * sizeof(RowPtr));
-        m_labelled.reserve(want);
+        m_labels.reserve(want / 64 + 1);
     }
     m_rows.resize(size_t(rows));
-    m_labelled.resize(size_t(rows), 0);
-    if (size_t(rows) < old) {
+    m_labels.resize(size_t(rows) / 64 + 1);
+    if (size_t(rows) < old && !m_col0Text.isEmpty()) {
         for (auto it = m_col0Text.begin(); it != m_col0Text.end();) {
             if (it.key() >= rows)
                 it = m_col0Text.erase(it);
@@ -247,7 +461,7 @@ QByteArrayView GridStore::CellUtf8(int col, int row) const
 {
     if (col < 1 || row < 0 || row >= RowCount())
         return {};
-    return BlockCell(m_rows[size_t(row)].get(), col - 1);
+    return RowCell(m_rows[size_t(row)], col - 1);
 }
 
 bool GridStore::CellIsEmpty(int col, int row) const
@@ -265,25 +479,31 @@ QString GridStore::Cell(int col, int row) const
         const auto it = m_col0Text.constFind(row);
         if (it != m_col0Text.constEnd())
             return *it;
-        return m_labelled[size_t(row)] ? PadNumber(row, 7, 2) : QString();
+        return HasLabel(row) ? PadNumber(row, 7, 2) : QString();
     }
     return codepage::FromUtf8(CellUtf8(col, row));
 }
 
 void GridStore::SetLabelled(int row, bool on)
 {
-    m_col0Text.remove(row);
-    m_labelled[size_t(row)] = on;
+    if (!m_col0Text.isEmpty())
+        m_col0Text.remove(row);
+    quint64 &word = m_labels[size_t(row) >> 6];
+    const quint64 bit = quint64(1) << (row & 63);
+    if (bool(word & bit) == on)
+        return;
+    word ^= bit;
+    m_labelled += on ? 1 : -1;
 }
 
 void GridStore::RewriteRow(int row, int newCount, const std::vector<QByteArray> &owned)
 {
     // owned holds replacement texts for the first cells (may be shorter).
-    const Block *old = m_rows[size_t(row)].get();
+    const Row old = m_rows[size_t(row)];
     std::vector<QByteArrayView> cells(size_t(std::max(newCount, 0)));
     for (int i = 0; i < newCount; ++i)
-        cells[size_t(i)] = size_t(i) < owned.size() ? QByteArrayView(owned[size_t(i)]) : BlockCell(old, i);
-    m_rows[size_t(row)] = MakeBlock(cells.data(), newCount);
+        cells[size_t(i)] = size_t(i) < owned.size() ? QByteArrayView(owned[size_t(i)]) : RowCell(old, i);
+    Replace(row, Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), newCount))));
 }
 
 void GridStore::SetCell(int col, int row, const QString &text)
@@ -299,28 +519,37 @@ void GridStore::SetCell(int col, int row, const QString &text)
             m_col0Text.insert(row, text);
         return;
     }
-    const Block *old = m_rows[size_t(row)].get();
+    const Row old = m_rows[size_t(row)];
     const QByteArray utf8 = text.toUtf8();
-    const int count = std::max(BlockCells(old), col);
+    const int count = std::max(RowCellCount(old), col);
     std::vector<QByteArrayView> cells(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        cells[size_t(i)] = i == col - 1 ? QByteArrayView(utf8) : BlockCell(old, i);
-    m_rows[size_t(row)] = MakeBlock(cells.data(), count);
+    RowCells(old, cells.data(), count);
+    cells[size_t(col - 1)] = QByteArrayView(utf8);
+    Replace(row, Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), count))));
 }
 
 void GridStore::SetRowUtf8(int row, const QByteArrayView *fields, int count)
 {
     if (row < 0 || row >= RowCount())
         return;
-    m_rows[size_t(row)] = MakeBlock(fields, std::min(count, std::max(m_cols - 1, 0)));
+    Replace(row, MakeRow(fields, std::min(count, std::max(m_cols - 1, 0))));
 }
 
 bool GridStore::RowIsEmpty(int row) const
 {
-    const Block *b = m_rows[size_t(row)].get();
+    const Row h = m_rows[size_t(row)];
+    if (!h)
+        return true;
+    if (IsView(h)) {
+        // Views are never longer than the table's fields: only commas means
+        // only empty cells.
+        const QByteArrayView text = ViewText(h);
+        return std::all_of(text.begin(), text.end(), [](char c) { return c == ','; });
+    }
     // Blocks drop trailing empty cells, so any stored cell up to ColCount - 1
     // with text makes the row non-empty.
-    const int n = std::min(BlockCells(b), m_cols - 1);
+    const Block *b = AsBlock(h);
+    const int n = std::min(int(b->count), m_cols - 1);
     for (int i = 0; i < n; ++i) {
         if (!BlockCell(b, i).isEmpty())
             return false;
@@ -332,22 +561,30 @@ int GridStore::RowCellsUtf8(int row, QByteArrayView *cells, int max) const
 {
     if (row < 0 || row >= RowCount())
         return 0;
-    const Block *b = m_rows[size_t(row)].get();
-    const int n = std::min({BlockCells(b), m_cols - 1, max});
-    uint32_t begin = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t end = b->end(i);
-        cells[i] = QByteArrayView(b->text() + begin, qsizetype(end - begin));
-        begin = end;
-    }
-    return std::max(n, 0);
+    return RowCells(m_rows[size_t(row)], cells, std::min(max, m_cols - 1));
 }
 
 void GridStore::Clear()
 {
-    for (auto &row : m_rows)
-        row.reset();
-    std::fill(m_labelled.begin(), m_labelled.end(), 0);
+    // Nothing is written (or read) where nothing is set: the pages of a big
+    // table not filled yet stay unmade.
+    if (m_filled > 0) {
+        for (Row &h : m_rows) {
+            if (h) {
+                Free(h);
+                h = 0;
+            }
+        }
+        m_filled = 0;
+    }
+    m_shared.clear();
+    if (m_labelled > 0) {
+        for (quint64 &word : m_labels) {
+            if (word)
+                word = 0;
+        }
+        m_labelled = 0;
+    }
     m_col0Text.clear();
 }
 
@@ -355,11 +592,22 @@ void GridStore::MoveRows(int from, int count, int to)
 {
     if (count <= 0 || from == to)
         return;
-    auto first = m_rows.begin() + from;
+    Row *rows = m_rows.data();
+    if (count == 1) {
+        // Handles are plain words: one row moves by shifting the others over
+        // it in one copy.
+        const Row moving = rows[from];
+        if (to < from)
+            std::memmove(rows + to + 1, rows + to, size_t(from - to) * sizeof(Row));
+        else
+            std::memmove(rows + from, rows + from + 1, size_t(to - from) * sizeof(Row));
+        rows[to] = moving;
+        return;
+    }
     if (to < from)
-        std::rotate(m_rows.begin() + to, first, first + count);
+        std::rotate(rows + to, rows + from, rows + from + count);
     else
-        std::rotate(first, first + count, m_rows.begin() + to + count);
+        std::rotate(rows + from, rows + from + count, rows + to + count);
 }
 
 void GridStore::SwapRows(int a, int b)
@@ -369,17 +617,23 @@ void GridStore::SwapRows(int a, int b)
 
 void GridStore::ClearRow(int row)
 {
-    m_rows[size_t(row)].reset();
+    Replace(row, 0);
 }
 
 void GridStore::CopyRow(int from, int to)
 {
-    const Block *b = m_rows[size_t(from)].get();
-    const int n = BlockCells(b);
+    const Row h = m_rows[size_t(from)];
+    // A view is never written, so the copy may refer to the same text.
+    if (!h || IsView(h)) {
+        Replace(to, h);
+        return;
+    }
+    const Block *b = AsBlock(h);
+    const int n = int(b->count);
     std::vector<QByteArrayView> cells(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         cells[size_t(i)] = BlockCell(b, i);
-    m_rows[size_t(to)] = MakeBlock(cells.data(), n);
+    Replace(to, Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), n))));
 }
 
 void GridStore::SwapColumns(int a, int b)
@@ -388,47 +642,53 @@ void GridStore::SwapColumns(int a, int b)
         return;
     const int hi = std::max(a, b);
     std::vector<QByteArrayView> cells;
-    for (auto &row : m_rows) {
-        const int n = BlockCells(row.get());
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row h = m_rows[r];
+        const int n = RowCellCount(h);
         if (n < std::min(a, b))
             continue;
         const int count = std::max(n, hi);
         cells.assign(size_t(count), {});
-        for (int i = 0; i < count; ++i)
-            cells[size_t(i)] = BlockCell(row.get(), i);
+        RowCells(h, cells.data(), n);
         std::swap(cells[size_t(a - 1)], cells[size_t(b - 1)]);
-        row = MakeBlock(cells.data(), count);
+        Replace(int(r), Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), count))));
     }
 }
 
 void GridStore::InsertColumnAt(int col)
 {
-    std::vector<QByteArrayView> cells;
-    for (auto &row : m_rows) {
-        const int n = BlockCells(row.get());
+    std::vector<QByteArrayView> cells, old;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row h = m_rows[r];
+        const int n = RowCellCount(h);
         if (n < col)
             continue;
+        old.assign(size_t(n), {});
+        RowCells(h, old.data(), n);
         cells.assign(size_t(n + 1), {});
         for (int i = 0; i < n; ++i)
-            cells[size_t(i < col - 1 ? i : i + 1)] = BlockCell(row.get(), i);
-        row = MakeBlock(cells.data(), n + 1);
+            cells[size_t(i < col - 1 ? i : i + 1)] = old[size_t(i)];
+        Replace(int(r), Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), n + 1))));
     }
     ++m_cols;
 }
 
 void GridStore::RemoveColumnAt(int col)
 {
-    std::vector<QByteArrayView> cells;
-    for (auto &row : m_rows) {
-        const int n = BlockCells(row.get());
+    std::vector<QByteArrayView> cells, old;
+    for (size_t r = 0; r < m_rows.size(); ++r) {
+        const Row h = m_rows[r];
+        const int n = RowCellCount(h);
         if (n < col)
             continue;
+        old.assign(size_t(n), {});
+        const int got = RowCells(h, old.data(), n);
         cells.clear();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < got; ++i) {
             if (i != col - 1)
-                cells.push_back(BlockCell(row.get(), i));
+                cells.push_back(old[size_t(i)]);
         }
-        row = MakeBlock(cells.data(), int(cells.size()));
+        Replace(int(r), Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), int(cells.size())))));
     }
     m_cols = std::max(m_cols - 1, 0);
 }
@@ -436,11 +696,18 @@ void GridStore::RemoveColumnAt(int col)
 size_t GridStore::BlockBytes() const
 {
     size_t total = 0;
-    for (const auto &row : m_rows) {
-        if (const Block *b = row.get())
+    for (const Row h : m_rows) {
+        if (h && !IsView(h)) {
+            const Block *b = AsBlock(h);
             total += sizeof(Block) + b->width() * b->count + b->end(int(b->count) - 1);
+        }
     }
     return total;
+}
+
+int GridStore::SharedRows() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](Row h) { return IsView(h); }));
 }
 
 // --- for undoing table commands ----------------------------------------------
@@ -449,30 +716,41 @@ void GridStore::SetCellUtf8(int col, int row, QByteArrayView text)
 {
     if (row < 0 || row >= RowCount() || col < 1 || col >= m_cols)
         return;
-    const Block *old = m_rows[size_t(row)].get();
-    const int count = std::max(BlockCells(old), col);
+    const Row old = m_rows[size_t(row)];
+    const int count = std::max(RowCellCount(old), col);
     std::vector<QByteArrayView> cells(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        cells[size_t(i)] = i == col - 1 ? text : BlockCell(old, i);
-    m_rows[size_t(row)] = MakeBlock(cells.data(), count);
+    RowCells(old, cells.data(), count);
+    cells[size_t(col - 1)] = text;
+    Replace(row, Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), count))));
 }
 
 QByteArrayView GridStore::RowTextUtf8(int row) const
 {
     if (row < 0 || row >= RowCount())
         return {};
-    const Block *b = m_rows[size_t(row)].get();
-    if (!b)
+    const Row h = m_rows[size_t(row)];
+    if (!h)
         return {};
-    const int n = std::min(BlockCells(b), m_cols - 1);
+    if (IsView(h))
+        return ViewText(h);
+    const Block *b = AsBlock(h);
+    const int n = std::min(int(b->count), m_cols - 1);
     if (n <= 0)
         return {};
     return QByteArrayView(b->text(), qsizetype(b->end(n - 1)));
 }
 
+// Rows out of the table: blocks are theirs to free; views keep the text they
+// refer to.
 struct GridStore::RowBlocks::Holder
 {
-    std::vector<RowPtr> rows;
+    std::vector<Row> rows;
+    QByteArray shared;
+    ~Holder()
+    {
+        for (const Row h : rows)
+            Free(h);
+    }
 };
 
 GridStore::RowBlocks::RowBlocks() = default;
@@ -493,10 +771,14 @@ GridStore::RowBlocks GridStore::CutRows(int from, int count)
     from = std::clamp(from, 0, rows);
     count = std::clamp(count, 0, rows - from);
     // The block's handles leave the table and the rows below move up over
-    // the gap, one pass each; the vacated handles at the end stay empty.
-    const auto first = m_rows.begin() + from;
-    cut.m_holder->rows.assign(std::make_move_iterator(first), std::make_move_iterator(first + count));
-    std::move(first + count, m_rows.end(), first);
+    // the gap, one copy each; the vacated handles at the end are left empty.
+    Row *data = m_rows.data();
+    cut.m_holder->rows.assign(data + from, data + from + count);
+    cut.m_holder->shared = m_shared;
+    for (const Row h : cut.m_holder->rows)
+        m_filled -= h != 0;
+    std::memmove(data + from, data + from + count, size_t(rows - from - count) * sizeof(Row));
+    std::fill(data + rows - count, data + rows, Row(0));
     return cut;
 }
 
@@ -505,12 +787,43 @@ void GridStore::PasteRows(int at, RowBlocks &&rows)
     const int count = rows.Count();
     if (count == 0)
         return;
+    RowBlocks::Holder &held = *rows.m_holder;
+    // Rows that refer to a text the table no longer shares get copies of
+    // their own.
+    if (held.shared.constData() != m_shared.constData()) {
+        std::vector<QByteArrayView> cells;
+        for (Row &h : held.rows) {
+            if (!IsView(h))
+                continue;
+            const QByteArrayView text(held.shared.constData() + (h >> (kLengthBits + 1)),
+                                      qsizetype((h >> 1) & kMaxViewLength));
+            cells.clear();
+            for (qsizetype start = 0;;) {
+                const qsizetype comma = text.indexOf(',', start);
+                cells.push_back(text.sliced(start, (comma < 0 ? text.size() : comma) - start));
+                if (comma < 0)
+                    break;
+                start = comma + 1;
+            }
+            h = Row(reinterpret_cast<quintptr>(MakeBlock(cells.data(), int(cells.size()))));
+        }
+    }
     const int first = RowCount() - count;
     at = std::clamp(at, 0, first);
     // The rows from `at` down move over the empty handles at the end, and the
     // blocks fill the gap.
-    std::move_backward(m_rows.begin() + at, m_rows.begin() + first, m_rows.end());
-    std::move(rows.m_holder->rows.begin(), rows.m_holder->rows.end(), m_rows.begin() + at);
+    Row *data = m_rows.data();
+    for (int r = first; r < RowCount(); ++r) {
+        if (data[r]) {
+            Free(std::exchange(data[r], Row(0)));
+            --m_filled;
+        }
+    }
+    std::memmove(data + at + count, data + at, size_t(first - at) * sizeof(Row));
+    std::copy(held.rows.begin(), held.rows.end(), data + at);
+    for (const Row h : held.rows)
+        m_filled += h != 0;
+    held.rows.clear();
     rows.m_holder.reset();
 }
 
@@ -518,7 +831,9 @@ GridStore::LabelState GridStore::Labels(int from) const
 {
     LabelState state;
     state.from = std::clamp(from, 0, RowCount());
-    state.labelled.assign(m_labelled.begin() + state.from, m_labelled.end());
+    state.labelled.reserve(size_t(RowCount() - state.from));
+    for (int r = state.from; r < RowCount(); ++r)
+        state.labelled.push_back(HasLabel(r));
     for (auto it = m_col0Text.constBegin(); it != m_col0Text.constEnd(); ++it) {
         if (it.key() >= state.from)
             state.texts.insert(it.key(), it.value());
@@ -529,14 +844,14 @@ GridStore::LabelState GridStore::Labels(int from) const
 void GridStore::RestoreLabels(const LabelState &state)
 {
     const int end = std::min(RowCount(), state.from + int(state.labelled.size()));
-    for (int r = state.from; r < end; ++r)
-        m_labelled[size_t(r)] = state.labelled[size_t(r - state.from)];
     for (auto it = m_col0Text.begin(); it != m_col0Text.end();) {
         if (it.key() >= state.from)
             it = m_col0Text.erase(it);
         else
             ++it;
     }
+    for (int r = state.from; r < end; ++r)
+        SetLabelled(r, state.labelled[size_t(r - state.from)] != 0);
     for (auto it = state.texts.constBegin(); it != state.texts.constEnd(); ++it) {
         if (it.key() < RowCount())
             m_col0Text.insert(it.key(), it.value());
@@ -545,10 +860,10 @@ void GridStore::RestoreLabels(const LabelState &state)
 
 bool GridStore::LabelsArePositions() const
 {
-    if (!m_col0Text.isEmpty() || (!m_labelled.empty() && m_labelled[0]))
-        return false;
-    return std::all_of(m_labelled.begin() + std::min<size_t>(1, m_labelled.size()), m_labelled.end(),
-                       [](char on) { return on != 0; });
+    // Counted, not looked at: every data row labelled and row 0 not.
+    if (!m_col0Text.isEmpty() || RowCount() == 0)
+        return m_col0Text.isEmpty();
+    return !HasLabel(0) && m_labelled == RowCount() - 1;
 }
 
 QByteArrayView GridStore::ColumnCells::At(int row) const
@@ -576,19 +891,21 @@ GridStore::ColumnCells GridStore::Column(int col) const
 
 void GridStore::InsertColumnWith(int col, const ColumnCells &cells)
 {
-    std::vector<QByteArrayView> fields;
+    std::vector<QByteArrayView> fields, old;
     for (int r = 0; r < RowCount(); ++r) {
-        RowPtr &row = m_rows[size_t(r)];
+        const Row h = m_rows[size_t(r)];
         const QByteArrayView value = cells.At(r);
-        const int n = BlockCells(row.get());
+        const int n = RowCellCount(h);
         if (n < col && value.isEmpty())
             continue;
+        old.assign(size_t(n), {});
+        RowCells(h, old.data(), n);
         const int count = std::max(n + 1, col);
         fields.assign(size_t(count), {});
         for (int i = 0; i < n; ++i)
-            fields[size_t(i < col - 1 ? i : i + 1)] = BlockCell(row.get(), i);
+            fields[size_t(i < col - 1 ? i : i + 1)] = old[size_t(i)];
         fields[size_t(col - 1)] = value;
-        row = MakeBlock(fields.data(), count);
+        Replace(r, Row(reinterpret_cast<quintptr>(MakeBlock(fields.data(), count))));
     }
     ++m_cols;
 }

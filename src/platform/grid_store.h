@@ -1,12 +1,19 @@
-// Compact storage of the feed table: one block per row holding its data
-// cells as UTF-8, so a million-line stop_times.txt fits in little more than its
-// size, and inserting or deleting a row moves only row handles.
+// Compact storage of the feed table. A row is one 8-byte handle: either
+// nothing (an empty row), a block holding the row's data cells as UTF-8, or a
+// view of the row's fields where they stand in a shared text (the loaded
+// file's bytes, which the line buffer holds anyway), so a loaded file is held
+// once and a million-line stop_times.txt costs its size and 8 bytes a row.
+// Inserting or deleting a row moves only handles. A row that is changed gets a
+// block of its own; the shared text is never written.
 //
 // Column 0 (the row labels) is not part of a row: labels belong to positions,
 // so a position either shows its own label, nothing, or (rarely) a text of its
 // own.
 #pragma once
 
+#include "platform/resident_memory.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -33,7 +40,17 @@ public:
     bool CellIsEmpty(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
     // Replaces the data cells of a row: fields[i] goes into column i + 1.
+    // Fields that stand in the shared text one after the other, separated by
+    // single commas and holding none, are not copied: the row refers to them.
     void SetRowUtf8(int row, const QByteArrayView *fields, int count);
+    // When the row refers to its fields in the shared text: the fields as
+    // they stand there, joined by single commas (none holds a comma), and
+    // true. A row of that kind is never empty.
+    bool SharedLine(int row, QByteArrayView &line) const;
+    // The text rows may refer to instead of copying their fields (see
+    // SetRowUtf8). Rows referring to an earlier shared text get copies of
+    // their own first. Clear() lets go of it.
+    void ShareText(const QByteArray &text);
     bool RowIsEmpty(int row) const;                       // data cells only
     // The data cells a row stores, from column 1 on: cells[i] is column i + 1.
     // Trailing empty cells are not stored; returns how many were given, at
@@ -53,21 +70,25 @@ public:
     void RemoveColumnAt(int col);                   // shifts col+1.. left by one; ColCount - 1
 
     // Label column.
-    bool HasLabel(int row) const { return m_labelled[size_t(row)]; }
+    bool HasLabel(int row) const { return (m_labels[size_t(row) >> 6] >> (row & 63)) & 1; }
     void SetLabelled(int row, bool on);
 
-    // For tests and benchmarks: bytes held by the row blocks.
+    // For tests and benchmarks: bytes held by the row blocks, and how many
+    // rows refer to the shared text.
     size_t BlockBytes() const;
+    int SharedRows() const;
 
     // --- for undoing table commands --------------------------------------
     // Replaces one data cell (col >= 1) with UTF-8 text.
     void SetCellUtf8(int col, int row, QByteArrayView text);
-    // A row's stored cells back to back, without separators (a search that
-    // finds nothing here finds nothing in any of the row's cells).
+    // A row's stored cells back to back, without separators or (for a row
+    // that refers to the shared text) with the commas between them: a search
+    // that finds nothing here finds nothing in any of the row's cells.
     QByteArrayView RowTextUtf8(int row) const;
 
     // Row blocks taken out of the table and kept aside. They hold the rows'
-    // text as it was stored, so putting them back moves handles, never text.
+    // text as it was stored (rows that refer to the shared text keep it
+    // alive), so putting them back moves handles, never text.
     class RowBlocks
     {
     public:
@@ -119,19 +140,37 @@ public:
 private:
     struct Block;
     struct Chunk;
-    struct BlockDeleter { void operator()(Block *b) const; };
-    using RowPtr = std::unique_ptr<Block, BlockDeleter>;
+    // 0: an empty row. Low bit 0: a Block*. Low bit 1: a view of the shared
+    // text, its byte length in bits 1 to 23 and its offset in bits 24 to 63.
+    using Row = quint64;
 
-    RowPtr MakeBlock(const QByteArrayView *fields, int count);
+    static bool IsView(Row h) { return h & 1; }
+    static Block *AsBlock(Row h) { return reinterpret_cast<Block *>(quintptr(h)); }
+    QByteArrayView ViewText(Row h) const;
+    // The row's cells (index from 0); how many it stores, at most max.
+    int RowCells(Row h, QByteArrayView *cells, int max) const;
+    int RowCellCount(Row h) const;
+    QByteArrayView RowCell(Row h, int index) const;
+
+    Row MakeView(const QByteArrayView *fields, int count) const;
+    Row MakeRow(const QByteArrayView *fields, int count);
+    Block *MakeBlock(const QByteArrayView *fields, int count);
+    static void Free(Row h);
+    void Replace(int row, Row h);
     void *Carve(size_t bytes);
-    static int BlockCells(const Block *b);
     static QByteArrayView BlockCell(const Block *b, int index);   // index from 0
+    // Rewrites a row with its first newCount cells, owned[i] replacing cell i.
     void RewriteRow(int row, int newCount, const std::vector<QByteArray> &owned);
+    void MaterializeViews();
 
     int m_cols;
-    std::vector<RowPtr> m_rows;
-    std::vector<char> m_labelled;
+    std::vector<Row, memory::ZeroedArrayAllocator<Row>> m_rows;
+    qsizetype m_filled = 0;            // rows that are not empty
+    // One bit per row: whether the row shows its own label.
+    std::vector<quint64, memory::ZeroedArrayAllocator<quint64>> m_labels;
+    qsizetype m_labelled = 0;          // bits set
     QHash<int, QString> m_col0Text;   // column-0 texts other than the own label
+    QByteArray m_shared;               // the text view rows refer to
     Chunk *m_chunk = nullptr;          // where the next small row block is carved
     size_t m_chunkUsed = 0;
 };

@@ -3,18 +3,21 @@
 
 #include "platform/code_page.h"
 #include "platform/feed_file.h"
+#include "platform/word_bytes.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-bool StartsWith(const QByteArray &bytes, const char *mark, int n)
+bool StartsWith(QByteArrayView bytes, const char *mark, int n)
 {
-    return bytes.size() >= n && std::equal(mark, mark + n, bytes.constData());
+    return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
 }
 
 // bytes after the file's byte order mark: a second U+FEFF is text.
@@ -25,14 +28,56 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     return decoder.decode(bytes);
 }
 
+// The line ends in text[from, to): every LF, and every CR that no LF follows
+// (for a CR at `to` - 1 the byte after it is looked at). LFs are counted eight
+// bytes at a time; CRs, rare in most files, are found with memchr.
+qsizetype CountLineEnds(QByteArrayView text, qsizetype from, qsizetype to)
+{
+    if (from >= to)
+        return 0;   // an empty text may have no bytes at all to search
+    const char *data = text.data();
+    qsizetype count = 0;
+    qsizetype i = from;
+    for (; i + 8 <= to; i += 8) {
+        quint64 x;
+        std::memcpy(&x, data + i, 8);
+        count += bytes::CountZeroBytes(x ^ (bytes::kOnes * '\n'));
+    }
+    for (; i < to; ++i)
+        count += data[i] == '\n';
+    for (const char *p = data + from, *end = data + to;
+         (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))); ++p) {
+        if (p + 1 == data + text.size() || p[1] != '\n')
+            ++count;
+    }
+    return count;
+}
+
+// The lines of a text: its line ends, and one more when the text does not end
+// with one (a line break after the last line adds no line). A text of more
+// lines than an int counts gives INT_MAX, which no caller takes for a whole
+// file.
+int LinesOf(QByteArrayView text, qsizetype lineEnds)
+{
+    if (text.isEmpty())
+        return 0;
+    const char last = text.back();
+    return int(std::min<qsizetype>(lineEnds + (last == '\n' || last == '\r' ? 0 : 1), INT_MAX));
+}
+
 } // namespace
 
 void LineBuffer::Clear()
 {
     m_text.clear();
     m_text.squeeze();
+    m_count = 0;
+    m_listed = true;
     m_starts.assign(1, 0);
     m_starts.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_line = -1;
 }
 
 void LineBuffer::Add(const QString &line)
@@ -42,8 +87,32 @@ void LineBuffer::Add(const QString &line)
 
 void LineBuffer::AddUtf8(QByteArrayView line)
 {
+    MakeListed();
     m_text.append(line);
+    m_text.append('\n');
     m_starts.push_back(m_text.size());
+    ++m_count;
+}
+
+void LineBuffer::MakeListed()
+{
+    if (m_listed)
+        return;
+    QByteArray text;
+    text.reserve(m_text.size() + 1);
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(m_count) + 1);
+    starts.push_back(0);
+    for (int i = 0; i < m_count; ++i) {
+        text.append(Utf8At(i));
+        text.append('\n');
+        starts.push_back(text.size());
+    }
+    m_text = std::move(text);
+    m_starts = std::move(starts);
+    m_index.clear();
+    m_line = -1;
+    m_listed = true;
 }
 
 QString LineBuffer::operator[](int i) const
@@ -51,64 +120,108 @@ QString LineBuffer::operator[](int i) const
     return codepage::FromUtf8(Utf8At(i));
 }
 
-// Moves the lines of bytes[from..] down over their line ends, in place, so the
-// file's bytes become the buffer without a second copy. The next CR and the
-// next LF are each searched for with memchr and kept until passed, so the scan
-// runs at memchr's speed whatever the line ends are.
-void LineBuffer::SplitUtf8(QByteArray &&bytes, qsizetype from)
+// Where the line that begins at `from` ends: at the next CR or LF. The next CR
+// and the next LF are each searched for with memchr and kept until passed, so
+// reading the lines in order runs at memchr's speed whatever the line ends.
+qsizetype LineBuffer::LineEnd(qsizetype from) const
 {
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(bytes.size() / 32) + 2);
-    starts.push_back(0);
-    char *data = bytes.data();
-    const qsizetype n = bytes.size();
-    const auto next = [&](char ch, qsizetype at) -> qsizetype {
-        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
+    const char *data = m_text.constData();
+    const qsizetype n = m_text.size();
+    const auto next = [&](char ch) -> qsizetype {
+        const void *hit = from < n ? std::memchr(data + from, ch, size_t(n - from)) : nullptr;
         return hit ? static_cast<const char *>(hit) - data : n;
     };
-    qsizetype nextLf = next('\n', from);
-    qsizetype nextCr = next('\r', from);
-    qsizetype w = 0;
-    qsizetype r = from;
-    while (r < n) {
-        if (nextLf < r)
-            nextLf = next('\n', r);
-        if (nextCr < r)
-            nextCr = next('\r', r);
-        const qsizetype stop = std::min(nextLf, nextCr);
-        if (w != r)
-            std::memmove(data + w, data + r, size_t(stop - r));
-        w += stop - r;
-        starts.push_back(w);
-        if (stop == n)
-            break;
-        r = stop + 1;
-        if (data[stop] == '\r' && r < n && data[r] == '\n')
-            ++r;
+    if (m_nextLf < from)
+        m_nextLf = next('\n');
+    if (m_nextCr < from)
+        m_nextCr = next('\r');
+    return std::min(m_nextLf, m_nextCr);
+}
+
+qsizetype LineBuffer::NextLineStart(qsizetype end) const
+{
+    const char *data = m_text.constData();
+    if (data[end] == '\r' && end + 1 < m_text.size() && data[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+void LineBuffer::BuildIndex() const
+{
+    if (!m_index.empty())
+        return;
+    m_index.reserve(size_t(m_count));
+    m_nextCr = m_nextLf = -1;
+    qsizetype begin = 0;
+    for (int i = 0; i < m_count; ++i) {
+        m_index.push_back(begin);
+        begin = NextLineStart(LineEnd(begin));
     }
-    bytes.truncate(w);
-    m_text = std::move(bytes);
-    m_starts = std::move(starts);
+}
+
+QByteArrayView LineBuffer::Utf8At(int i) const
+{
+    if (m_listed)
+        return QByteArrayView(m_text.constData() + m_starts[size_t(i)], m_starts[size_t(i) + 1] - m_starts[size_t(i)] - 1);
+    if (i != m_line) {
+        qsizetype begin;
+        if (m_line >= 0 && i == m_line + 1) {
+            begin = NextLineStart(m_lineEnd);
+        } else {
+            // A jump: the CR and LF found so far may lie beyond the line.
+            m_nextCr = m_nextLf = -1;
+            if (i == 0) {
+                begin = 0;
+            } else {
+                BuildIndex();
+                m_nextCr = m_nextLf = -1;
+                begin = m_index[size_t(i)];
+            }
+        }
+        m_line = i;
+        m_lineBegin = begin;
+        m_lineEnd = LineEnd(begin);
+    }
+    return QByteArrayView(m_text.constData() + m_lineBegin, m_lineEnd - m_lineBegin);
+}
+
+void LineBuffer::TakeText(QByteArray &&text, int count)
+{
+    m_text = std::move(text);
+    m_count = count;
+    m_listed = false;
+    m_starts.assign(1, 0);
+    m_starts.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
+    m_line = -1;
+    m_nextCr = m_nextLf = -1;
 }
 
 void LineBuffer::SetUtf8Text(QByteArray &&text, qsizetype from)
 {
-    SplitUtf8(std::move(text), from);
+    if (from > 0)
+        text.remove(0, from);   // moves where the text begins, not the text
+    const int count = LinesOf(text, CountLineEnds(text, 0, text.size()));
+    TakeText(std::move(text), count);
 }
 
 void LineBuffer::SetText(QStringView text)
 {
-    SplitUtf8(text.toUtf8(), 0);
+    QByteArray utf8 = text.toUtf8();
+    const int count = LinesOf(utf8, CountLineEnds(utf8, 0, utf8.size()));
+    TakeText(std::move(utf8), count);
 }
 
-bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
+bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding, const Progress &progress)
 {
     QByteArray bytes;
-    if (!feedfile::ReadWholeFile(path, bytes))
+    if (!feedfile::ReadWholeFile(path, bytes, progress))
         return false;
 
+    const bool utf8Mark = StartsWith(bytes, "\xEF\xBB\xBF", 3);
     if (encoding == Encoding::ByMark) {
-        if (StartsWith(bytes, "\xEF\xBB\xBF", 3))
+        if (utf8Mark)
             encoding = Encoding::Utf8;
         else if (StartsWith(bytes, "\xFF\xFE", 2))
             encoding = Encoding::Utf16LE;
@@ -120,10 +233,11 @@ bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding)
 
     switch (encoding) {
     case Encoding::Utf8: {
-        const qsizetype from = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
-        if (!codepage::IsValidUtf8(QByteArrayView(bytes).sliced(from)))
+        if (utf8Mark)
+            bytes.remove(0, 3);   // moves where the text begins, not the text
+        if (!feedfile::IsValidUtf8(bytes, progress))
             return false;
-        SplitUtf8(std::move(bytes), from);
+        SetUtf8Text(std::move(bytes));
         return true;
     }
     case Encoding::Utf16LE:
@@ -145,7 +259,7 @@ QByteArray LineBuffer::ToBytes(Encoding encoding) const
 {
     QByteArray out;
     if (encoding == Encoding::Utf8) {
-        out.reserve(m_text.size() + 2 * qsizetype(m_starts.size()) + 3);
+        out.reserve(m_text.size() + 2 * qsizetype(m_count) + 3);
         out.append("\xEF\xBB\xBF");
         for (int i = 0; i < Count(); ++i) {
             out.append(Utf8At(i));

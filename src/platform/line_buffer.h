@@ -1,12 +1,19 @@
 // A list of text lines read from and written to files: the hidden buffers that
-// loading, saving, copying and the help table work through. Lines are kept as
-// UTF-8 in one block, so a million-line file costs little more than its size.
+// loading, saving, copying and the help table work through.
+//
+// A buffer read from a file keeps the file's text as it was read, line ends
+// included, and nothing per line: lines are found in the text when they are
+// asked for, in order at the cost of reading them, and an index of where the
+// lines begin is made only the first time a caller jumps around. The text can
+// be shared (Text()) with whatever else needs the file's bytes, the feed
+// table's rows in particular, so a million-line file is held once.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class LineBuffer
@@ -19,21 +26,27 @@ public:
         Ansi,      // the system's code page, no byte order mark
         ByMark,    // read only: by the byte order mark, else as Ansi text
     };
+    // Told how far a long read has come (done out of total); may let the
+    // window's events run.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
 
     void Clear();
     void Add(const QString &line);
     void AddUtf8(QByteArrayView line);
-    int Count() const { return int(m_starts.size()) - 1; }
+    int Count() const { return m_count; }
     QString operator[](int i) const;
-    QByteArrayView Utf8At(int i) const
-    {
-        return QByteArrayView(m_text.constData() + m_starts[i], m_starts[i + 1] - m_starts[i]);
-    }
+    QByteArrayView Utf8At(int i) const;
+
+    // The buffer's UTF-8 text: for a buffer read from a file, the text as
+    // read (without a byte order mark), line ends included; for a buffer made
+    // with Add, each line followed by an LF. Lines are views into it.
+    const QByteArray &Text() const { return m_text; }
 
     // Reads the whole file and splits it at CR LF, CR and LF. On any failure
     // (missing, unreadable, bytes invalid in the encoding) the buffer keeps
-    // what it held and false comes back.
-    bool LoadFromFile(const QString &path, Encoding encoding);
+    // what it held and false comes back. A big file is read in parts, with
+    // progress told after each.
+    bool LoadFromFile(const QString &path, Encoding encoding, const Progress &progress = {});
     // Replaces the lines by those of text (already decoded).
     void SetText(QStringView text);
     // Replaces the lines by those of UTF-8 text from `from` on, splitting the
@@ -47,8 +60,27 @@ public:
     QByteArray ToBytes(Encoding encoding) const;
 
 private:
-    void SplitUtf8(QByteArray &&bytes, qsizetype from);
+    // Takes text whose lines end at CR LF, CR or LF; it has count lines.
+    void TakeText(QByteArray &&text, int count);
+    // For Add: lines one after the other, each followed by one LF, with the
+    // start of each line kept (a line may hold line breaks of its own).
+    void MakeListed();
+    qsizetype LineEnd(qsizetype from) const;
+    qsizetype NextLineStart(qsizetype end) const;
+    void BuildIndex() const;
 
-    QByteArray m_text;                    // the lines back to back, no line ends
-    std::vector<qsizetype> m_starts{0};   // line i is [m_starts[i], m_starts[i + 1])
+    QByteArray m_text;
+    int m_count = 0;
+    // Listed lines (made with Add): line i is [m_starts[i], m_starts[i + 1] - 1).
+    bool m_listed = true;
+    std::vector<qsizetype> m_starts{0};
+    // Read text: the line found last, and where the next CR and LF are, so
+    // reading lines in order scans the text once.
+    mutable int m_line = -1;
+    mutable qsizetype m_lineBegin = 0;
+    mutable qsizetype m_lineEnd = 0;
+    mutable qsizetype m_nextCr = -1;
+    mutable qsizetype m_nextLf = -1;
+    // Read text: where each line begins, made when a caller first jumps.
+    mutable std::vector<qsizetype> m_index;
 };

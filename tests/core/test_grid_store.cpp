@@ -233,6 +233,61 @@ TEST(GridStore, Utf8CellsAndRowText)
     EXPECT_EQ(Row(s, 1), (QStringList{"", "a", QStringLiteral("市役所"), ""}));
 }
 
+// Rows whose fields stand in the shared text one after the other refer to
+// them there instead of holding copies; every change gives a row its own.
+TEST(GridStore, RowsReferToTheSharedText)
+{
+    QByteArray text = "a,b,c\nS1,,x\n\"q,r\",s\n";
+    GridStore s(4, 4);
+    s.ShareText(text);
+    const QByteArrayView t(text);
+    const QByteArrayView header[] = {t.sliced(0, 1), t.sliced(2, 1), t.sliced(4, 1)};
+    const QByteArrayView row1[] = {t.sliced(6, 2), t.sliced(9, 0), t.sliced(10, 1)};
+    const QByteArrayView quoted[] = {t.sliced(13, 3), t.sliced(18, 1)};   // q,r (holds a comma) and s
+    const QByteArrayView apart[] = {t.sliced(0, 1), t.sliced(4, 1)};      // a and c: not next to each other
+    s.SetRowUtf8(0, header, 3);
+    s.SetRowUtf8(1, row1, 3);
+    s.SetRowUtf8(2, quoted, 2);
+    s.SetRowUtf8(3, apart, 2);
+    EXPECT_EQ(s.SharedRows(), 2);
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "a", "b", "c"}));
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "S1", "", "x"}));
+    EXPECT_EQ(Row(s, 2), (QStringList{"", "q,r", "s", ""}));
+    EXPECT_EQ(Row(s, 3), (QStringList{"", "a", "c", ""}));
+    QByteArrayView line;
+    ASSERT_TRUE(s.SharedLine(1, line));
+    EXPECT_EQ(line, QByteArrayView("S1,,x"));
+    EXPECT_FALSE(s.SharedLine(2, line));
+    QByteArrayView cells[4];
+    EXPECT_EQ(s.RowCellsUtf8(1, cells, 4), 3);
+    EXPECT_FALSE(s.RowIsEmpty(1));
+
+    // Moves and copies keep referring; a changed cell makes a copy.
+    s.CopyRow(1, 3);
+    s.SwapRows(0, 1);
+    EXPECT_EQ(s.SharedRows(), 3);
+    s.SetCell(2, 3, QStringLiteral("new"));
+    EXPECT_EQ(Row(s, 3), (QStringList{"", "S1", "new", "x"}));
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "S1", "", "x"}));
+    EXPECT_EQ(s.SharedRows(), 2);
+    // Fewer columns: a referring row keeps the fields before the cut.
+    s.SetColCount(3);
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "S1", ""}));
+    s.SetColCount(4);
+    EXPECT_EQ(Row(s, 0), (QStringList{"", "S1", "", ""}));
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "a", "b", ""}));
+    // The text is held once: the store's reference goes with Clear(), and a
+    // new shared text gives the rows of the old one copies of their own.
+    s.ShareText(QByteArray("other"));
+    EXPECT_EQ(s.SharedRows(), 0);
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "a", "b", ""}));
+    EXPECT_TRUE(text.isDetached());
+    s.ShareText(text);
+    EXPECT_FALSE(text.isDetached());
+    s.Clear();
+    EXPECT_TRUE(text.isDetached());
+}
+
 TEST(CodePage, Cp932MeasureCountsBytes)
 {
     struct Case { const char16_t *text; int bytes; };

@@ -139,4 +139,51 @@ TEST(LineBuffer, OnlyTheFirstMarkIsTheFiles)
     }
 }
 
+// A buffer read from a file keeps the text as read; lines are found in it in
+// any order, and a buffer that gains lines by Add keeps them all.
+TEST(LineBuffer, LinesInAnyOrderFromTheTextAsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray text = "h1,h2\r\na\rb\n\nc";
+    LineBuffer b;
+    ASSERT_TRUE(b.LoadFromFile(WriteTemp(dir, "\xEF\xBB\xBF" + text), LineBuffer::Encoding::Utf8));
+    EXPECT_EQ(b.Text(), text);   // without the byte order mark
+    const QStringList lines{"h1,h2", "a", "b", "", "c"};
+    ASSERT_EQ(b.Count(), 5);
+    for (int i : {4, 0, 2, 1, 3, 3, 4, 2})
+        EXPECT_EQ(b[i], lines[i]) << i;
+    EXPECT_EQ(Lines(b), lines);
+    b.Add(QStringLiteral("d\ne"));
+    EXPECT_EQ(Lines(b), lines + QStringList{"d\ne"});
+    EXPECT_EQ(b.Count(), 6);
+}
+
+// A big file is read and checked in parts, with the progress told after each.
+TEST(LineBuffer, TellsTheProgressOfABigRead)
+{
+    QTemporaryDir dir;
+    QByteArray line(99, 'x');
+    line += '\n';
+    QByteArray text;
+    text.reserve(20 << 20);
+    while (text.size() < (20 << 20))
+        text += line;
+    QList<QPair<qint64, qint64>> told;
+    LineBuffer b;
+    ASSERT_TRUE(b.LoadFromFile(WriteTemp(dir, text), LineBuffer::Encoding::Utf8,
+                               [&](qint64 done, qint64 total) { told << qMakePair(done, total); }));
+    EXPECT_EQ(b.Count(), text.size() / 100);
+    ASSERT_GE(told.size(), 4);
+    for (int i = 1; i < told.size(); ++i)
+        EXPECT_GT(told[i].first, told[i - 1].first);
+    EXPECT_EQ(told.last().first, told.last().second);
+    // A file that fails the check tells no end.
+    text[text.size() - 5] = char(0x80);
+    told.clear();
+    EXPECT_FALSE(b.LoadFromFile(WriteTemp(dir, text), LineBuffer::Encoding::Utf8,
+                                [&](qint64 done, qint64 total) { told << qMakePair(done, total); }));
+    EXPECT_LT(told.last().first, told.last().second);
+    EXPECT_EQ(b.Count(), text.size() / 100);
+}
+
 } // namespace

@@ -218,7 +218,7 @@ TEST_F(RealWindow, RightClickOpensTheGridMenuAnywhereInTheGrid)
     g->setRow(3);
     form->activateWindow();
     QHeaderView *top = g->horizontalHeader();
-    QHeaderView *left = g->verticalHeader();
+    QWidget *left = g->RowLabels();
     struct Case
     {
         const char *name;
@@ -228,7 +228,7 @@ TEST_F(RealWindow, RightClickOpensTheGridMenuAnywhereInTheGrid)
     };
     const Case cases[] = {
         {"header row", top->viewport(), QPoint(top->sectionViewportPosition(2) + 10, 8), 2, 3},
-        {"row label", left->viewport(), QPoint(20, left->sectionViewportPosition(5) + 8), 2, 3},
+        {"row label", left, QPoint(20, g->visualRect(g->model()->index(5, 0)).top() + 8), 2, 3},
         {"corner", g, QPoint(g->frameWidth() + 10, g->frameWidth() + 8), 2, 3},
         {"a cell", g->viewport(), g->visualRect(g->model()->index(5, 0)).center(), 1, 6},
     };

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -364,8 +363,8 @@ TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
     g->setCol(2);
     g->setRow(4);
     QHeaderView *top = g->horizontalHeader();
-    QHeaderView *left = g->verticalHeader();
-    auto *corner = g->findChild<QAbstractButton *>();
+    QWidget *left = g->RowLabels();
+    QWidget *corner = g->Corner();
     ASSERT_NE(corner, nullptr);
     struct Case
     {
@@ -375,7 +374,7 @@ TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
     };
     const Case cases[] = {
         {"header row over field 3", top->viewport(), QPoint(top->sectionViewportPosition(2) + 5, 5)},
-        {"row label 7", left->viewport(), QPoint(5, left->sectionViewportPosition(6) + 5)},
+        {"row label 7", left, QPoint(5, g->visualRect(g->model()->index(6, 0)).top() + 5)},
         {"corner", corner, QPoint(2, 2)},
     };
     for (const Case &c : cases) {

@@ -6,15 +6,21 @@
 #include "table_fixture.h"
 
 #include "forms/frm_main_form.h"
+#include "forms/load_progress.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QStringEncoder>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -476,6 +482,70 @@ TEST_F(Loading, ModelStaysConsistentThroughLoadsAndRowCommands)
     EXPECT_TRUE(LabelsAreRowNumbers(Grid()));
     EXPECT_EQ(PickFile(*f, kFilePrompt), QString());
     EXPECT_EQ(Grid().Cells(1, 1), QString());
+}
+
+// A big file keeps the window alive: the events run while the rows are
+// filled, the status panel shows how far the load has come, and input that
+// reaches the window meanwhile waits until the table is whole.
+TEST_F(Loading, LongLoadLetsEventsRunAndHoldsInputBack)
+{
+    constexpr int kLines = 30000;
+    QByteArray bytes = "id,name\n";
+    for (int i = 1; i < kLines; ++i)
+        bytes += "r" + QByteArray::number(i) + ",x\n";
+    struct Tick
+    {
+        int progress;   // -1: no bar shown
+        bool panel;
+    };
+    std::vector<Tick> whileFilling;
+    bool posted = false;
+    int clickedAt = -1;   // the rows filled when the held-back click arrived
+    QObject::connect(f->btn_add_y, &QPushButton::clicked, f, [&] {
+        clickedAt = Grid().Cells(1, kLines - 1).isEmpty() ? 0 : kLines;
+    });
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const bool filling = Grid().RowCount() == kLines && !Grid().Cells(1, 1).isEmpty()
+                             && Grid().Cells(1, kLines - 1).isEmpty();
+        if (!filling)
+            return;
+        auto *bar = f->Panel_msg->findChild<QProgressBar *>();
+        whileFilling.push_back({bar && bar->isVisible() ? bar->value() : -1, f->Panel_msg->isVisible()});
+        if (!posted) {
+            posted = true;
+            const QPointF c = f->btn_add_y->rect().center();
+            const QPointF g = f->btn_add_y->mapToGlobal(c);
+            QCoreApplication::postEvent(f->btn_add_y, new QMouseEvent(QEvent::MouseButtonPress, c, g, Qt::LeftButton,
+                                                                      Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(f->btn_add_y, new QMouseEvent(QEvent::MouseButtonRelease, c, g,
+                                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        }
+    });
+    LoadProgress::SetInterval(0);
+    timer.start();
+    const QString message = Load(bytes);
+    timer.stop();
+    LoadProgress::SetInterval(50);
+    EXPECT_EQ(message, QString());
+
+    ASSERT_GE(whileFilling.size(), 2u);
+    for (size_t i = 0; i < whileFilling.size(); ++i) {
+        EXPECT_TRUE(whileFilling[i].panel) << i;
+        EXPECT_GT(whileFilling[i].progress, 300) << i;
+        EXPECT_LE(whileFilling[i].progress, 1000) << i;
+        if (i > 0) {
+            EXPECT_GT(whileFilling[i].progress, whileFilling[i - 1].progress) << i;
+        }
+    }
+    EXPECT_FALSE(f->Panel_msg->isVisible());
+    // The click waited for the whole table, then appended its row.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(clickedAt, kLines);
+    EXPECT_EQ(Grid().RowCount(), kLines + 1);
+    EXPECT_EQ(Grid().Cells(1, kLines - 1), QStringLiteral("r%1").arg(kLines - 1));
 }
 
 } // namespace

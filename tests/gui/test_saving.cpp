@@ -136,6 +136,31 @@ TEST_F(Saving, LoadedAndSavedFilesKeepTheirValues)
     }
 }
 
+// Rows loaded from the file are written from the file's text where they can
+// be; the file written is the same as cell by cell.
+TEST_F(Saving, LoadedRowsAreWrittenAsTheirCells)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray loaded;
+        QByteArray file;   // without the byte order mark
+    };
+    const Case cases[] = {
+        {"fewer fields than the header", "a,b,c\n1\n1,2\n,,3\n", "a,b,c\r\n1,,\r\n1,2,\r\n,,3\r\n"},
+        {"blanks around fields trimmed", "a,b\n 1 ,\t2\n x y ,z \n", "a,b\r\n1,2\r\nx y,z\r\n"},
+        {"long lines and eight-byte ends", "abcdefgh,ijklmnop\n12345678,\n1234567,12345678901234567\n",
+         "abcdefgh,ijklmnop\r\n12345678,\r\n1234567,12345678901234567\r\n"},
+        {"a line of commas is empty", "a,b\n,\n1,2\n", "a,b\r\n1,2\r\n"},
+        {"Japanese text", "名前,駅\n市役所前,中央\n", "名前,駅\r\n市役所前,中央\r\n"},
+    };
+    for (const Case &c : cases) {
+        Load(c.loaded);
+        EXPECT_EQ(Save(*f), SavedMessage(Changed("town"))) << c.name;
+        EXPECT_EQ(ReadFile(QDir(Changed("town")).filePath("stops.txt")), kBom + c.file) << c.name;
+    }
+}
+
 TEST_F(Saving, DestinationsAndTheirMessages)
 {
     const QByteArray bytes = "a,b\n1,2\n";

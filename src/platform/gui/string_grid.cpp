@@ -3,22 +3,27 @@
 
 #include "platform/code_page.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
 #include <limits>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QColor kFixedColour(235, 248, 247);
+const QColor kFixedLine(0xa0, 0xa0, 0xa0);
+const QColor kBackground(255, 255, 255);
 
 bool IsUndoOrRedoKey(const QKeyEvent *key)
 {
@@ -70,25 +75,72 @@ public:
     }
 };
 
-// The row label column has a fixed width, but a header still measures the
-// texts of its first and last hundred labels for its size hint after every
-// row insert or delete. The hint is not used for a fixed width, so it is
-// answered without measuring.
-class RowLabelHeader : public QHeaderView
+// A fixed cell of the label column or the corner: the fixed colour with a
+// line on its right and bottom edges, as the header's sections are drawn.
+void PaintFixedCell(QPainter &painter, const QRect &rect)
+{
+    painter.fillRect(rect, kFixedColour);
+    painter.setPen(kFixedLine);
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+}
+
+class CornerCell : public QWidget
 {
 public:
-    explicit RowLabelHeader(QWidget *parent)
-        : QHeaderView(Qt::Vertical, parent)
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
     {
-    }
-    QSize sizeHint() const override
-    {
-        if (minimumWidth() == maximumWidth())
-            return QSize(minimumWidth(), defaultSectionSize());
-        return QHeaderView::sizeHint();
+        QPainter painter(this);
+        PaintFixedCell(painter, rect());
     }
 };
-}
+} // namespace
+
+// The row label column: the labels of the rows in view, drawn from their
+// positions. It holds nothing per row, so rows come and go without work here.
+class RowLabelColumn : public QWidget
+{
+public:
+    explicit RowLabelColumn(StringGrid *grid)
+        : QWidget(grid), m_grid(grid)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const int h = StringGrid::kRowHeight;
+        const int rows = std::max(m_grid->RowCount() - 1, 0);
+        const int top = m_grid->Top();
+        const int first = top + std::max(event->rect().top(), 0) / h;
+        const int last = std::min(rows - 1, top + event->rect().bottom() / h);
+        // Below the last row, the grid's background.
+        const int end = (last - top + 1) * h;
+        if (end <= event->rect().bottom())
+            painter.fillRect(QRect(0, end, width(), height() - end), kBackground);
+        painter.setFont(m_grid->font());
+        for (int row = first; row <= last; ++row) {
+            const QRect cell(0, (row - top) * h, width(), h);
+            PaintFixedCell(painter, cell);
+            const QString label = m_grid->Store().Cell(0, row + 1);
+            if (label.isEmpty())
+                continue;
+            painter.setPen(Qt::black);
+            m_grid->DrawText(painter, cell.adjusted(2, 0, -3, -1), label, Qt::AlignRight);
+        }
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        QCoreApplication::sendEvent(m_grid->verticalScrollBar(), event);
+    }
+
+private:
+    StringGrid *m_grid;
+};
 
 GridModel::GridModel(StringGrid *grid)
     : QAbstractTableModel(grid), m_grid(grid)
@@ -155,38 +207,43 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 }
 
 StringGrid::StringGrid(QWidget *parent)
-    : QTableView(parent), m_store(50, 100), m_model(new GridModel(this))
+    : QAbstractItemView(parent), m_store(50, 100), m_model(new GridModel(this)),
+      m_header(new QHeaderView(Qt::Horizontal, this)), m_labels(new RowLabelColumn(this)),
+      m_corner(new CornerCell(this))
 {
-    setVerticalHeader(new RowLabelHeader(this));
     setItemDelegate(new CellDelegate(this));
     setModel(m_model);
-    horizontalHeader()->setDefaultSectionSize(60);
-    horizontalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setFixedHeight(21);
-    verticalHeader()->setDefaultSectionSize(20);
-    verticalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setHighlightSections(false);
-    verticalHeader()->setSectionsClickable(false);
-    verticalHeader()->setFixedWidth(60);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    // The corner is a fixed cell too; as a disabled button it would swallow
-    // a right click.
-    m_corner = findChild<QAbstractButton *>();
-    if (m_corner)
-        m_corner->installEventFilter(this);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_labels->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_header->setModel(m_model);
+    m_header->setSelectionModel(selectionModel());
+    m_header->setDefaultSectionSize(60);
+    m_header->setMinimumSectionSize(0);
+    m_header->setHighlightSections(false);
+    m_header->setSectionsClickable(false);
+    m_header->setFixedHeight(21);
+    m_header->setFocusPolicy(Qt::NoFocus);
+    for (int c = 0; c < m_header->count(); ++c)
+        m_header->resizeSection(c, DefaultColWidth());
+    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionCountChanged, this, [this] { updateGeometries(); });
+    connect(m_header, &QHeaderView::geometriesChanged, this, [this] { updateGeometries(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int start, int) { RowsRemoved(start); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { RowsRemoved(0); });
+    setEditTriggers(editTriggers() | QAbstractItemView::AnyKeyPressed);
+    setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setStyleSheet(QStringLiteral(
-        "QTableView { background: #ffffff; gridline-color: #c0c0c0; }"
+        "StringGrid { gridline-color: #c0c0c0; }"
         "QHeaderView::section { background: rgb(235,248,247); color: black;"
-        " border: 0px; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; padding: 0 2px; }"
-        "QTableCornerButton::section { background: rgb(235,248,247); border: 0px;"
-        " border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }"));
+        " border: 0px; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; padding: 0 2px; }"));
     setOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect
                | goColSizing | goEditing | goTabs | goThumbTracking);
+    updateGeometries();
     ApplyCurrentToView();
 }
 
@@ -198,7 +255,7 @@ void StringGrid::setCells(int c, int r, const QString &s)
     if (r == 0 && c >= 1)
         emit m_model->headerDataChanged(Qt::Horizontal, c - 1, c - 1);
     else if (c == 0 && r >= 1)
-        emit m_model->headerDataChanged(Qt::Vertical, r - 1, r - 1);
+        m_labels->update(0, RowY(r - 1), m_labels->width(), kRowHeight);
     else if (c >= 1 && r >= 1) {
         const QModelIndex i = m_model->index(r - 1, c - 1);
         emit m_model->dataChanged(i, i);
@@ -252,16 +309,18 @@ void StringGrid::setRowCount(int n)
 int StringGrid::ColWidths(int c) const
 {
     if (c == 0)
-        return verticalHeader()->width();
-    return horizontalHeader()->sectionSize(c - 1);
+        return m_labelWidth;
+    return m_header->sectionSize(c - 1);
 }
 
 void StringGrid::setColWidths(int c, int w)
 {
-    if (c == 0)
-        verticalHeader()->setFixedWidth(std::max(w, 0));
-    else if (c >= 1 && c < ColCount())
-        horizontalHeader()->resizeSection(c - 1, std::max(w, 0));
+    if (c == 0) {
+        m_labelWidth = std::max(w, 0);
+        updateGeometries();
+    } else if (c >= 1 && c < ColCount()) {
+        m_header->resizeSection(c - 1, std::max(w, 0));
+    }
 }
 
 void StringGrid::setCol(int c)
@@ -339,8 +398,7 @@ void StringGrid::NotifyAllChanged()
 {
     if (ColCount() >= 2)
         emit m_model->headerDataChanged(Qt::Horizontal, 0, ColCount() - 2);
-    if (RowCount() >= 2)
-        emit m_model->headerDataChanged(Qt::Vertical, 0, RowCount() - 2);
+    m_labels->update();
     NotifyRowsChanged(1, RowCount() - 1);
 }
 
@@ -355,8 +413,8 @@ void StringGrid::ClearCells()
 void StringGrid::RepaintNow()
 {
     viewport()->repaint();
-    horizontalHeader()->viewport()->repaint();
-    verticalHeader()->viewport()->repaint();
+    m_header->viewport()->repaint();
+    m_labels->repaint();
 }
 
 bool StringGrid::CellAt(const QPoint &viewportPos, int &col, int &row) const
@@ -403,7 +461,7 @@ void StringGrid::ApplyCurrentToView()
     // Through the view, so that a later Shift+arrow extends the selection
     // from this cell, as from a cell the user moved to; then the selection is
     // set to this cell (or row) alone, whatever keys are held.
-    QTableView::setCurrentIndex(index);
+    QAbstractItemView::setCurrentIndex(index);
     selectionModel()->select(index, (m_options & goRowSelect)
                                         ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                         : QItemSelectionModel::ClearAndSelect);
@@ -412,7 +470,7 @@ void StringGrid::ApplyCurrentToView()
 
 void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    QAbstractItemView::currentChanged(current, previous);
     if (!current.isValid())
         return;
     const int col = current.column() + 1, row = current.row() + 1;
@@ -423,25 +481,29 @@ void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         emit CellSelected(m_col, m_row);
 }
 
+// The cells whose selection changed are drawn again at once rather than
+// later, as the base class does: an update the view keeps for later would not
+// move with the picture when rows move before it is made.
+void StringGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    viewport()->update(visualRegionForSelection(deselected) | visualRegionForSelection(selected));
+}
+
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
     emit GridKeyDown(event->key(), event->modifiers());
-    QTableView::keyPressEvent(event);
+    QAbstractItemView::keyPressEvent(event);
 }
 
 bool StringGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_corner && event->type() == QEvent::ContextMenu) {
-        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
-        return true;
-    }
     // Key presses in the cell editor reach the key handler too.
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
         auto *key = static_cast<QKeyEvent *>(event);
         emit GridKeyDown(key->key(), key->modifiers());
     }
-    return QTableView::eventFilter(watched, event);
+    return QAbstractItemView::eventFilter(watched, event);
 }
 
 bool StringGrid::EditorUndoKeys::eventFilter(QObject *watched, QEvent *event)
@@ -470,16 +532,28 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_pressed = true;
-    QTableView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableView::mouseReleaseEvent(event);
+    QAbstractItemView::mouseReleaseEvent(event);
     if (m_pressed && event->button() == Qt::LeftButton)
         emit GridClicked();
     m_pressed = false;
     emit GridMouseUp(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+bool StringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!(m_options & goEditing) && trigger != AllEditTriggers)
+        return false;
+    const bool opened = QAbstractItemView::edit(index, trigger, event);
+    if (opened) {
+        if (QWidget *editor = indexWidget(index))
+            editor->installEventFilter(&m_editorUndoKeys);
+    }
+    return opened;
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent *event)
@@ -491,25 +565,14 @@ void StringGrid::contextMenuEvent(QContextMenuEvent *event)
 
 bool StringGrid::event(QEvent *event)
 {
-    // The headers and their corner pass a right click on to the grid, which
-    // as a scroll area would drop it: it expects requests from its viewport.
+    // The header, the label column and their corner pass a right click on to
+    // the grid, which as a scroll area would drop it: it expects requests
+    // from its viewport.
     if (event->type() == QEvent::ContextMenu) {
         contextMenuEvent(static_cast<QContextMenuEvent *>(event));
         return true;
     }
-    return QTableView::event(event);
-}
-
-bool StringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (!(m_options & goEditing) && trigger != AllEditTriggers)
-        return false;
-    const bool opened = QTableView::edit(index, trigger, event);
-    if (opened) {
-        if (QWidget *editor = indexWidget(index))
-            editor->installEventFilter(&m_editorUndoKeys);
-    }
-    return opened;
+    return QAbstractItemView::event(event);
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -521,20 +584,77 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
         else if (cursorAction == MoveLeft)
             cursorAction = MoveUp;
     }
-    return QTableView::moveCursor(cursorAction, modifiers);
+    const int rows = m_model->rowCount(), cols = m_model->columnCount();
+    if (rows == 0 || cols == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_model->index(0, 0);
+    int row = current.row(), col = current.column();
+    switch (cursorAction) {
+    case MoveUp:
+        row = std::max(row - 1, 0);
+        break;
+    case MoveDown:
+        row = std::min(row + 1, rows - 1);
+        break;
+    case MoveLeft:
+        col = std::max(col - 1, 0);
+        break;
+    case MoveRight:
+        col = std::min(col + 1, cols - 1);
+        break;
+    // Tab and Shift+Tab run on into the next and previous row, and from one
+    // end of the table round to the other.
+    case MoveNext:
+        if (++col == cols) {
+            col = 0;
+            row = row + 1 == rows ? 0 : row + 1;
+        }
+        break;
+    case MovePrevious:
+        if (--col < 0) {
+            col = cols - 1;
+            row = row == 0 ? rows - 1 : row - 1;
+        }
+        break;
+    case MoveHome:
+        col = 0;
+        if (modifiers & Qt::ControlModifier)
+            row = 0;
+        break;
+    case MoveEnd:
+        col = cols - 1;
+        if (modifiers & Qt::ControlModifier)
+            row = rows - 1;
+        break;
+    // A page is the viewport's height, measured from the current row.
+    case MovePageUp: {
+        const int target = RowAt(RowY(row) + kRowHeight - 1 - viewport()->height());
+        row = target < 1 ? 0 : target - 1;
+        break;
+    }
+    case MovePageDown: {
+        const int target = RowAt(RowY(row) + viewport()->height());
+        row = target < 1 ? rows - 1 : target - 1;
+        break;
+    }
+    }
+    return m_model->index(row, col);
 }
 
 GridStore::RowBlocks StringGrid::CutRows(int from, int count)
 {
     GridStore::RowBlocks cut = m_store.CutRows(from, count);
-    NotifyRowsChanged(from, RowCount() - 1);
+    NotifyRowsShifted(from, -count);
     return cut;
 }
 
 void StringGrid::PasteRows(int at, GridStore::RowBlocks &&rows)
 {
+    const int count = rows.Count();
     m_store.PasteRows(at, std::move(rows));
-    NotifyRowsChanged(at, RowCount() - 1);
+    NotifyRowsShifted(at, count);
 }
 
 void StringGrid::MoveTo(int c, int r)
@@ -545,7 +665,7 @@ void StringGrid::MoveTo(int c, int r)
     if (!index.isValid() || !selectionModel())
         return;
     if (currentIndex() != index)
-        QTableView::setCurrentIndex(index);
+        QAbstractItemView::setCurrentIndex(index);
     selectionModel()->select(index, (m_options & goRowSelect)
                                         ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                                         : QItemSelectionModel::ClearAndSelect);
@@ -561,4 +681,432 @@ void StringGrid::SelectRowRange(int top, int bottom)
         return;
     const QItemSelection rows(m_model->index(top - 1, 0), m_model->index(bottom - 1, ColCount() - 2));
     selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+// --- the view's geometry --------------------------------------------------------
+
+int StringGrid::Top() const
+{
+    return verticalScrollBar()->value();
+}
+
+int StringGrid::TopRow() const
+{
+    return Top() + 1;
+}
+
+int StringGrid::VisibleRows() const
+{
+    return std::max(viewport()->height() / kRowHeight, 1);
+}
+
+int StringGrid::RowAt(int viewportY) const
+{
+    const qint64 y = qint64(Top()) * kRowHeight + viewportY;
+    if (y < 0 || y >= qint64(m_model->rowCount()) * kRowHeight)
+        return -1;
+    return int(y / kRowHeight) + 1;
+}
+
+int StringGrid::horizontalOffset() const
+{
+    return m_header->offset();
+}
+
+int StringGrid::verticalOffset() const
+{
+    return Top() * kRowHeight;
+}
+
+QRect StringGrid::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != m_model)
+        return {};
+    const int grid = m_showGrid ? 1 : 0;
+    return QRect(m_header->sectionViewportPosition(index.column()), RowY(index.row()),
+                 m_header->sectionSize(index.column()) - grid, kRowHeight - grid);
+}
+
+QModelIndex StringGrid::indexAt(const QPoint &point) const
+{
+    const int row = RowAt(point.y());
+    const int col = m_header->logicalIndexAt(point.x());
+    if (row < 1 || col < 0)
+        return {};
+    return m_model->index(row - 1, col);
+}
+
+void StringGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != m_model)
+        return;
+
+    // Across, by pixels.
+    const int width = viewport()->width();
+    const int left = m_header->sectionPosition(index.column());
+    const int cellWidth = m_header->sectionSize(index.column());
+    const int offset = m_header->offset();
+    if (hint == PositionAtCenter)
+        horizontalScrollBar()->setValue(left - (width - cellWidth) / 2);
+    else if (left - offset < 0 || cellWidth > width)
+        horizontalScrollBar()->setValue(left);
+    else if (left - offset + cellWidth > width)
+        horizontalScrollBar()->setValue(left - width + cellWidth);
+
+    // Down, by rows.
+    const int row = index.row();
+    const int fit = VisibleRows();
+    const int top = Top();
+    if (hint == EnsureVisible) {
+        if (row < top)
+            hint = PositionAtTop;
+        else if (row >= top + fit)
+            hint = PositionAtBottom;
+    }
+    switch (hint) {
+    case PositionAtTop:
+        verticalScrollBar()->setValue(row);
+        break;
+    case PositionAtBottom:
+        verticalScrollBar()->setValue(row - fit + 1);
+        break;
+    case PositionAtCenter:
+        verticalScrollBar()->setValue(row - fit / 2);
+        break;
+    case EnsureVisible:
+        break;
+    }
+    update(index);
+}
+
+void StringGrid::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QRect r = rect.normalized();
+    const QModelIndex topLeft = indexAt(r.topLeft());
+    const QModelIndex bottomRight = indexAt(r.bottomRight());
+    if (!selectionModel() || !topLeft.isValid() || !bottomRight.isValid())
+        return;
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), command);
+}
+
+QRegion StringGrid::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect view = viewport()->rect();
+    const int grid = m_showGrid ? 1 : 0;
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.model() != m_model)
+            continue;
+        // Rows far outside the viewport are cut off before they make a
+        // rectangle millions of pixels high.
+        const int top = std::max(RowY(range.top()), -kRowHeight);
+        const int bottom = std::min(RowY(range.bottom()) + kRowHeight, view.height() + kRowHeight);
+        if (top >= bottom)
+            continue;
+        const int left = m_header->sectionViewportPosition(range.left());
+        const int right = m_header->sectionViewportPosition(range.right()) + m_header->sectionSize(range.right());
+        const QRect rect(QPoint(left, top), QPoint(right - 1 - grid, bottom - 1 - grid));
+        if (view.intersects(rect))
+            region += rect;
+    }
+    return region;
+}
+
+void StringGrid::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QAbstractItemView::initViewItemOption(option);
+    option->showDecorationSelected = true;
+}
+
+void StringGrid::setShowGrid(bool show)
+{
+    if (m_showGrid == show)
+        return;
+    m_showGrid = show;
+    viewport()->update();
+}
+
+QSize StringGrid::viewportSizeHint() const
+{
+    return QSize(m_header->length(), std::min(m_model->rowCount(), 1000) * kRowHeight);
+}
+
+void StringGrid::updateGeometries()
+{
+    if (m_inGeometries)
+        return;
+    m_inGeometries = true;
+
+    const int width = m_labelWidth;
+    const int height = m_header->isHidden()
+                           ? 0
+                           : std::min(std::max(m_header->minimumHeight(), m_header->sizeHint().height()),
+                                      m_header->maximumHeight());
+    setViewportMargins(width, height, 0, 0);
+    const QRect vg = viewport()->geometry();
+    m_labels->setGeometry(vg.left() - width, vg.top(), width, vg.height());
+    m_header->setGeometry(vg.left(), vg.top() - height, vg.width(), height);
+    m_corner->setGeometry(vg.left() - width, vg.top() - height, width, height);
+
+    const int rows = m_model->rowCount();
+    QSize size = viewport()->size();
+    const QSize most = maximumViewportSize();
+    if (most.width() >= m_header->length() && most.height() >= qint64(rows) * kRowHeight)
+        size = most;
+
+    // Across by pixels.
+    horizontalScrollBar()->setPageStep(size.width());
+    horizontalScrollBar()->setRange(0, std::max(m_header->length() - size.width(), 0));
+    horizontalScrollBar()->setSingleStep(std::max(size.width() / 8, 2));
+    m_header->setOffset(horizontalScrollBar()->value());
+
+    // Down by rows: the last row comes to rest at the bottom.
+    const int fit = std::max(size.height() / kRowHeight, 1);
+    verticalScrollBar()->setRange(0, std::max(rows - fit, 0));
+    verticalScrollBar()->setPageStep(fit);
+    verticalScrollBar()->setSingleStep(1);
+
+    m_inGeometries = false;
+    QAbstractItemView::updateGeometries();
+}
+
+void StringGrid::doItemsLayout()
+{
+    QAbstractItemView::doItemsLayout();
+    m_labels->update();
+}
+
+// A row command changes every row from the current one down, and a load every
+// row: the view looks only at the part in view (and at a cell with an open
+// editor), so its work does not grow with the table.
+void StringGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const int first = std::max(topLeft.row(), Top());
+    const int last = std::min(bottomRight.row(), Top() + VisibleRows());
+    if (first <= last)
+        QAbstractItemView::dataChanged(m_model->index(first, topLeft.column()),
+                                       m_model->index(last, bottomRight.column()), roles);
+    const QModelIndex current = currentIndex();
+    if (state() == EditingState && current.isValid() && (current.row() < first || current.row() > last)
+        && current.row() >= topLeft.row() && current.row() <= bottomRight.row()
+        && current.column() >= topLeft.column() && current.column() <= bottomRight.column())
+        QAbstractItemView::dataChanged(current, current, roles);
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    if (dx)
+        m_header->setOffset(horizontalScrollBar()->value());
+    // The picture moves with the contents (cell editors included); only what
+    // comes into view is drawn. The labels belong to positions, but each row
+    // still shows its own label, so they move too.
+    scrollDirtyRegion(dx, dy * kRowHeight);
+    viewport()->scroll(dx, dy * kRowHeight);
+    if (dy)
+        m_labels->scroll(0, dy * kRowHeight);
+    updateEditorGeometries();
+}
+
+void StringGrid::UpdateFromRow(int modelRow)
+{
+    const int y = std::max(RowY(modelRow), 0);
+    if (y >= viewport()->height())
+        return;
+    viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+    m_labels->update(0, y, m_labels->width(), m_labels->height() - y);
+}
+
+void StringGrid::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    UpdateFromRow(start);
+}
+
+void StringGrid::RowsRemoved(int start)
+{
+    updateGeometries();
+    UpdateFromRow(start);
+}
+
+void StringGrid::NotifyRowsShifted(int first, int delta)
+{
+    first = std::max(first, 1);
+    if (first >= RowCount() || delta == 0 || ColCount() < 2)
+        return;
+    const int model = first - 1;
+    const int y = std::max(RowY(model), 0);
+    const int height = viewport()->height() - y;
+    // An open editor shows its cell's text, which has to be read again.
+    if (state() == EditingState || std::abs(delta) * kRowHeight >= height) {
+        NotifyRowsChanged(first, RowCount() - 1);
+        return;
+    }
+    if (height <= 0)
+        return;
+    // The selection and the current cell stay where they were while the
+    // texts move: the picture of them moves away and must be drawn again in
+    // both places.
+    QRegion marks;
+    if (selectionModel()) {
+        marks = visualRegionForSelection(selectionModel()->selection());
+        if (currentIndex().isValid())
+            marks += visualRect(currentIndex()).adjusted(-1, -1, 1, 1);
+    }
+    viewport()->scroll(0, delta * kRowHeight, QRect(0, y, viewport()->width(), height));
+    viewport()->update(marks);
+    viewport()->update(marks.translated(0, delta * kRowHeight));
+}
+
+void StringGrid::DrawCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    const bool selected = selectionModel() && selectionModel()->isSelected(index);
+    if (selected)
+        opt.state |= QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active)  ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    if (selected)
+        painter.fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
+    const QString text = m_model->data(index, Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+        painter.setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        DrawText(painter, opt.rect.adjusted(margin, 0, -margin, 0), text, Qt::AlignLeft);
+    }
+    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus())) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void StringGrid::DrawText(QPainter &painter, const QRect &rect, const QString &text, Qt::Alignment align) const
+{
+    if (rect.width() <= 0)
+        return;
+    const auto shaped = [this](const QString &t) -> const QStaticText & {
+        auto it = m_shaped.find(t);
+        if (it == m_shaped.end()) {
+            // Texts of rows scrolled away are not kept forever.
+            if (m_shaped.size() > 4096)
+                m_shaped.clear();
+            QStaticText st(t);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font());
+            it = m_shaped.insert(t, st);
+        }
+        return *it;
+    };
+    // A line break in a value would make a second line that a row cannot show.
+    QString shown = text;
+    if (shown.contains(u'\n') || shown.contains(u'\r')) {
+        shown.replace(u'\r', u' ');
+        shown.replace(u'\n', u' ');
+    }
+    const QStaticText *st = &shaped(shown);
+    const bool cut = st->size().width() > rect.width();
+    if (cut) {
+        auto it = m_elided.find(shown);
+        if (it == m_elided.end() || it->first != rect.width()) {
+            if (m_elided.size() > 1024)
+                m_elided.clear();
+            it = m_elided.insert(shown, {rect.width(), QFontMetrics(font()).elidedText(shown, Qt::ElideRight, rect.width())});
+        }
+        st = &shaped(it->second);
+    }
+    const QSizeF size = st->size();
+    const qreal x = (align & Qt::AlignRight) ? rect.right() + 1 - size.width() : rect.left();
+    const qreal y = rect.top() + std::floor((rect.height() - size.height()) / 2);
+    if (cut) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(x, y), *st);
+        painter.restore();
+    } else {
+        painter.drawStaticText(QPointF(x, y), *st);
+    }
+}
+
+void StringGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_shaped.clear();
+        m_elided.clear();
+    }
+    QAbstractItemView::changeEvent(event);
+}
+
+void StringGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    // The viewport draws its whole area itself (it is opaque), so that
+    // moving its picture can be a copy of pixels and a repaint needs nothing
+    // drawn beneath it.
+    for (const QRect &r : event->region())
+        painter.fillRect(r, kBackground);
+    const int rows = m_model->rowCount(), cols = m_model->columnCount();
+    if (rows == 0 || cols == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor gridColour =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int grid = m_showGrid ? 1 : 0;
+
+    // Only the rows in view are visited: the table's size does not matter.
+    const int top = Top();
+    const int lastRow = std::min(rows - 1, top + viewport()->height() / kRowHeight);
+    const int tableRight = m_header->length() - m_header->offset() - 1;
+    const int tableBottom = RowY(lastRow) + kRowHeight - 1;
+    // A cell in two parts of the region is drawn once: what it draws partly
+    // covers what lies beneath (the focus frame), and would show twice.
+    const int firstVisual = std::max(m_header->visualIndexAt(0), 0);
+    const int columnsInView = cols - firstVisual;
+    std::vector<bool> drawn(size_t(std::max(lastRow - top + 1, 0)) * size_t(std::max(columnsInView, 0)));
+    for (QRect dirty : event->region()) {
+        dirty.setRight(std::min(dirty.right(), tableRight));
+        dirty.setBottom(std::min(dirty.bottom(), tableBottom));
+        if (!dirty.isValid())
+            continue;
+        int left = m_header->visualIndexAt(dirty.left());
+        int right = m_header->visualIndexAt(dirty.right());
+        if (left < 0)
+            left = 0;
+        if (right < 0)
+            right = cols - 1;
+        const int first = top + std::max(dirty.top(), 0) / kRowHeight;
+        const int last = std::min(lastRow, top + dirty.bottom() / kRowHeight);
+        for (int row = first; row <= last; ++row) {
+            const int y = RowY(row);
+            for (int v = std::max(left, firstVisual); v <= right; ++v) {
+                const size_t bit = size_t(row - top) * size_t(columnsInView) + size_t(v - firstVisual);
+                if (drawn[bit])
+                    continue;
+                drawn[bit] = true;
+                const int col = m_header->logicalIndex(v);
+                option.rect = QRect(m_header->sectionViewportPosition(col), y, m_header->sectionSize(col) - grid,
+                                    kRowHeight - grid);
+                DrawCell(painter, option, m_model->index(row, col));
+            }
+        }
+        if (m_showGrid) {
+            // Lines one pixel wide, filled as rectangles: the cheapest way
+            // to draw them, and the same pixels.
+            for (int row = first; row <= last; ++row)
+                painter.fillRect(QRect(dirty.left(), RowY(row) + kRowHeight - 1, dirty.width(), 1), gridColour);
+            for (int v = left; v <= right; ++v) {
+                const int col = m_header->logicalIndex(v);
+                const int x = m_header->sectionViewportPosition(col) + m_header->sectionSize(col) - 1;
+                painter.fillRect(QRect(x, dirty.top(), 1, dirty.height()), gridColour);
+            }
+        }
+    }
 }

@@ -1,15 +1,24 @@
-// The feed table's widget: a table view over GridStore that speaks the grid
+// The feed table's widget: an item view over GridStore that speaks the grid
 // vocabulary the window's code uses (Cells, ColCount, Col, ...). Row 0 shows as
-// the horizontal header and column 0 as the vertical header, so both stay in
-// view and are never edited in place.
+// the column header and column 0 as the row label column, so both stay in view
+// and are never edited in place.
+//
+// Every row is 20 pixels high, so the view finds a row's place by arithmetic
+// and keeps nothing per row: the label column is drawn from the positions it
+// shows, and inserting or removing a row costs the view the same in a table
+// of ten rows and in one of five million. (A table view keeps a header
+// section per row, and its work on every inserted or removed row grows with
+// the table.)
 #pragma once
 
 #include "platform/grid_store.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
-#include <QTableView>
+#include <QHash>
+#include <QStaticText>
 
-class QAbstractButton;
+class QHeaderView;
 class StringGrid;
 
 class GridModel : public QAbstractTableModel
@@ -49,11 +58,14 @@ struct GridRect
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-class StringGrid : public QTableView
+class StringGrid : public QAbstractItemView
 {
     Q_OBJECT
 public:
     explicit StringGrid(QWidget *parent = nullptr);
+
+    // Height of every row, the header row included, in pixels.
+    static constexpr int kRowHeight = 20;
 
     QString Cells(int c, int r) const { return m_store.Cell(c, r); }
     void setCells(int c, int r, const QString &s);
@@ -80,6 +92,11 @@ public:
     GridStore &Store() { return m_store; }
     const GridStore &Store() const { return m_store; }
     void NotifyRowsChanged(int first, int last);   // data cells of these rows
+    // The data cells of the rows from `first` to the last row moved by delta
+    // rows (down when positive), what came in at the open end being new. The
+    // view moves the picture of the rows in view instead of drawing them all
+    // again.
+    void NotifyRowsShifted(int first, int delta);
     void NotifyAllChanged();                       // every cell, header and labels
     // Clears every cell (labels and header too); sizes, widths and current cell stay.
     void ClearCells();
@@ -105,6 +122,27 @@ public:
     // Selects the data rows top..bottom, the current cell moving to top.
     void SelectRowRange(int top, int bottom);
 
+    // The column header (row 0), the row label column (column 0) and the
+    // fixed cell where they meet.
+    QHeaderView *horizontalHeader() const { return m_header; }
+    QWidget *RowLabels() const { return m_labels; }
+    QWidget *Corner() const { return m_corner; }
+    // The first data row shown at the top, and how many rows fit entirely.
+    int TopRow() const;
+    int VisibleRows() const;
+    // The data row at a height of the viewport, or -1 below the last row.
+    int RowAt(int viewportY) const;
+
+    bool showGrid() const { return m_showGrid; }
+    void setShowGrid(bool show);
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void doItemsLayout() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+
 signals:
     // The current cell moved (by mouse, keyboard or code).
     void CellSelected(int col, int row);
@@ -121,7 +159,20 @@ signals:
     void CellEdited(int col, int row, const QByteArray &before);
 
 protected:
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &) const override { return false; }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    QSize viewportSizeHint() const override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -133,8 +184,20 @@ protected:
 
 private:
     friend class GridModel;
+    friend class RowLabelColumn;
     void SyncCurrent();
     void ApplyCurrentToView();
+    void RowsRemoved(int start);
+    // Repaints the viewport and the label column from a model row down.
+    void UpdateFromRow(int modelRow);
+    void DrawCell(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // Draws text into rect, cut with an ellipsis when it is wider, aligned
+    // left or right and centred in height.
+    void DrawText(QPainter &painter, const QRect &rect, const QString &text, Qt::Alignment align) const;
+    // The model row shown at the top (the vertical scroll bar counts rows).
+    int Top() const;
+    // Viewport height of a model row.
+    int RowY(int modelRow) const { return (modelRow - Top()) * kRowHeight; }
 
     // Watches the cell editor before its delegate does.
     class EditorUndoKeys : public QObject
@@ -150,10 +213,20 @@ private:
     GridStore m_store;
     GridModel *m_model;
     EditorUndoKeys m_editorUndoKeys{this};
+    QHeaderView *m_header;
+    QWidget *m_labels;
+    QWidget *m_corner;
+    // Texts laid out once and drawn many times: a cell's text is shaped only
+    // when it first comes into view, not on every repaint.
+    mutable QHash<QString, QStaticText> m_shaped;
+    // Texts too wide for their cell, by the width they were cut to.
+    mutable QHash<QString, std::pair<int, QString>> m_elided;
+    int m_labelWidth = 60;
+    bool m_showGrid = true;
+    bool m_inGeometries = false;
     GridOptions m_options = 0;
     int m_col = 1;
     int m_row = 1;
     bool m_syncing = false;
     bool m_pressed = false;
-    QAbstractButton *m_corner = nullptr;   // the fixed cell where the header row meets the labels
 };
