@@ -317,6 +317,7 @@ int GridStore::RowCells(Row h, QByteArrayView *cells, int max) const
     const QByteArrayView text = ViewText(h);
     const char *p = text.data();
     const char *end = p + text.size();
+    // A view, like a block, never ends with an empty field.
     for (;;) {
         const auto *comma = static_cast<const char *>(std::memchr(p, ',', size_t(end - p)));
         const char *stop = comma ? comma : end;
@@ -325,9 +326,6 @@ int GridStore::RowCells(Row h, QByteArrayView *cells, int max) const
             break;
         p = comma + 1;
     }
-    // As blocks do, a view gives no empty cells at its end.
-    while (n > 0 && cells[n - 1].isEmpty())
-        --n;
     return n;
 }
 
@@ -401,14 +399,16 @@ void GridStore::SetColCount(int cols)
             if (!h || RowCellCount(h) <= keep)
                 continue;
             if (IsView(h)) {
-                // A view keeps the fields before the cut; only commas left
-                // make it an empty row.
+                // A view keeps the fields before the cut, without empty ones
+                // at its end (as a block stores none); only commas left make
+                // it an empty row.
                 const QByteArrayView text = ViewText(h);
                 const QByteArrayView last = keep > 0 ? FieldOf(text, keep - 1) : QByteArrayView();
-                const qsizetype length = keep > 0 ? last.data() + last.size() - text.data() : 0;
-                const bool blank = std::all_of(text.data(), text.data() + length, [](char c) { return c == ','; });
-                m_rows[size_t(r)] = blank ? 0 : (h & ~(kMaxViewLength << 1)) | (quint64(length) << 1);
-                m_filled -= blank;
+                qsizetype length = keep > 0 ? last.data() + last.size() - text.data() : 0;
+                while (length > 0 && text[length - 1] == ',')
+                    --length;
+                m_rows[size_t(r)] = length == 0 ? 0 : (h & ~(kMaxViewLength << 1)) | (quint64(length) << 1);
+                m_filled -= length == 0;
             } else {
                 RewriteRow(r, keep, {});
             }
@@ -770,6 +770,8 @@ GridStore::RowBlocks GridStore::CutRows(int from, int count)
     const int rows = RowCount();
     from = std::clamp(from, 0, rows);
     count = std::clamp(count, 0, rows - from);
+    if (count == 0)
+        return cut;   // also a table of no rows, which has no handles to move
     // The block's handles leave the table and the rows below move up over
     // the gap, one copy each; the vacated handles at the end are left empty.
     Row *data = m_rows.data();

@@ -1,8 +1,10 @@
 // The compact table storage against a plain model: random sequences of every
 // GridStore operation, column and row counts from 0, cells of any bytes and of
-// every offset width. Property: after each operation every cell, label, count
-// and row answer of the store equals that of a vector of rows of byte strings
-// that does the same thing the obvious way.
+// every offset width, rows that refer to their fields in a shared text (as a
+// loaded file's rows do), and rows cut out and pasted back as undo does.
+// Property: after each operation every cell, label, count and row answer of
+// the store equals that of a vector of rows of byte strings that does the same
+// thing the obvious way.
 //
 // fuzz-options: -max_len=4096
 #include "fuzz_support.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +116,47 @@ void Compare(const GridStore &store, const Model &model, int op, bool whole)
     FUZZ_CHECK(store.Cell(0, model.Rows()).isEmpty() && store.Cell(1, -1).isEmpty(), where);
 }
 
+// A text shaped like a feed file: lines of fields of any bytes (commas and
+// line breaks included, so some fields cannot be referred to as they stand),
+// and the fields of each line as views into it.
+struct SharedText
+{
+    QByteArray text;
+    std::vector<std::vector<QByteArrayView>> lines;
+};
+
+SharedText MakeShared(fuzz::Input &in)
+{
+    SharedText shared;
+    std::vector<std::vector<std::pair<qsizetype, qsizetype>>> spans;
+    const int lineCount = in.Number(6);
+    for (int l = 0; l < lineCount; ++l) {
+        spans.emplace_back();
+        const int fields = in.Number(kMaxCols);
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                shared.text += ',';
+            const QByteArray field = in.Number(7) == 0 ? QByteArray(in.Flag() ? 300 : 2, 'q') : in.Bytes(6);
+            spans.back().push_back({shared.text.size(), field.size()});
+            shared.text += field;
+        }
+        shared.text += '\n';
+    }
+    for (const auto &line : spans) {
+        shared.lines.emplace_back();
+        for (const auto &[at, length] : line)
+            shared.lines.back().push_back(QByteArrayView(shared.text).sliced(at, length));
+    }
+    return shared;
+}
+
+// Rows cut out of the table, as the store and as the model hold them.
+struct Cut
+{
+    GridStore::RowBlocks blocks;
+    std::vector<std::vector<QByteArray>> cells;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -123,11 +167,72 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GridStore store(cols0, rows0);
     model.Resize(cols0, rows0);
     Compare(store, model, 0, false);
+    SharedText shared = MakeShared(in);
+    store.ShareText(shared.text);
+    std::vector<Cut> cuts;
 
     for (int op = 1; !in.Empty() && op <= 400; ++op) {
         const int rows = model.Rows();
-        const int kind = in.Number(15);
+        const int kind = in.Number(19);
         switch (kind) {
+        case 15: {
+            // A row from fields of the shared text, as the loader gives them.
+            if (shared.lines.empty())
+                break;
+            const auto &line = shared.lines[size_t(in.Number(int(shared.lines.size()) - 1))];
+            const int r = in.Number(kMaxRows + 1) - 1;
+            const int count = in.Number(int(line.size()));
+            store.SetRowUtf8(r, line.data(), count);
+            if (r < 0 || r >= rows)
+                break;
+            auto &row = model.cells[size_t(r)];
+            for (int i = 0; i < model.DataCols(); ++i)
+                row[size_t(i)] = i < count ? line[size_t(i)].toByteArray() : QByteArray();
+            break;
+        }
+        case 16: {
+            // Another shared text: rows that referred to the old one keep
+            // their cells.
+            shared = MakeShared(in);
+            store.ShareText(shared.text);
+            break;
+        }
+        case 17: {
+            // Rows cut out; the rows below move up and blank rows are left
+            // at the end.
+            const int from = in.Number(rows);
+            const int count = in.Number(rows - from);
+            Cut cut;
+            cut.blocks = store.CutRows(from, count);
+            cut.cells.assign(model.cells.begin() + from, model.cells.begin() + from + count);
+            model.cells.erase(model.cells.begin() + from, model.cells.begin() + from + count);
+            model.cells.insert(model.cells.end(), size_t(count), std::vector<QByteArray>(size_t(model.DataCols())));
+            FUZZ_CHECK(cut.blocks.Count() == count);
+            cuts.push_back(std::move(cut));
+            break;
+        }
+        case 18: {
+            // The last rows cut out go back in where the last rows are blank
+            // (as undo puts them back), or are dropped.
+            if (cuts.empty())
+                break;
+            Cut cut = std::move(cuts.back());
+            cuts.pop_back();
+            const int count = int(cut.cells.size());
+            const bool blankEnd = count <= rows && std::all_of(model.cells.end() - count, model.cells.end(), [](const auto &row) {
+                return std::all_of(row.begin(), row.end(), [](const QByteArray &c) { return c.isEmpty(); });
+            });
+            // Cells of columns that went since the cut do not come back.
+            const bool sameWidth = std::all_of(cut.cells.begin(), cut.cells.end(),
+                                               [&](const auto &row) { return int(row.size()) == model.DataCols(); });
+            if (!blankEnd || !sameWidth)
+                break;
+            const int at = in.Number(rows - count);
+            store.PasteRows(at, std::move(cut.blocks));
+            model.cells.erase(model.cells.end() - count, model.cells.end());
+            model.cells.insert(model.cells.begin() + at, cut.cells.begin(), cut.cells.end());
+            break;
+        }
         case 0: {
             const int c = in.Number(kMaxCols);
             store.SetColCount(c);
