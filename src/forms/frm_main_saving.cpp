@@ -51,6 +51,9 @@ bool WriteTable(const GridStore &store, const QString &path)
     used = 3;
     for (int r = 0; r < store.RowCount(); ++r) {
         const int stored = store.RowCellsUtf8(r, cells.data(), fields);
+        // Most rows hold no value that needs quotes, which one look at the
+        // whole row tells.
+        const bool plain = !csv::NeedsQuotes(store.RowTextUtf8(r));
         // Empty is judged before trimming: a row of blanks is written, its
         // cells trimmed to nothing.
         bool empty = true;
@@ -60,7 +63,7 @@ bool WriteTable(const GridStore &store, const QString &path)
                 empty = false;
             cells[size_t(i)] = feedtext::TrimmedUtf8(cells[size_t(i)]);
             // A value with a comma, a quote or a line break goes in quotes.
-            costs[size_t(i)] = csv::QuotingCost(cells[size_t(i)]);
+            costs[size_t(i)] = plain ? 0 : csv::QuotingCost(cells[size_t(i)]);
             length += cells[size_t(i)].size() + costs[size_t(i)];
         }
         if (empty)

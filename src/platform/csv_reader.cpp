@@ -1,6 +1,7 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace csv {
@@ -43,20 +44,38 @@ bool RecordReader::Next()
     qsizetype pos = m_pos;
     if (pos >= n)
         return false;
-    m_fieldCount = 0;
     if (!m_scratch.isEmpty())
         m_scratch.truncate(0);
     m_line = m_nextLine;
     m_lineCount = 1;
     m_recordBegin = pos;
+    // Set before each record: a quoted field that is never closed marks it.
+    m_end = RecordEnd::TextEnd;
+    // The spans are written through locals. A span holds bytes (its flags),
+    // and a store of a byte may alias any member, so writing through the
+    // members would make every field reload them all.
+    FieldSpan *spans = m_fields.data();
+    size_t room = m_fields.size();
+    size_t count = 0;
+    // The spans are kept between records and only overwritten, so reading a
+    // record allocates nothing once the widest record has been met.
+    const auto add = [&](const FieldSpan &f) {
+        if (count == room) {
+            m_fields.resize(room * 2 + 16);
+            spans = m_fields.data();
+            room = m_fields.size();
+        }
+        spans[count++] = f;
+    };
     for (;;) {
         if (s[pos] == '"') {
             FieldSpan f{pos, 0, false, false, false};
             m_pos = pos;
             ReadQuoted(f);
             pos = m_pos;
-            AddField(f);
+            add(f);
             if (m_end == RecordEnd::UnclosedQuote) {
+                m_fieldCount = int(count);
                 m_recordEnd = n;
                 m_nextLine = m_line + m_lineCount;
                 return true;
@@ -66,7 +85,7 @@ bool RecordReader::Next()
             qsizetype q = pos;
             while (q < n && !kFieldEnd.ends[static_cast<unsigned char>(s[q])])
                 ++q;
-            AddField(FieldSpan{pos, q - pos, false, false, false});
+            add(FieldSpan{pos, q - pos, false, false, false});
             pos = q;
         }
         if (pos >= n) {
@@ -80,7 +99,7 @@ bool RecordReader::Next()
             if (pos < n)
                 continue;
             // A comma at the very end: an empty last field.
-            AddField(FieldSpan{pos, 0, false, false, false});
+            add(FieldSpan{pos, 0, false, false, false});
             m_end = RecordEnd::TextEnd;
             m_recordEnd = n;
             break;
@@ -90,6 +109,7 @@ bool RecordReader::Next()
         m_end = RecordEnd::LineEnd;
         break;
     }
+    m_fieldCount = int(count);
     m_pos = pos;
     m_nextLine = m_line + m_lineCount;
     return true;
@@ -158,8 +178,24 @@ void RecordReader::ReadQuoted(FieldSpan &f)
 
 bool NeedsQuotes(QByteArrayView value)
 {
-    for (const char c : value) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+    // Eight bytes at a time: the save asks this of every row of a table.
+    const auto *p = reinterpret_cast<const unsigned char *>(value.data());
+    const auto *end = p + value.size();
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    // Whether some byte of w equals the byte of pattern.
+    const auto has = [](uint64_t w, uint64_t pattern) {
+        const uint64_t t = w ^ pattern;
+        return ((t - kOnes) & ~t & kHigh) != 0;
+    };
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (has(w, kOnes * ',') || has(w, kOnes * '"') || has(w, kOnes * '\r') || has(w, kOnes * '\n'))
+            return true;
+    }
+    for (; p < end; ++p) {
+        if (*p == ',' || *p == '"' || *p == '\r' || *p == '\n')
             return true;
     }
     return false;

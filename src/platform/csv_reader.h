@@ -73,15 +73,6 @@ private:
     };
 
     void ReadQuoted(FieldSpan &f);
-    // Appends a field to the record. The spans are kept between records and
-    // only overwritten, so reading a record allocates nothing once the
-    // widest record has been met.
-    void AddField(const FieldSpan &f)
-    {
-        if (size_t(m_fieldCount) == m_fields.size())
-            m_fields.resize(m_fields.size() * 2 + 16);
-        m_fields[size_t(m_fieldCount++)] = f;
-    }
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -88,30 +90,43 @@ TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start)
 
 qsizetype CountLines(QByteArrayView text)
 {
-    const char *data = text.data();
+    // A line ends at every LF and at every CR that no LF follows; text after
+    // the last line end is one more line. The ends are counted eight bytes at
+    // a time: a million-line file has a million of them, and a search call
+    // per line would cost more than the counting.
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype n = text.size();
-    const auto next = [&](char ch, qsizetype at) -> qsizetype {
-        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
-        return hit ? static_cast<const char *>(hit) - data : n;
+    if (n == 0)
+        return 0;
+    qsizetype ends = 0;
+    qsizetype i = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
+    constexpr uint64_t kCr = 0x0D0D0D0D0D0D0D0DULL;
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    // 0x80 in every byte of w that equals the byte of pattern, 0 elsewhere.
+    const auto equal = [](uint64_t w, uint64_t pattern) {
+        const uint64_t t = w ^ pattern;
+        return ~(((t & kLow) + kLow) | t | kLow);
     };
-    qsizetype lines = 0;
-    qsizetype nextLf = next('\n', 0);
-    qsizetype nextCr = next('\r', 0);
-    qsizetype r = 0;
-    while (r < n) {
-        if (nextLf < r)
-            nextLf = next('\n', r);
-        if (nextCr < r)
-            nextCr = next('\r', r);
-        const qsizetype stop = std::min(nextLf, nextCr);
-        ++lines;
-        if (stop == n)
-            break;
-        r = stop + 1;
-        if (data[stop] == '\r' && r < n && data[r] == '\n')
-            ++r;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t lf = equal(w, kLf);
+        // In memory order the next byte is the higher one: shifting the LF
+        // marks down a byte puts each under the byte before it.
+        uint64_t cr = equal(w, kCr) & ~(lf >> 8);
+        if ((cr >> 63) && i + 8 < n && p[i + 8] == '\n')
+            cr &= ~(uint64_t(1) << 63);
+        ends += std::popcount(lf) + std::popcount(cr);
     }
-    return lines;
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
+            ++ends;
+    }
+    const bool endsWithBreak = p[n - 1] == '\n' || p[n - 1] == '\r';
+    return ends + (endsWithBreak ? 0 : 1);
 }
 
 } // namespace feedfile

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace feedtext {
 
 int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut)
@@ -12,17 +14,17 @@ int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int ma
     // The empty field after a final comma is the end of the record.
     if (n > 1 && reader.Field(n - 1).isEmpty())
         --n;
+    const int take = std::min(n, max);
     int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView field = reader.Field(i);
-        if (count == max || field == QByteArrayView("<!>")) {
-            // Whatever is left is dropped; it matters only when it holds a value.
-            for (int j = i; j < n && !cut; ++j)
-                cut = !reader.Field(j).isEmpty();
+    for (; count < take; ++count) {
+        const QByteArrayView field = reader.Field(count);
+        if (field.size() == 3 && field == QByteArrayView("<!>"))
             break;
-        }
-        fields[count++] = field;
+        fields[count] = field;
     }
+    // Whatever is left is dropped; it matters only when it holds a value.
+    for (int j = count; j < n && !cut; ++j)
+        cut = !reader.Field(j).isEmpty();
     return count;
 }
 

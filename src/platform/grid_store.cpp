@@ -340,6 +340,16 @@ int GridStore::RowCellsUtf8(int row, QByteArrayView *cells, int max) const
     return std::max(n, 0);
 }
 
+QByteArrayView GridStore::RowTextUtf8(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return {};
+    const Block *b = m_rows[size_t(row)].get();
+    if (!b)
+        return {};
+    return QByteArrayView(b->text(), qsizetype(b->end(int(b->count) - 1)));
+}
+
 void GridStore::Clear()
 {
     for (auto &row : m_rows)

@@ -39,6 +39,9 @@ public:
     // Trailing empty cells are not stored; returns how many were given, at
     // most max.
     int RowCellsUtf8(int row, QByteArrayView *cells, int max) const;
+    // The text of every cell a row stores, back to back without separators:
+    // one look at all of them at once.
+    QByteArrayView RowTextUtf8(int row) const;
 
     // Empties every cell, labels and header included; sizes stay.
     void Clear();

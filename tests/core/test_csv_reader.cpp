@@ -122,4 +122,40 @@ TEST(CsvReader, FieldsPlacedByTheCallerMatchAppendField)
     }
 }
 
+TEST(CsvReader, NeedsQuotesFindsTheByteWhereverItStands)
+{
+    for (const char special : {',', '"', '\r', '\n'}) {
+        for (int at = 0; at < 20; ++at) {
+            QByteArray value(20, 'x');
+            value[at] = special;
+            EXPECT_TRUE(csv::NeedsQuotes(value)) << int(special) << " at " << at;
+            EXPECT_TRUE(csv::NeedsQuotes(QByteArrayView(value).first(at + 1))) << int(special) << " at " << at;
+            EXPECT_FALSE(csv::NeedsQuotes(QByteArrayView(value).first(at))) << int(special) << " at " << at;
+        }
+    }
+    // Bytes next to the special ones, and every byte with the high bit.
+    QByteArray others;
+    for (int b = 1; b < 256; ++b) {
+        if (b != ',' && b != '"' && b != '\r' && b != '\n')
+            others += char(b);
+    }
+    EXPECT_FALSE(csv::NeedsQuotes(others));
+}
+
+TEST(CsvReader, ResetAfterAnUnclosedQuoteReadsTheNewTextAfresh)
+{
+    csv::RecordReader reader("\"open");
+    ASSERT_TRUE(reader.Next());
+    ASSERT_EQ(reader.End(), csv::RecordEnd::UnclosedQuote);
+    const QByteArray next("\"a\",b\nc");
+    reader.Reset(next);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.End(), csv::RecordEnd::LineEnd);
+    EXPECT_EQ(reader.FieldCount(), 2);
+    EXPECT_EQ(reader.Field(0), QByteArrayView("a"));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Field(0), QByteArrayView("c"));
+    EXPECT_FALSE(reader.Next());
+}
+
 } // namespace
