@@ -1,6 +1,7 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,7 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_text = text;
     m_pos = pos;
     m_nextLine = line;
+    m_nextLf = m_nextCr = m_nextQuote = -1;
     m_fieldCount = 0;
     m_scratch.truncate(0);
 }
@@ -67,6 +69,42 @@ bool RecordReader::Next()
         }
         spans[count++] = f;
     };
+
+    // Most records are one line without a quote: found by searching for the
+    // line end and the next quote (each search remembered until passed),
+    // their fields are split at the commas of the line alone.
+    const auto after = [&](qsizetype &next, char ch) {
+        if (next < pos) {
+            const void *hit = std::memchr(s + pos, ch, size_t(n - pos));
+            next = hit ? static_cast<const char *>(hit) - s : n;
+        }
+        return next;
+    };
+    const qsizetype lineEnd = std::min(after(m_nextLf, '\n'), after(m_nextCr, '\r'));
+    if (after(m_nextQuote, '"') >= lineEnd) {
+        for (qsizetype q = pos;;) {
+            qsizetype e = q;
+            while (e < lineEnd && s[e] != ',')
+                ++e;
+            add(FieldSpan{q, e - q, false, false, false});
+            if (e >= lineEnd)
+                break;
+            q = e + 1;
+        }
+        m_recordEnd = lineEnd;
+        if (lineEnd >= n) {
+            m_end = RecordEnd::TextEnd;
+            pos = n;
+        } else {
+            m_end = RecordEnd::LineEnd;
+            pos = lineEnd + ((s[lineEnd] == '\r' && lineEnd + 1 < n && s[lineEnd + 1] == '\n') ? 2 : 1);
+        }
+        m_fieldCount = int(count);
+        m_pos = pos;
+        m_nextLine = m_line + 1;
+        return true;
+    }
+
     for (;;) {
         if (s[pos] == '"') {
             FieldSpan f{pos, 0, false, false, false};

@@ -45,6 +45,17 @@ public:
         const FieldSpan &f = m_fields[size_t(i)];
         return QByteArrayView((f.copied ? m_scratch.constData() : m_text.data()) + f.begin, f.size);
     }
+    // Fields 0 .. max - 1 (or as many as the record has) into out, as Field
+    // gives them; returns how many.
+    int Fields(QByteArrayView *out, int max) const
+    {
+        const int count = max < m_fieldCount ? max : m_fieldCount;
+        const FieldSpan *spans = m_fields.data();
+        for (int i = 0; i < count; ++i)
+            out[i] = QByteArrayView((spans[i].copied ? m_scratch.constData() : m_text.data()) + spans[i].begin,
+                                    spans[i].size);
+        return count;
+    }
     bool Quoted(int i) const { return m_fields[size_t(i)].quoted; }
     // Bytes between a field's closing quote and the next comma or line end
     // (`"ab"c`): they are kept in the value, but the field is not well formed.
@@ -77,6 +88,11 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
+    // The next LF, CR and quote at or after where each was last searched
+    // for; -1 before the first search.
+    qsizetype m_nextLf = -1;
+    qsizetype m_nextCr = -1;
+    qsizetype m_nextQuote = -1;
 
     std::vector<FieldSpan> m_fields;
     int m_fieldCount = 0;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -109,6 +108,10 @@ qsizetype CountLines(QByteArrayView text)
         const uint64_t t = w ^ pattern;
         return ~(((t & kLow) + kLow) | t | kLow);
     };
+    // How many bytes of such a mask are marked: the marks moved down to the
+    // low bit of their bytes and summed into the top byte by one multiply
+    // (a count instruction is not part of the baseline x86-64 set).
+    const auto Marks = [](uint64_t mask) { return qsizetype(((mask >> 7) * 0x0101010101010101ULL) >> 56); };
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -118,7 +121,7 @@ qsizetype CountLines(QByteArrayView text)
         uint64_t cr = equal(w, kCr) & ~(lf >> 8);
         if ((cr >> 63) && i + 8 < n && p[i + 8] == '\n')
             cr &= ~(uint64_t(1) << 63);
-        ends += std::popcount(lf) + std::popcount(cr);
+        ends += Marks(lf) + Marks(cr);
     }
 #endif
     for (; i < n; ++i) {

@@ -14,14 +14,10 @@ int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int ma
     // The empty field after a final comma is the end of the record.
     if (n > 1 && reader.Field(n - 1).isEmpty())
         --n;
-    const int take = std::min(n, max);
+    const int take = reader.Fields(fields, std::min(n, max));
     int count = 0;
-    for (; count < take; ++count) {
-        const QByteArrayView field = reader.Field(count);
-        if (field.size() == 3 && field == QByteArrayView("<!>"))
-            break;
-        fields[count] = field;
-    }
+    while (count < take && !(fields[count].size() == 3 && fields[count] == QByteArrayView("<!>")))
+        ++count;
     // Whatever is left is dropped; it matters only when it holds a value.
     for (int j = count; j < n && !cut; ++j)
         cut = !reader.Field(j).isEmpty();
