@@ -36,6 +36,7 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_nextLine = line;
     m_nextLf = m_nextCr = m_nextQuote = -1;
     m_fieldCount = 0;
+    m_flagged = false;
     m_scratch.truncate(0);
 }
 
@@ -43,32 +44,12 @@ bool RecordReader::Next()
 {
     const char *s = m_text.data();
     const qsizetype n = m_text.size();
-    qsizetype pos = m_pos;
+    const qsizetype pos = m_pos;
     if (pos >= n)
         return false;
-    if (!m_scratch.isEmpty())
-        m_scratch.truncate(0);
     m_line = m_nextLine;
     m_lineCount = 1;
     m_recordBegin = pos;
-    // Set before each record: a quoted field that is never closed marks it.
-    m_end = RecordEnd::TextEnd;
-    // The spans are written through locals. A span holds bytes (its flags),
-    // and a store of a byte may alias any member, so writing through the
-    // members would make every field reload them all.
-    FieldSpan *spans = m_fields.data();
-    size_t room = m_fields.size();
-    size_t count = 0;
-    // The spans are kept between records and only overwritten, so reading a
-    // record allocates nothing once the widest record has been met.
-    const auto add = [&](const FieldSpan &f) {
-        if (count == room) {
-            m_fields.resize(room * 2 + 16);
-            spans = m_fields.data();
-            room = m_fields.size();
-        }
-        spans[count++] = f;
-    };
 
     // Most records are one line without a quote: found by searching for the
     // line end and the next quote (each search remembered until passed),
@@ -81,30 +62,68 @@ bool RecordReader::Next()
         return next;
     };
     const qsizetype lineEnd = std::min(after(m_nextLf, '\n'), after(m_nextCr, '\r'));
-    if (after(m_nextQuote, '"') >= lineEnd) {
-        for (qsizetype q = pos;;) {
-            qsizetype e = q;
-            while (e < lineEnd && s[e] != ',')
-                ++e;
-            add(FieldSpan{q, e - q, false, false, false});
-            if (e >= lineEnd)
-                break;
-            q = e + 1;
-        }
-        m_recordEnd = lineEnd;
-        if (lineEnd >= n) {
-            m_end = RecordEnd::TextEnd;
-            pos = n;
-        } else {
-            m_end = RecordEnd::LineEnd;
-            pos = lineEnd + ((s[lineEnd] == '\r' && lineEnd + 1 < n && s[lineEnd + 1] == '\n') ? 2 : 1);
-        }
-        m_fieldCount = int(count);
-        m_pos = pos;
-        m_nextLine = m_line + 1;
-        return true;
-    }
+    if (after(m_nextQuote, '"') < lineEnd)
+        return NextQuoted(pos);
 
+    // The views are written through locals: a store through a member's
+    // array would make the compiler reload the members after every field.
+    QByteArrayView *views = m_views.data();
+    size_t room = m_views.size();
+    size_t count = 0;
+    for (qsizetype q = pos;;) {
+        qsizetype e = q;
+        while (e < lineEnd && s[e] != ',')
+            ++e;
+        if (count == room) {
+            m_views.resize(room * 2 + 16);
+            views = m_views.data();
+            room = m_views.size();
+        }
+        views[count++] = QByteArrayView(s + q, e - q);
+        if (e >= lineEnd)
+            break;
+        q = e + 1;
+    }
+    m_fieldCount = int(count);
+    m_flagged = false;
+    m_recordEnd = lineEnd;
+    if (lineEnd >= n) {
+        m_end = RecordEnd::TextEnd;
+        m_pos = n;
+    } else {
+        m_end = RecordEnd::LineEnd;
+        m_pos = lineEnd + ((s[lineEnd] == '\r' && lineEnd + 1 < n && s[lineEnd + 1] == '\n') ? 2 : 1);
+    }
+    m_nextLine = m_line + 1;
+    return true;
+}
+
+// A record with a quote in its first line, read field by field.
+bool RecordReader::NextQuoted(qsizetype pos)
+{
+    const char *s = m_text.data();
+    const qsizetype n = m_text.size();
+    if (!m_scratch.isEmpty())
+        m_scratch.truncate(0);
+    m_copies.clear();
+    m_flagged = true;
+    // Set before the record: a quoted field that is never closed marks it.
+    m_end = RecordEnd::TextEnd;
+    int count = 0;
+    const auto add = [&](const FieldSpan &f) {
+        if (size_t(count) == m_views.size())
+            m_views.resize(m_views.size() * 2 + 16);
+        if (m_flags.size() < m_views.size())
+            m_flags.resize(m_views.size());
+        if (f.copied) {
+            m_copies.push_back(Copy{count, f.begin, f.size});
+            m_views[size_t(count)] = QByteArrayView();
+        } else {
+            m_views[size_t(count)] = QByteArrayView(s + f.begin, f.size);
+        }
+        m_flags[size_t(count)] = (f.quoted ? kQuoted : 0) | (f.stray ? kStray : 0);
+        ++count;
+    };
     for (;;) {
         if (s[pos] == '"') {
             FieldSpan f{pos, 0, false, false, false};
@@ -113,13 +132,10 @@ bool RecordReader::Next()
             pos = m_pos;
             add(f);
             if (m_end == RecordEnd::UnclosedQuote) {
-                m_fieldCount = int(count);
                 m_recordEnd = n;
-                m_nextLine = m_line + m_lineCount;
-                return true;
+                break;
             }
         } else {
-            // Feed fields are a few bytes long: a plain loop beats memchr's setup.
             qsizetype q = pos;
             while (q < n && !kFieldEnd.ends[static_cast<unsigned char>(s[q])])
                 ++q;
@@ -147,7 +163,10 @@ bool RecordReader::Next()
         m_end = RecordEnd::LineEnd;
         break;
     }
-    m_fieldCount = int(count);
+    // m_scratch holds every copied value now and no longer moves.
+    for (const Copy &c : m_copies)
+        m_views[size_t(c.field)] = QByteArrayView(m_scratch.constData() + c.offset, c.size);
+    m_fieldCount = count;
     m_pos = pos;
     m_nextLine = m_line + m_lineCount;
     return true;

@@ -7,20 +7,21 @@
 
 namespace feedtext {
 
-int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut)
+int RecordFields(const csv::RecordReader &reader, int max, bool &cut)
 {
     cut = false;
+    const QByteArrayView *fields = reader.FieldArray();
     int n = reader.FieldCount();
     // The empty field after a final comma is the end of the record.
-    if (n > 1 && reader.Field(n - 1).isEmpty())
+    if (n > 1 && fields[n - 1].isEmpty())
         --n;
-    const int take = reader.Fields(fields, std::min(n, max));
+    const int take = std::min(n, max);
     int count = 0;
     while (count < take && !(fields[count].size() == 3 && fields[count] == QByteArrayView("<!>")))
         ++count;
     // Whatever is left is dropped; it matters only when it holds a value.
     for (int j = count; j < n && !cut; ++j)
-        cut = !reader.Field(j).isEmpty();
+        cut = !fields[j].isEmpty();
     return count;
 }
 
