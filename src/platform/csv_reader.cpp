@@ -235,27 +235,35 @@ void RecordReader::ReadQuoted(FieldSpan &f)
 
 bool NeedsQuotes(QByteArrayView value)
 {
-    // Eight bytes at a time: the save asks this of every row of a table.
-    const auto *p = reinterpret_cast<const unsigned char *>(value.data());
-    const auto *end = p + value.size();
+    // Eight bytes at a time: the save asks this of every row of a table. The
+    // four bytes all lie below '-', and most text (digits, letters, times,
+    // multi-byte characters) holds no byte that low, which one test tells;
+    // only a word that does is looked at closely.
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHigh = 0x8080808080808080ULL;
-    // Whether some byte of w equals the byte of pattern.
     const auto has = [](uint64_t w, uint64_t pattern) {
         const uint64_t t = w ^ pattern;
-        return ((t - kOnes) & ~t & kHigh) != 0;
+        return (t - kOnes) & ~t & kHigh;
     };
-    for (; end - p >= 8; p += 8) {
+    const auto special = [&](uint64_t w) {
+        if (((w - kOnes * '-') & ~w & kHigh) == 0)
+            return false;
+        return (has(w, kOnes * ',') | has(w, kOnes * '"') | has(w, kOnes * '\r') | has(w, kOnes * '\n')) != 0;
+    };
+    const char *p = value.data();
+    qsizetype left = value.size();
+    for (; left >= 8; p += 8, left -= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        if (has(w, kOnes * ',') || has(w, kOnes * '"') || has(w, kOnes * '\r') || has(w, kOnes * '\n'))
+        if (special(w))
             return true;
     }
-    for (; p < end; ++p) {
-        if (*p == ',' || *p == '"' || *p == '\r' || *p == '\n')
-            return true;
-    }
-    return false;
+    if (left == 0)
+        return false;
+    // The rest, filled up with bytes that are not special.
+    uint64_t w = ~uint64_t(0);
+    std::memcpy(&w, p, size_t(left));
+    return special(w);
 }
 
 void AppendField(QByteArray &out, QByteArrayView value)

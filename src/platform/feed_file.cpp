@@ -90,42 +90,33 @@ TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start)
 qsizetype CountLines(QByteArrayView text)
 {
     // A line ends at every LF and at every CR that no LF follows; text after
-    // the last line end is one more line. The ends are counted eight bytes at
-    // a time: a million-line file has a million of them, and a search call
-    // per line would cost more than the counting.
+    // the last line end is one more line. LFs are counted eight bytes at a
+    // time: a million-line file has a million of them, and a search call per
+    // line would cost more than the counting. CRs are few or, in CR LF files,
+    // each followed by its LF: they are found by search.
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype n = text.size();
     if (n == 0)
         return 0;
     qsizetype ends = 0;
     qsizetype i = 0;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     constexpr uint64_t kLf = 0x0A0A0A0A0A0A0A0AULL;
-    constexpr uint64_t kCr = 0x0D0D0D0D0D0D0D0DULL;
     constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
-    // 0x80 in every byte of w that equals the byte of pattern, 0 elsewhere.
-    const auto equal = [](uint64_t w, uint64_t pattern) {
-        const uint64_t t = w ^ pattern;
-        return ~(((t & kLow) + kLow) | t | kLow);
-    };
-    // How many bytes of such a mask are marked: the marks moved down to the
-    // low bit of their bytes and summed into the top byte by one multiply
-    // (a count instruction is not part of the baseline x86-64 set).
-    const auto Marks = [](uint64_t mask) { return qsizetype(((mask >> 7) * 0x0101010101010101ULL) >> 56); };
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        const uint64_t lf = equal(w, kLf);
-        // In memory order the next byte is the higher one: shifting the LF
-        // marks down a byte puts each under the byte before it.
-        uint64_t cr = equal(w, kCr) & ~(lf >> 8);
-        if ((cr >> 63) && i + 8 < n && p[i + 8] == '\n')
-            cr &= ~(uint64_t(1) << 63);
-        ends += Marks(lf) + Marks(cr);
+        // 0x80 in every byte that is an LF, 0 elsewhere; the marks moved down
+        // to the low bit of their bytes and summed into the top byte by one
+        // multiply (a count instruction is not part of the baseline x86-64).
+        const uint64_t t = w ^ kLf;
+        const uint64_t lf = ~(((t & kLow) + kLow) | t | kLow);
+        ends += qsizetype(((lf >> 7) * 0x0101010101010101ULL) >> 56);
     }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] == '\n' || (p[i] == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
+    for (; i < n; ++i)
+        ends += p[i] == '\n';
+    for (const unsigned char *cr = p; (cr = static_cast<const unsigned char *>(std::memchr(cr, '\r', size_t(p + n - cr))));
+         ++cr) {
+        if (cr + 1 == p + n || cr[1] != '\n')
             ++ends;
     }
     const bool endsWithBreak = p[n - 1] == '\n' || p[n - 1] == '\r';
