@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 namespace feedtext {
 
@@ -16,9 +17,15 @@ int RecordFields(const csv::RecordReader &reader, int max, bool &cut)
     if (n > 1 && fields[n - 1].isEmpty())
         --n;
     const int take = std::min(n, max);
-    int count = 0;
-    while (count < take && !(fields[count].size() == 3 && fields[count] == QByteArrayView("<!>")))
-        ++count;
+    // Values are made of the record's bytes, so a record without '<' holds
+    // no "<!>": one search instead of a look at every field.
+    const QByteArrayView raw = reader.Raw();
+    int count = take;
+    if (!raw.isEmpty() && std::memchr(raw.data(), '<', size_t(raw.size()))) {
+        count = 0;
+        while (count < take && !(fields[count].size() == 3 && fields[count] == QByteArrayView("<!>")))
+            ++count;
+    }
     // Whatever is left is dropped; it matters only when it holds a value.
     for (int j = count; j < n && !cut; ++j)
         cut = !fields[j].isEmpty();
