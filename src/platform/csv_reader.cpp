@@ -2,6 +2,7 @@
 #include "platform/csv_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -34,7 +35,7 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_text = text;
     m_pos = pos;
     m_nextLine = line;
-    m_nextLf = m_nextCr = m_nextQuote = -1;
+    m_nextQuote = -1;
     m_fieldCount = 0;
     m_flagged = false;
     m_scratch.truncate(0);
@@ -51,18 +52,16 @@ bool RecordReader::Next()
     m_lineCount = 1;
     m_recordBegin = pos;
 
-    // Most records are one line without a quote: found by searching for the
-    // line end and the next quote (each search remembered until passed),
-    // their fields are split at the commas of the line alone.
-    const auto after = [&](qsizetype &next, char ch) {
-        if (next < pos) {
-            const void *hit = std::memchr(s + pos, ch, size_t(n - pos));
-            next = hit ? static_cast<const char *>(hit) - s : n;
-        }
-        return next;
-    };
-    const qsizetype lineEnd = std::min(after(m_nextLf, '\n'), after(m_nextCr, '\r'));
-    if (after(m_nextQuote, '"') < lineEnd)
+    // Most records hold no quote: they are split at their commas and line
+    // end alone, eight bytes at a time, each comma or line end found from a
+    // mask of the eight. The next quote of the text is searched for once and
+    // remembered until passed; a record it falls into is read again field by
+    // field.
+    if (m_nextQuote < pos) {
+        const void *hit = std::memchr(s + pos, '"', size_t(n - pos));
+        m_nextQuote = hit ? static_cast<const char *>(hit) - s : n;
+    }
+    if (m_nextQuote == pos)
         return NextQuoted(pos);
 
     // The views are written through locals: a store through a member's
@@ -70,20 +69,58 @@ bool RecordReader::Next()
     QByteArrayView *views = m_views.data();
     size_t room = m_views.size();
     size_t count = 0;
-    for (qsizetype q = pos;;) {
-        qsizetype e = q;
-        while (e < lineEnd && s[e] != ',')
-            ++e;
+    const auto add = [&](qsizetype from, qsizetype to) {
         if (count == room) {
             m_views.resize(room * 2 + 16);
             views = m_views.data();
             room = m_views.size();
         }
-        views[count++] = QByteArrayView(s + q, e - q);
-        if (e >= lineEnd)
-            break;
-        q = e + 1;
+        views[count++] = QByteArrayView(s + from, to - from);
+    };
+    qsizetype field = pos;   // where the current field starts
+    qsizetype lineEnd = n;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    // 0x80 in every byte of w that equals c, 0 elsewhere.
+    const auto equal = [](uint64_t w, char c) {
+        const uint64_t t = w ^ (kOnes * static_cast<unsigned char>(c));
+        return ~(((t & kLow) + kLow) | t | kLow);
+    };
+    for (qsizetype p = pos; p < n && lineEnd == n; p += 8) {
+        // Past the end the word is filled up with bytes that end nothing.
+        uint64_t w = 0;
+        std::memcpy(&w, s + p, size_t(std::min<qsizetype>(8, n - p)));
+        const uint64_t breaks = equal(w, '\n') | equal(w, '\r');
+        uint64_t ends = equal(w, ',') | breaks;
+        while (ends) {
+            const int bit = std::countr_zero(ends);
+            const qsizetype e = p + bit / 8;
+            add(field, e);
+            if (breaks & (uint64_t(1) << bit)) {
+                lineEnd = e;
+                break;
+            }
+            field = e + 1;
+            ends &= ends - 1;
+        }
     }
+#else
+    for (qsizetype e = pos; e < n; ++e) {
+        if (s[e] == ',') {
+            add(field, e);
+            field = e + 1;
+        } else if (s[e] == '\n' || s[e] == '\r') {
+            add(field, e);
+            lineEnd = e;
+            break;
+        }
+    }
+#endif
+    if (lineEnd == n)
+        add(field, n);   // the last field runs to the end of the text
+    if (m_nextQuote < lineEnd)
+        return NextQuoted(pos);
     m_fieldCount = int(count);
     m_flagged = false;
     m_recordEnd = lineEnd;

@@ -80,10 +80,8 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
-    // The next LF, CR and quote at or after where each was last searched
-    // for; -1 before the first search.
-    qsizetype m_nextLf = -1;
-    qsizetype m_nextCr = -1;
+    // The next quote at or after where it was last searched for; -1 before
+    // the first search.
     qsizetype m_nextQuote = -1;
 
     // The fields of the record. The arrays are kept between records and only

@@ -227,7 +227,7 @@ TEST(CsvReader, AgreesWithTheRulesReadByteByByte)
     unsigned seed = 11;
     for (int round = 0; round < 5000; ++round) {
         std::string text;
-        const int size = round % 30;
+        const int size = round % 61;
         for (int i = 0; i < size; ++i) {
             seed = seed * 1103515245u + 12345u;
             // Quotes rarer than letters, so that plain lines come often.
