@@ -82,27 +82,31 @@ bool RecordReader::Next()
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
-    // 0x80 in every byte of w that equals c, 0 elsewhere.
-    const auto equal = [](uint64_t w, char c) {
-        const uint64_t t = w ^ (kOnes * static_cast<unsigned char>(c));
-        return ~(((t & kLow) + kLow) | t | kLow);
-    };
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    // Comma, CR and LF all lie below '-': a mask of the bytes below it finds
+    // them together, and in feed text (digits, letters, times, multi-byte
+    // characters) few other bytes. 0x80 in every such byte of w.
+    const auto low = [](uint64_t w) { return ~(((w & kLow) + kOnes * (0x80 - '-')) | w) & kHigh; };
     for (qsizetype p = pos; p < n && lineEnd == n; p += 8) {
-        // Past the end the word is filled up with bytes that end nothing.
-        uint64_t w = 0;
-        std::memcpy(&w, s + p, size_t(std::min<qsizetype>(8, n - p)));
-        const uint64_t breaks = equal(w, '\n') | equal(w, '\r');
-        uint64_t ends = equal(w, ',') | breaks;
-        while (ends) {
-            const int bit = std::countr_zero(ends);
-            const qsizetype e = p + bit / 8;
-            add(field, e);
-            if (breaks & (uint64_t(1) << bit)) {
+        uint64_t w;
+        if (n - p >= 8) {
+            std::memcpy(&w, s + p, 8);
+        } else {
+            // Past the end the word is filled up with bytes that end nothing.
+            w = ~uint64_t(0);
+            std::memcpy(&w, s + p, size_t(n - p));
+        }
+        for (uint64_t marks = low(w); marks; marks &= marks - 1) {
+            const qsizetype e = p + std::countr_zero(marks) / 8;
+            const char c = s[e];
+            if (c == ',') {
+                add(field, e);
+                field = e + 1;
+            } else if (c == '\n' || c == '\r') {
+                add(field, e);
                 lineEnd = e;
                 break;
             }
-            field = e + 1;
-            ends &= ends - 1;
         }
     }
 #else
