@@ -138,7 +138,6 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
 
         // Longest measure seen so far per column; a width is set only when it grows.
         std::array<int, 256> widest{};
-        std::array<QByteArrayView, feedtext::kMaxFields> fields;
         int headerFields = 0;
         while (reader.Next()) {
             progress.Step(reader.NextLine(), n);
@@ -146,7 +145,8 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
             if (record < n)
                 store.SetLabelled(record, true);
             bool recordCut = false;
-            int count = feedtext::RecordFields(reader, fields.data(), feedtext::kMaxFields, recordCut);
+            int count = feedtext::RecordFields(reader, feedtext::kMaxFields, recordCut);
+            const QByteArrayView *fields = reader.FieldArray();
             const bool unclosed = reader.End() == csv::RecordEnd::UnclosedQuote;
             // A value whose quote is never closed would swallow the rest of
             // the file: the row keeps the fields before it.
@@ -154,11 +154,11 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
                 count = std::min(count, reader.FieldCount() - 1);
             cut = cut || recordCut;
             if (record == 1) {
-                store.SetRowUtf8(0, fields.data(), count);
+                store.SetRowUtf8(0, fields, count);
                 for (int i = 1; i <= count; ++i) {
                     // Capped like the measure of values, so that a long line
                     // taken for a header still leaves columns to see.
-                    const int chars = int(std::min<qsizetype>(feedtext::Utf16Length(fields[size_t(i - 1)]), kMaxMeasure));
+                    const int chars = int(std::min<qsizetype>(feedtext::Utf16Length(fields[i - 1]), kMaxMeasure));
                     grid1->setColWidths(i, 8 * chars + 8);
                     widest[size_t(i)] = chars;
                 }
@@ -170,9 +170,9 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
                 continue;
             }
             const int kept = std::min(count, headerFields);
-            store.SetRowUtf8(record - 1, fields.data(), kept);
+            store.SetRowUtf8(record - 1, fields, kept);
             for (int i = 1; i <= kept; ++i) {
-                const QByteArrayView f = fields[size_t(i - 1)];
+                const QByteArrayView f = fields[i - 1];
                 // The measure never exceeds the byte count, so a field no longer
                 // than the column's maximum cannot widen it.
                 if (f.size() <= widest[size_t(i)])
@@ -184,7 +184,7 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
                 }
             }
             for (int i = kept + 1; i <= count; ++i) {
-                if (!fields[size_t(i - 1)].isEmpty())
+                if (!fields[i - 1].isEmpty())
                     throw BrokenRecord();
             }
             if (unclosed)

@@ -62,7 +62,8 @@ bool WritableAsItStands(QByteArrayView line, int &commas)
 }
 
 // Writes the non-empty rows of the table as UTF-8 with a byte order mark and
-// CR LF line ends, each value trimmed and quoted where it needs quotes; false when the file could not be written completely.
+// CR LF line ends, each value trimmed and quoted where it needs quotes; false
+// when the file could not be written completely.
 bool WriteTable(const GridStore &store, const QString &path)
 {
     QSaveFile file(path);
@@ -122,12 +123,19 @@ bool WriteTable(const GridStore &store, const QString &path)
             if (!cells[size_t(i)].isEmpty())
                 empty = false;
             cells[size_t(i)] = feedtext::TrimmedUtf8(cells[size_t(i)]);
-            // A value with a comma, a quote or a line break goes in quotes.
-            costs[size_t(i)] = csv::QuotingCost(cells[size_t(i)]);
-            length += cells[size_t(i)].size() + costs[size_t(i)];
+            length += cells[size_t(i)].size();
         }
         if (empty)
             continue;
+        // A value with a comma, a quote or a line break goes in quotes. Most
+        // rows hold none, which one look at the whole row tells.
+        const bool quoting = csv::NeedsQuotes(store.RowTextUtf8(r));
+        if (quoting) {
+            for (int i = 0; i < stored; ++i) {
+                costs[size_t(i)] = csv::QuotingCost(cells[size_t(i)]);
+                length += costs[size_t(i)];
+            }
+        }
         if (used + length > chunk.size()) {
             if (!flush()) {
                 file.cancelWriting();
@@ -140,8 +148,14 @@ bool WriteTable(const GridStore &store, const QString &path)
         for (int c = 0; c < fields; ++c) {
             if (c > 0)
                 *out++ = ',';
-            if (c < stored)
+            if (c >= stored)
+                continue;
+            if (quoting) {
                 out = csv::WriteField(out, cells[size_t(c)], costs[size_t(c)]);
+            } else if (!cells[size_t(c)].isEmpty()) {
+                std::memcpy(out, cells[size_t(c)].data(), size_t(cells[size_t(c)].size()));
+                out += cells[size_t(c)].size();
+            }
         }
         *out++ = '\r';
         *out++ = '\n';

@@ -1,6 +1,9 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace csv {
@@ -32,7 +35,9 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_text = text;
     m_pos = pos;
     m_nextLine = line;
+    m_nextQuote = -1;
     m_fieldCount = 0;
+    m_flagged = false;
     m_scratch.truncate(0);
 }
 
@@ -40,33 +45,142 @@ bool RecordReader::Next()
 {
     const char *s = m_text.data();
     const qsizetype n = m_text.size();
-    qsizetype pos = m_pos;
+    const qsizetype pos = m_pos;
     if (pos >= n)
         return false;
-    m_fieldCount = 0;
-    if (!m_scratch.isEmpty())
-        m_scratch.truncate(0);
     m_line = m_nextLine;
     m_lineCount = 1;
     m_recordBegin = pos;
+
+    // Most records hold no quote: they are split at their commas and line
+    // end alone, eight bytes at a time, each comma or line end found from a
+    // mask of the eight. The next quote of the text is searched for once and
+    // remembered until passed; a record it falls into is read again field by
+    // field.
+    if (m_nextQuote < pos) {
+        const void *hit = std::memchr(s + pos, '"', size_t(n - pos));
+        m_nextQuote = hit ? static_cast<const char *>(hit) - s : n;
+    }
+    if (m_nextQuote == pos)
+        return NextQuoted(pos);
+
+    // The views are written through locals: a store through a member's
+    // array would make the compiler reload the members after every field.
+    QByteArrayView *views = m_views.data();
+    size_t room = m_views.size();
+    size_t count = 0;
+    const auto add = [&](qsizetype from, qsizetype to) {
+        if (count == room) {
+            m_views.resize(room * 2 + 16);
+            views = m_views.data();
+            room = m_views.size();
+        }
+        views[count++] = QByteArrayView(s + from, to - from);
+    };
+    qsizetype field = pos;   // where the current field starts
+    qsizetype lineEnd = n;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    // Comma, CR and LF all lie below '-': a mask of the bytes below it finds
+    // them together, and in feed text (digits, letters, times, multi-byte
+    // characters) few other bytes. 0x80 in every such byte of w.
+    const auto low = [](uint64_t w) { return ~(((w & kLow) + kOnes * (0x80 - '-')) | w) & kHigh; };
+    for (qsizetype p = pos; p < n && lineEnd == n; p += 8) {
+        uint64_t w;
+        if (n - p >= 8) {
+            std::memcpy(&w, s + p, 8);
+        } else {
+            // Past the end the word is filled up with bytes that end nothing.
+            w = ~uint64_t(0);
+            std::memcpy(&w, s + p, size_t(n - p));
+        }
+        for (uint64_t marks = low(w); marks; marks &= marks - 1) {
+            const qsizetype e = p + std::countr_zero(marks) / 8;
+            const char c = s[e];
+            if (c == ',') {
+                add(field, e);
+                field = e + 1;
+            } else if (c == '\n' || c == '\r') {
+                add(field, e);
+                lineEnd = e;
+                break;
+            }
+        }
+    }
+#else
+    for (qsizetype e = pos; e < n; ++e) {
+        if (s[e] == ',') {
+            add(field, e);
+            field = e + 1;
+        } else if (s[e] == '\n' || s[e] == '\r') {
+            add(field, e);
+            lineEnd = e;
+            break;
+        }
+    }
+#endif
+    if (lineEnd == n)
+        add(field, n);   // the last field runs to the end of the text
+    if (m_nextQuote < lineEnd)
+        return NextQuoted(pos);
+    m_fieldCount = int(count);
+    m_flagged = false;
+    m_recordEnd = lineEnd;
+    if (lineEnd >= n) {
+        m_end = RecordEnd::TextEnd;
+        m_pos = n;
+    } else {
+        m_end = RecordEnd::LineEnd;
+        m_pos = lineEnd + ((s[lineEnd] == '\r' && lineEnd + 1 < n && s[lineEnd + 1] == '\n') ? 2 : 1);
+    }
+    m_nextLine = m_line + 1;
+    return true;
+}
+
+// A record with a quote in its first line, read field by field.
+bool RecordReader::NextQuoted(qsizetype pos)
+{
+    const char *s = m_text.data();
+    const qsizetype n = m_text.size();
+    if (!m_scratch.isEmpty())
+        m_scratch.truncate(0);
+    m_copies.clear();
+    m_flagged = true;
+    // Set before the record: a quoted field that is never closed marks it.
+    m_end = RecordEnd::TextEnd;
+    int count = 0;
+    const auto add = [&](const FieldSpan &f) {
+        if (size_t(count) == m_views.size())
+            m_views.resize(m_views.size() * 2 + 16);
+        if (m_flags.size() < m_views.size())
+            m_flags.resize(m_views.size());
+        if (f.copied) {
+            m_copies.push_back(Copy{count, f.begin, f.size});
+            m_views[size_t(count)] = QByteArrayView();
+        } else {
+            m_views[size_t(count)] = QByteArrayView(s + f.begin, f.size);
+        }
+        m_flags[size_t(count)] = (f.quoted ? kQuoted : 0) | (f.stray ? kStray : 0);
+        ++count;
+    };
     for (;;) {
         if (s[pos] == '"') {
             FieldSpan f{pos, 0, false, false, false};
             m_pos = pos;
             ReadQuoted(f);
             pos = m_pos;
-            AddField(f);
+            add(f);
             if (m_end == RecordEnd::UnclosedQuote) {
                 m_recordEnd = n;
-                m_nextLine = m_line + m_lineCount;
-                return true;
+                break;
             }
         } else {
-            // Feed fields are a few bytes long: a plain loop beats memchr's setup.
             qsizetype q = pos;
             while (q < n && !kFieldEnd.ends[static_cast<unsigned char>(s[q])])
                 ++q;
-            AddField(FieldSpan{pos, q - pos, false, false, false});
+            add(FieldSpan{pos, q - pos, false, false, false});
             pos = q;
         }
         if (pos >= n) {
@@ -80,7 +194,7 @@ bool RecordReader::Next()
             if (pos < n)
                 continue;
             // A comma at the very end: an empty last field.
-            AddField(FieldSpan{pos, 0, false, false, false});
+            add(FieldSpan{pos, 0, false, false, false});
             m_end = RecordEnd::TextEnd;
             m_recordEnd = n;
             break;
@@ -90,6 +204,10 @@ bool RecordReader::Next()
         m_end = RecordEnd::LineEnd;
         break;
     }
+    // m_scratch holds every copied value now and no longer moves.
+    for (const Copy &c : m_copies)
+        m_views[size_t(c.field)] = QByteArrayView(m_scratch.constData() + c.offset, c.size);
+    m_fieldCount = count;
     m_pos = pos;
     m_nextLine = m_line + m_lineCount;
     return true;
@@ -158,11 +276,35 @@ void RecordReader::ReadQuoted(FieldSpan &f)
 
 bool NeedsQuotes(QByteArrayView value)
 {
-    for (const char c : value) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+    // Eight bytes at a time: the save asks this of every row of a table. The
+    // four bytes all lie below '-', and most text (digits, letters, times,
+    // multi-byte characters) holds no byte that low, which one test tells;
+    // only a word that does is looked at closely.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    const auto has = [](uint64_t w, uint64_t pattern) {
+        const uint64_t t = w ^ pattern;
+        return (t - kOnes) & ~t & kHigh;
+    };
+    const auto special = [&](uint64_t w) {
+        if (((w - kOnes * '-') & ~w & kHigh) == 0)
+            return false;
+        return (has(w, kOnes * ',') | has(w, kOnes * '"') | has(w, kOnes * '\r') | has(w, kOnes * '\n')) != 0;
+    };
+    const char *p = value.data();
+    qsizetype left = value.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (special(w))
             return true;
     }
-    return false;
+    if (left == 0)
+        return false;
+    // The rest, filled up with bytes that are not special.
+    uint64_t w = ~uint64_t(0);
+    std::memcpy(&w, p, size_t(left));
+    return special(w);
 }
 
 void AppendField(QByteArray &out, QByteArrayView value)

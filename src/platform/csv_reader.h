@@ -40,15 +40,14 @@ public:
     int FieldCount() const { return m_fieldCount; }
     // Field i (from 0) without its enclosing quotes, doubled quotes made
     // single. Valid until the next call of Next or Reset.
-    QByteArrayView Field(int i) const
-    {
-        const FieldSpan &f = m_fields[size_t(i)];
-        return QByteArrayView((f.copied ? m_scratch.constData() : m_text.data()) + f.begin, f.size);
-    }
-    bool Quoted(int i) const { return m_fields[size_t(i)].quoted; }
+    QByteArrayView Field(int i) const { return m_views[size_t(i)]; }
+    // All FieldCount() fields of the record as one array, as Field gives
+    // them: a caller that stores a record takes them without copying views.
+    const QByteArrayView *FieldArray() const { return m_views.data(); }
+    bool Quoted(int i) const { return m_flagged && (m_flags[size_t(i)] & kQuoted); }
     // Bytes between a field's closing quote and the next comma or line end
     // (`"ab"c`): they are kept in the value, but the field is not well formed.
-    bool StrayAfterQuote(int i) const { return m_fields[size_t(i)].stray; }
+    bool StrayAfterQuote(int i) const { return m_flagged && (m_flags[size_t(i)] & kStray); }
     RecordEnd End() const { return m_end; }
     // Line number of the record's first line (the first line of the text is
     // line 1) and the number of lines it covers: more than one when a quoted
@@ -63,32 +62,44 @@ public:
     int NextLine() const { return m_nextLine; }
 
 private:
+    // A field while it is read: where it lies in the text, or in m_scratch
+    // when copied.
     struct FieldSpan
     {
-        qsizetype begin;   // into the text, or into m_scratch when copied
+        qsizetype begin;
         qsizetype size;
         bool copied;
         bool quoted;
         bool stray;
     };
+    enum : unsigned char { kQuoted = 1, kStray = 2 };
 
     void ReadQuoted(FieldSpan &f);
-    // Appends a field to the record. The spans are kept between records and
-    // only overwritten, so reading a record allocates nothing once the
-    // widest record has been met.
-    void AddField(const FieldSpan &f)
-    {
-        if (size_t(m_fieldCount) == m_fields.size())
-            m_fields.resize(m_fields.size() * 2 + 16);
-        m_fields[size_t(m_fieldCount++)] = f;
-    }
+    bool NextQuoted(qsizetype pos);
 
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
+    // The next quote at or after where it was last searched for; -1 before
+    // the first search.
+    qsizetype m_nextQuote = -1;
 
-    std::vector<FieldSpan> m_fields;
+    // The fields of the record. The arrays are kept between records and only
+    // overwritten, so reading a record allocates nothing once the widest
+    // record has been met. Flags are kept only for a record with a quote.
+    std::vector<QByteArrayView> m_views;
+    std::vector<unsigned char> m_flags;
+    bool m_flagged = false;
     int m_fieldCount = 0;
+    // Fields copied into m_scratch: their views are set once the record is
+    // read, when m_scratch no longer moves.
+    struct Copy
+    {
+        int field;
+        qsizetype offset;
+        qsizetype size;
+    };
+    std::vector<Copy> m_copies;
     QByteArray m_scratch;
     RecordEnd m_end = RecordEnd::TextEnd;
     int m_line = 1;

@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 #include "platform/resident_memory.h"
+#include "platform/word_bytes.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -120,30 +121,30 @@ TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progres
 
 qsizetype CountLines(QByteArrayView text)
 {
-    const char *data = text.data();
+    // A line ends at every LF and at every CR that no LF follows; text after
+    // the last line end is one more line. LFs are counted eight bytes at a
+    // time: a million-line file has a million of them, and a search call per
+    // line would cost more than the counting. CRs are few or, in CR LF files,
+    // each followed by its LF: they are found by search.
+    const char *p = text.data();
     const qsizetype n = text.size();
-    const auto next = [&](char ch, qsizetype at) -> qsizetype {
-        const void *hit = at < n ? std::memchr(data + at, ch, size_t(n - at)) : nullptr;
-        return hit ? static_cast<const char *>(hit) - data : n;
-    };
-    qsizetype lines = 0;
-    qsizetype nextLf = next('\n', 0);
-    qsizetype nextCr = next('\r', 0);
-    qsizetype r = 0;
-    while (r < n) {
-        if (nextLf < r)
-            nextLf = next('\n', r);
-        if (nextCr < r)
-            nextCr = next('\r', r);
-        const qsizetype stop = std::min(nextLf, nextCr);
-        ++lines;
-        if (stop == n)
-            break;
-        r = stop + 1;
-        if (data[stop] == '\r' && r < n && data[r] == '\n')
-            ++r;
+    if (n == 0)
+        return 0;   // an empty text may have no bytes at all to search
+    qsizetype ends = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        ends += bytes::CountZeroBytes(w ^ (bytes::kOnes * '\n'));
     }
-    return lines;
+    for (; i < n; ++i)
+        ends += p[i] == '\n';
+    for (const char *cr = p; (cr = static_cast<const char *>(std::memchr(cr, '\r', size_t(p + n - cr)))); ++cr) {
+        if (cr + 1 == p + n || cr[1] != '\n')
+            ++ends;
+    }
+    const bool endsWithBreak = p[n - 1] == '\n' || p[n - 1] == '\r';
+    return ends + (endsWithBreak ? 0 : 1);
 }
 
 } // namespace feedfile

@@ -3,26 +3,32 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cstring>
+
 namespace feedtext {
 
-int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut)
+int RecordFields(const csv::RecordReader &reader, int max, bool &cut)
 {
     cut = false;
+    const QByteArrayView *fields = reader.FieldArray();
     int n = reader.FieldCount();
     // The empty field after a final comma is the end of the record.
-    if (n > 1 && reader.Field(n - 1).isEmpty())
+    if (n > 1 && fields[n - 1].isEmpty())
         --n;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView field = reader.Field(i);
-        if (count == max || field == QByteArrayView("<!>")) {
-            // Whatever is left is dropped; it matters only when it holds a value.
-            for (int j = i; j < n && !cut; ++j)
-                cut = !reader.Field(j).isEmpty();
-            break;
-        }
-        fields[count++] = field;
+    const int take = std::min(n, max);
+    // Values are made of the record's bytes, so a record without '<' holds
+    // no "<!>": one search instead of a look at every field.
+    const QByteArrayView raw = reader.Raw();
+    int count = take;
+    if (!raw.isEmpty() && std::memchr(raw.data(), '<', size_t(raw.size()))) {
+        count = 0;
+        while (count < take && !(fields[count].size() == 3 && fields[count] == QByteArrayView("<!>")))
+            ++count;
     }
+    // Whatever is left is dropped; it matters only when it holds a value.
+    for (int j = count; j < n && !cut; ++j)
+        cut = !fields[j].isEmpty();
     return count;
 }
 

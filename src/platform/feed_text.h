@@ -15,16 +15,15 @@ namespace feedtext {
 // Most fields the loader takes from one line.
 inline constexpr int kMaxFields = 50;
 
-// The fields the loader takes from the record reader has just read, at most
-// max: fields[0] is field 1, each a value without its quotes. For a record
-// without quotes these are exactly the fields that reading CsvFieldOrEnd(line,
-// 1), (line, 2), ... gives before its end mark: an empty field after the last
-// comma is the end of the record, and a field that reads exactly "<!>" cannot
-// be told from the end mark, so it ends the record. Returns the number of
-// fields. cut is set when a non-empty value was left out (a "<!>" field,
-// anything after it, or non-empty fields past max). The views are valid until
-// the reader moves on.
-int RecordFields(const csv::RecordReader &reader, QByteArrayView *fields, int max, bool &cut);
+// How many fields the loader takes from the record reader has just read, at
+// most max: reader.FieldArray()[0] is field 1, each a value without its
+// quotes. For a record without quotes these are exactly the fields that
+// reading CsvFieldOrEnd(line, 1), (line, 2), ... gives before its end mark:
+// an empty field after the last comma is the end of the record, and a field
+// that reads exactly "<!>" cannot be told from the end mark, so it ends the
+// record. cut is set when a non-empty value was left out (a "<!>" field,
+// anything after it, or non-empty fields past max).
+int RecordFields(const csv::RecordReader &reader, int max, bool &cut);
 
 // Length of UTF-8 text in UTF-16 code units, as the header width rule counts
 // characters.

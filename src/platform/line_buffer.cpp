@@ -3,7 +3,6 @@
 
 #include "platform/code_page.h"
 #include "platform/feed_file.h"
-#include "platform/word_bytes.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -28,41 +27,11 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
     return decoder.decode(bytes);
 }
 
-// The line ends in text[from, to): every LF, and every CR that no LF follows
-// (for a CR at `to` - 1 the byte after it is looked at). LFs are counted eight
-// bytes at a time; CRs, rare in most files, are found with memchr.
-qsizetype CountLineEnds(QByteArrayView text, qsizetype from, qsizetype to)
+// The lines of a text as CountLines gives them; a text of more lines than an
+// int counts gives INT_MAX, which no caller takes for a whole file.
+int LinesOf(QByteArrayView text)
 {
-    if (from >= to)
-        return 0;   // an empty text may have no bytes at all to search
-    const char *data = text.data();
-    qsizetype count = 0;
-    qsizetype i = from;
-    for (; i + 8 <= to; i += 8) {
-        quint64 x;
-        std::memcpy(&x, data + i, 8);
-        count += bytes::CountZeroBytes(x ^ (bytes::kOnes * '\n'));
-    }
-    for (; i < to; ++i)
-        count += data[i] == '\n';
-    for (const char *p = data + from, *end = data + to;
-         (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)))); ++p) {
-        if (p + 1 == data + text.size() || p[1] != '\n')
-            ++count;
-    }
-    return count;
-}
-
-// The lines of a text: its line ends, and one more when the text does not end
-// with one (a line break after the last line adds no line). A text of more
-// lines than an int counts gives INT_MAX, which no caller takes for a whole
-// file.
-int LinesOf(QByteArrayView text, qsizetype lineEnds)
-{
-    if (text.isEmpty())
-        return 0;
-    const char last = text.back();
-    return int(std::min<qsizetype>(lineEnds + (last == '\n' || last == '\r' ? 0 : 1), INT_MAX));
+    return int(std::min<qsizetype>(feedfile::CountLines(text), INT_MAX));
 }
 
 } // namespace
@@ -202,14 +171,14 @@ void LineBuffer::SetUtf8Text(QByteArray &&text, qsizetype from)
 {
     if (from > 0)
         text.remove(0, from);   // moves where the text begins, not the text
-    const int count = LinesOf(text, CountLineEnds(text, 0, text.size()));
+    const int count = LinesOf(text);
     TakeText(std::move(text), count);
 }
 
 void LineBuffer::SetText(QStringView text)
 {
     QByteArray utf8 = text.toUtf8();
-    const int count = LinesOf(utf8, CountLineEnds(utf8, 0, utf8.size()));
+    const int count = LinesOf(utf8);
     TakeText(std::move(utf8), count);
 }
 

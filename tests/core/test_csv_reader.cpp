@@ -122,4 +122,128 @@ TEST(CsvReader, FieldsPlacedByTheCallerMatchAppendField)
     }
 }
 
+TEST(CsvReader, NeedsQuotesFindsTheByteWhereverItStands)
+{
+    for (const char special : {',', '"', '\r', '\n'}) {
+        for (int at = 0; at < 20; ++at) {
+            QByteArray value(20, 'x');
+            value[at] = special;
+            EXPECT_TRUE(csv::NeedsQuotes(value)) << int(special) << " at " << at;
+            EXPECT_TRUE(csv::NeedsQuotes(QByteArrayView(value).first(at + 1))) << int(special) << " at " << at;
+            EXPECT_FALSE(csv::NeedsQuotes(QByteArrayView(value).first(at))) << int(special) << " at " << at;
+        }
+    }
+    // Bytes next to the special ones, and every byte with the high bit.
+    QByteArray others;
+    for (int b = 1; b < 256; ++b) {
+        if (b != ',' && b != '"' && b != '\r' && b != '\n')
+            others += char(b);
+    }
+    EXPECT_FALSE(csv::NeedsQuotes(others));
+}
+
+TEST(CsvReader, ResetAfterAnUnclosedQuoteReadsTheNewTextAfresh)
+{
+    csv::RecordReader reader("\"open");
+    ASSERT_TRUE(reader.Next());
+    ASSERT_EQ(reader.End(), csv::RecordEnd::UnclosedQuote);
+    const QByteArray next("\"a\",b\nc");
+    reader.Reset(next);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.End(), csv::RecordEnd::LineEnd);
+    EXPECT_EQ(reader.FieldCount(), 2);
+    EXPECT_EQ(reader.Field(0), QByteArrayView("a"));
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.Field(0), QByteArrayView("c"));
+    EXPECT_FALSE(reader.Next());
+}
+
+// The quote rules read byte by byte, as plainly as they are stated: what the
+// reader's quicker ways of finding fields must agree with.
+std::vector<ReadRecord> ReadPlainly(const std::string &t)
+{
+    std::vector<ReadRecord> records;
+    const size_t n = t.size();
+    const auto endsField = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+    size_t pos = 0;
+    int line = 1;
+    while (pos < n) {
+        ReadRecord r{{}, line, 1, E::TextEnd};
+        for (;;) {
+            std::string value;
+            if (pos < n && t[pos] == '"') {
+                size_t p = pos + 1;
+                bool closed = false;
+                while (p < n) {
+                    if (t[p] == '"') {
+                        if (p + 1 < n && t[p + 1] == '"') {
+                            value += '"';
+                            p += 2;
+                            continue;
+                        }
+                        closed = true;
+                        ++p;
+                        while (p < n && !endsField(t[p]))
+                            value += t[p++];
+                        break;
+                    }
+                    if (t[p] == '\n' || (t[p] == '\r' && !(p + 1 < n && t[p + 1] == '\n')))
+                        ++r.lineCount;
+                    value += t[p++];
+                }
+                pos = p;
+                if (!closed) {
+                    r.fields.push_back(value);
+                    r.end = E::UnclosedQuote;
+                    records.push_back(r);
+                    return records;
+                }
+            } else {
+                while (pos < n && !endsField(t[pos]))
+                    value += t[pos++];
+            }
+            r.fields.push_back(value);
+            if (pos >= n) {
+                r.end = E::TextEnd;
+                break;
+            }
+            if (t[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            r.end = E::LineEnd;
+            pos += (t[pos] == '\r' && pos + 1 < n && t[pos + 1] == '\n') ? 2 : 1;
+            break;
+        }
+        line += r.lineCount;
+        records.push_back(r);
+    }
+    return records;
+}
+
+TEST(CsvReader, AgreesWithTheRulesReadByteByByte)
+{
+    const char alphabet[] = {'a', 'b', ',', '"', '\r', '\n'};
+    unsigned seed = 11;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int size = round % 61;
+        for (int i = 0; i < size; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Quotes rarer than letters, so that plain lines come often.
+            const unsigned pick = (seed >> 16) % 9;
+            text += alphabet[pick < 6 ? pick : pick % 2];
+        }
+        const std::vector<ReadRecord> got = ReadAll(text);
+        const std::vector<ReadRecord> want = ReadPlainly(text);
+        ASSERT_EQ(got.size(), want.size()) << text;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].fields, want[i].fields) << text << " record " << i;
+            EXPECT_EQ(got[i].line, want[i].line) << text << " record " << i;
+            EXPECT_EQ(got[i].lineCount, want[i].lineCount) << text << " record " << i;
+            EXPECT_EQ(got[i].end, want[i].end) << text << " record " << i;
+        }
+    }
+}
+
 } // namespace

@@ -111,6 +111,21 @@ TEST(FeedFile, CountsLinesAsTheLineBufferSplitsThem)
         buffer.SetUtf8Text(QByteArray(text));
         EXPECT_EQ(feedfile::CountLines(text), buffer.Count()) << text.toStdString();
     }
+    // Line ends at every place of the eight-byte steps the count takes, a CR
+    // LF pair across two of them included.
+    const char alphabet[] = {'a', '\r', '\n'};
+    unsigned seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text;
+        const int size = round % 40;
+        for (int i = 0; i < size; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % 3];
+        }
+        LineBuffer buffer;
+        buffer.SetUtf8Text(QByteArray(text));
+        ASSERT_EQ(feedfile::CountLines(text), buffer.Count()) << QByteArray(text).replace('\r', "<CR>").replace('\n', "<LF>").toStdString();
+    }
 }
 
 TEST(FeedFile, ReadsWholeFilesAndFailsOnMissingOnes)

@@ -35,10 +35,9 @@ QStringList ByRecordFields(const QByteArray &text, int max, bool &cut)
     cut = false;
     if (!reader.Next())
         return got;
-    std::vector<QByteArrayView> fields(static_cast<size_t>(max));
-    const int n = feedtext::RecordFields(reader, fields.data(), max, cut);
+    const int n = feedtext::RecordFields(reader, max, cut);
     for (int i = 0; i < n; ++i)
-        got << QString::fromUtf8(fields[size_t(i)]);
+        got << QString::fromUtf8(reader.FieldArray()[i]);
     return got;
 }
 

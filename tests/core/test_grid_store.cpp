@@ -38,6 +38,18 @@ TEST(GridStore, CellsLabelsAndClear)
         EXPECT_EQ(Row(s, r), (QStringList{"", "", "", ""}));
 }
 
+TEST(GridStore, RowTextIsItsCellsBackToBack)
+{
+    GridStore s(5, 3);
+    s.SetCell(1, 1, QStringLiteral("ab"));
+    s.SetCell(3, 1, QStringLiteral("中"));
+    s.SetCell(2, 0, QStringLiteral("x"));
+    EXPECT_EQ(s.RowTextUtf8(1), QByteArrayView(QStringLiteral("ab中").toUtf8()));
+    EXPECT_EQ(s.RowTextUtf8(0), QByteArrayView("x"));
+    EXPECT_TRUE(s.RowTextUtf8(2).isEmpty());
+    EXPECT_TRUE(s.RowTextUtf8(7).isEmpty());
+}
+
 TEST(GridStore, ShrunkColumnsComeBackEmpty)
 {
     GridStore s(4, 2);
