@@ -394,9 +394,15 @@ void GridStore::SetColCount(int cols)
         // again. Column 0 holds no stored cell, so no column at all keeps as
         // few cells as the label column alone.
         const int keep = std::max(cols - 1, 0);
-        for (int r = 0; r < RowCount(); ++r) {
+        // The scan stops at the last filled row: a loader narrows a table
+        // of millions of rows that holds only its header yet.
+        qsizetype unseen = m_filled;
+        for (int r = 0; r < RowCount() && unseen > 0; ++r) {
             const Row h = m_rows[size_t(r)];
-            if (!h || RowCellCount(h) <= keep)
+            if (!h)
+                continue;
+            --unseen;
+            if (RowCellCount(h) <= keep)
                 continue;
             if (IsView(h)) {
                 // A view keeps the fields before the cut, without empty ones
