@@ -385,8 +385,7 @@ int Measure(const QString &folder, const QString &fileName, bool withSave)
     // The same file with every field in quotes. Both loads replace a loaded
     // table, so the plain file is loaded again first.
     const QString quotedFolder = QDir(folder).filePath(QStringLiteral("quoted"));
-    QDir().mkpath(quotedFolder);
-    if (withSave && WriteQuotedCopy(QDir(folder).filePath(fileName), QDir(quotedFolder).filePath(fileName))) {
+    if (withSave && QDir().mkpath(quotedFolder) && WriteQuotedCopy(QDir(folder).filePath(fileName), QDir(quotedFolder).filePath(fileName))) {
         Print("reload_ms", TimedLoad(form, folder, fileName, &messages), "ms");
         Print("load_quoted_ms", TimedLoad(form, quotedFolder, fileName, &messages), "ms");
         Print("quoted_file_mb", double(QFileInfo(QDir(quotedFolder).filePath(fileName)).size()) / (1024.0 * 1024.0),
