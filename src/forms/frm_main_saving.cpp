@@ -87,6 +87,17 @@ bool WriteTable(const GridStore &store, const QString &path)
         used = 0;
         return ok;
     };
+    // Where length more bytes go: the chunk is written out first when they
+    // would not fit. nullptr when the writing failed.
+    const auto room = [&](qsizetype length) -> char * {
+        if (used + length > chunk.size()) {
+            if (!flush())
+                return nullptr;
+            if (length > chunk.size())
+                chunk.resize(length);
+        }
+        return chunk.data() + used;
+    };
     std::memcpy(chunk.data(), "\xEF\xBB\xBF", 3);
     used = 3;
     for (int r = 0; r < store.RowCount(); ++r) {
@@ -96,15 +107,11 @@ bool WriteTable(const GridStore &store, const QString &path)
         int commas = 0;
         if (store.SharedLine(r, line) && WritableAsItStands(line, commas) && commas < fields) {
             const qsizetype length = line.size() + (fields - 1 - commas) + 2;
-            if (used + length > chunk.size()) {
-                if (!flush()) {
-                    file.cancelWriting();
-                    return false;
-                }
-                if (length > chunk.size())
-                    chunk.resize(length);
+            char *out = room(length);
+            if (!out) {
+                file.cancelWriting();
+                return false;
             }
-            char *out = chunk.data() + used;
             std::memcpy(out, line.data(), size_t(line.size()));
             out += line.size();
             for (int c = commas + 1; c < fields; ++c)
@@ -136,15 +143,11 @@ bool WriteTable(const GridStore &store, const QString &path)
                 length += costs[size_t(i)];
             }
         }
-        if (used + length > chunk.size()) {
-            if (!flush()) {
-                file.cancelWriting();
-                return false;
-            }
-            if (length > chunk.size())
-                chunk.resize(length);
+        char *out = room(length);
+        if (!out) {
+            file.cancelWriting();
+            return false;
         }
-        char *out = chunk.data() + used;
         for (int c = 0; c < fields; ++c) {
             if (c > 0)
                 *out++ = ',';
