@@ -99,8 +99,10 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         else if (kind != feedfile::TextKind::Utf8 && bytes.size() > start)
             readable = ConfirmBox(QStringLiteral("確認"), EncodingQuestion(name, kind), 102) == 6;
     }
-    if (readable)
-        Memo1.SetUtf8Text(std::move(bytes), start);
+    if (readable) {
+        // Counting a big file's lines lets the window's events run too.
+        Memo1.SetUtf8Text(std::move(bytes), start, [&](qint64, qint64) { progress.Check(1, 1); });
+    }
     if (!readable || Memo1.Count() == INT_MAX) {
         Memo1.Clear();
         HideStatus();

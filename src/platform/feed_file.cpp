@@ -119,13 +119,15 @@ TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progres
     return kind;
 }
 
-qsizetype CountLines(QByteArrayView text)
+namespace {
+
+// The line ends in text: every LF, and every CR that no LF follows (a CR at
+// the very end is one). LFs are counted eight bytes at a time: a million-line
+// file has a million of them, and a search call per line would cost more than
+// the counting. CRs are few or, in CR LF files, each followed by its LF: they
+// are found by search.
+qsizetype CountLineEnds(QByteArrayView text)
 {
-    // A line ends at every LF and at every CR that no LF follows; text after
-    // the last line end is one more line. LFs are counted eight bytes at a
-    // time: a million-line file has a million of them, and a search call per
-    // line would cost more than the counting. CRs are few or, in CR LF files,
-    // each followed by its LF: they are found by search.
     const char *p = text.data();
     const qsizetype n = text.size();
     if (n == 0)
@@ -143,8 +145,30 @@ qsizetype CountLines(QByteArrayView text)
         if (cr + 1 == p + n || cr[1] != '\n')
             ++ends;
     }
-    const bool endsWithBreak = p[n - 1] == '\n' || p[n - 1] == '\r';
-    return ends + (endsWithBreak ? 0 : 1);
+    return ends;
+}
+
+} // namespace
+
+qsizetype CountLines(QByteArrayView text, const Progress &progress)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return 0;
+    qsizetype ends = 0;
+    for (qsizetype at = 0; at < n;) {
+        qsizetype end = std::min<qsizetype>(at + kPart, n);
+        // A part never ends between the CR and the LF of one line end.
+        if (end < n && text[end - 1] == '\r' && text[end] == '\n')
+            ++end;
+        ends += CountLineEnds(text.sliced(at, end - at));
+        at = end;
+        if (progress && n > kPart)
+            progress(at, n);
+    }
+    // Text after the last line end is one more line.
+    const char last = text[n - 1];
+    return ends + (last == '\n' || last == '\r' ? 0 : 1);
 }
 
 } // namespace feedfile

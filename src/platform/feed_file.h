@@ -47,6 +47,8 @@ bool IsValidUtf8(QByteArrayView text, const Progress &progress = {});
 
 // The number of lines of text as a line buffer splits it: at CR LF, CR and
 // LF; a line end at the very end adds no empty line.
-qsizetype CountLines(QByteArrayView text);
+// A big text is counted in parts, with the progress told after each (as done
+// out of the text's size).
+qsizetype CountLines(QByteArrayView text, const Progress &progress = {});
 
 } // namespace feedfile

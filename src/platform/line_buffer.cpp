@@ -29,9 +29,9 @@ QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
 
 // The lines of a text as CountLines gives them; a text of more lines than an
 // int counts gives INT_MAX, which no caller takes for a whole file.
-int LinesOf(QByteArrayView text)
+int LinesOf(QByteArrayView text, const feedfile::Progress &progress = {})
 {
-    return int(std::min<qsizetype>(feedfile::CountLines(text), INT_MAX));
+    return int(std::min<qsizetype>(feedfile::CountLines(text, progress), INT_MAX));
 }
 
 } // namespace
@@ -167,11 +167,11 @@ void LineBuffer::TakeText(QByteArray &&text, int count)
     m_nextCr = m_nextLf = -1;
 }
 
-void LineBuffer::SetUtf8Text(QByteArray &&text, qsizetype from)
+void LineBuffer::SetUtf8Text(QByteArray &&text, qsizetype from, const Progress &progress)
 {
     if (from > 0)
         text.remove(0, from);   // moves where the text begins, not the text
-    const int count = LinesOf(text);
+    const int count = LinesOf(text, progress);
     TakeText(std::move(text), count);
 }
 

@@ -52,7 +52,9 @@ public:
     // Replaces the lines by those of UTF-8 text from `from` on, splitting the
     // bytes in place: a loader that has read a file's bytes hands them over
     // without a second copy.
-    void SetUtf8Text(QByteArray &&text, qsizetype from = 0);
+    // The lines of a big text are counted in parts, with progress told after
+    // each.
+    void SetUtf8Text(QByteArray &&text, qsizetype from = 0, const Progress &progress = {});
     // Writes the encoding's byte order mark (none for Ansi), then every line
     // followed by CR LF. The old file is replaced only once the new one is
     // complete.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -102,6 +105,22 @@ TEST(FeedFile, ByteOrderMarksInsideTextAreKept)
     EXPECT_EQ(buffer[1], QStringLiteral("\uFEFFb"));
 }
 
+namespace {
+
+// Lines the plain way: a line ends at CR LF, CR or LF; text after the last
+// line end is one more line.
+qsizetype LinesByteByByte(QByteArrayView text)
+{
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines + (!text.isEmpty() && text.back() != '\n' && text.back() != '\r' ? 1 : 0);
+}
+
+} // namespace
+
 TEST(FeedFile, CountsLinesAsTheLineBufferSplitsThem)
 {
     const QByteArray texts[] = {"", "a", "a\n", "a\n\n", "\n", "\r\n", "\r", "\r\r\n", "a\rb\nc\r\nd", "a\r\n\r\n",
@@ -109,7 +128,8 @@ TEST(FeedFile, CountsLinesAsTheLineBufferSplitsThem)
     for (const QByteArray &text : texts) {
         LineBuffer buffer;
         buffer.SetUtf8Text(QByteArray(text));
-        EXPECT_EQ(feedfile::CountLines(text), buffer.Count()) << text.toStdString();
+        EXPECT_EQ(feedfile::CountLines(text), LinesByteByByte(text)) << text.toStdString();
+        EXPECT_EQ(buffer.Count(), LinesByteByByte(text)) << text.toStdString();
     }
     // Line ends at every place of the eight-byte steps the count takes, a CR
     // LF pair across two of them included.
@@ -122,10 +142,30 @@ TEST(FeedFile, CountsLinesAsTheLineBufferSplitsThem)
             seed = seed * 1103515245u + 12345u;
             text += alphabet[(seed >> 16) % 3];
         }
-        LineBuffer buffer;
-        buffer.SetUtf8Text(QByteArray(text));
-        ASSERT_EQ(feedfile::CountLines(text), buffer.Count()) << QByteArray(text).replace('\r', "<CR>").replace('\n', "<LF>").toStdString();
+        ASSERT_EQ(feedfile::CountLines(text), LinesByteByByte(text)) << QByteArray(text).replace('\r', "<CR>").replace('\n', "<LF>").toStdString();
     }
+}
+
+TEST(FeedFile, CountsABigTextInPartsWithProgress)
+{
+    // A CR LF pair across the end of the first part, and a lone CR at the
+    // end of the second, count as one line end each.
+    QByteArray text(3 * feedfile::kPart, 'a');
+    text[feedfile::kPart - 1] = '\r';
+    text[feedfile::kPart] = '\n';
+    text[2 * feedfile::kPart - 1] = '\r';
+    text[2 * feedfile::kPart] = 'b';
+    text[100] = '\n';
+    std::vector<qint64> told;
+    EXPECT_EQ(feedfile::CountLines(text, [&](qint64 done, qint64 total) {
+                  EXPECT_EQ(total, text.size());
+                  told.push_back(done);
+              }),
+              4);
+    EXPECT_EQ(LinesByteByByte(text), 4);
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.back(), text.size());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 TEST(FeedFile, ReadsWholeFilesAndFailsOnMissingOnes)
