@@ -3,6 +3,7 @@
 
 #include "platform/code_page.h"
 #include "platform/feed_text.h"
+#include "platform/word_bytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -178,11 +179,10 @@ bool HasControls(QByteArrayView text)
     while (end - p >= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
-        const uint64_t below = (w - 0x2020202020202020ULL) & ~w & 0x8080808080808080ULL;
-        if (below) {
+        if (bytes::HasByteBelow(w, 0x20) || bytes::ZeroBytes(w ^ (bytes::kOnes * 0x7F))) {
             for (int i = 0; i < 8; ++i) {
                 const unsigned char c = p[i];
-                if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n'))
+                if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
                     return true;
             }
         }

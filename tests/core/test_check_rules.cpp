@@ -111,6 +111,8 @@ std::vector<Case> Cases()
          "line_break_in_value", "stops.txt", 4, ""},
         {"control_character", SetLine("stops.txt", 4, "S2_1,,市役所\x01,,35.690000,139.770000,Z1,,0,,,"),
          "control_character", "stops.txt", 4, ""},
+        {"delete_character", SetLine("stops.txt", 4, "S2_1,,\x7F市役所前,,35.690000,139.770000,Z1,,0,,,"),
+         "control_character", "stops.txt", 4, ""},
         {"blank_line", InsertLine("trips.txt", 3, ""), "empty_row", "trips.txt", 3, ""},
         {"commas_only", InsertLine("trips.txt", 3, ",,,,,,,,,,,,"), "empty_row", "trips.txt", 3, ""},
         {"two_feed_infos", AddLine("feed_info.txt", "みなと交通,https://bus.example.jp/,ja,20260401,20270331,2"),
