@@ -1,6 +1,8 @@
 // Records of feed text with the double-quote rules of CSV.
 #include "platform/csv_reader.h"
 
+#include "platform/word_bytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -9,11 +11,6 @@
 namespace csv {
 
 namespace {
-
-inline bool EndsField(char c)
-{
-    return c == ',' || c == '\r' || c == '\n';
-}
 
 // The bytes that end an unquoted field, as a table: one load per byte.
 struct FieldEnds
@@ -80,13 +77,9 @@ bool RecordReader::Next()
     qsizetype field = pos;   // where the current field starts
     qsizetype lineEnd = n;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr uint64_t kHigh = 0x8080808080808080ULL;
     // Comma, CR and LF all lie below '-': a mask of the bytes below it finds
     // them together, and in feed text (digits, letters, times, multi-byte
-    // characters) few other bytes. 0x80 in every such byte of w.
-    const auto low = [](uint64_t w) { return ~(((w & kLow) + kOnes * (0x80 - '-')) | w) & kHigh; };
+    // characters) few other bytes.
     for (qsizetype p = pos; p < n && lineEnd == n; p += 8) {
         uint64_t w;
         if (n - p >= 8) {
@@ -96,7 +89,7 @@ bool RecordReader::Next()
             w = ~uint64_t(0);
             std::memcpy(&w, s + p, size_t(n - p));
         }
-        for (uint64_t marks = low(w); marks; marks &= marks - 1) {
+        for (uint64_t marks = bytes::BytesBelow(w, '-'); marks; marks &= marks - 1) {
             const qsizetype e = p + std::countr_zero(marks) / 8;
             const char c = s[e];
             if (c == ',') {
@@ -252,7 +245,7 @@ void RecordReader::ReadQuoted(FieldSpan &f)
         // kept, so that no byte of the file is lost.
         const qsizetype close = p;
         qsizetype q = close + 1;
-        while (q < n && !EndsField(s[q]))
+        while (q < n && !kFieldEnd.ends[static_cast<unsigned char>(s[q])])
             ++q;
         if (q > close + 1) {
             f.stray = true;
@@ -280,16 +273,11 @@ bool NeedsQuotes(QByteArrayView value)
     // four bytes all lie below '-', and most text (digits, letters, times,
     // multi-byte characters) holds no byte that low, which one test tells;
     // only a word that does is looked at closely.
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHigh = 0x8080808080808080ULL;
-    const auto has = [](uint64_t w, uint64_t pattern) {
-        const uint64_t t = w ^ pattern;
-        return (t - kOnes) & ~t & kHigh;
-    };
-    const auto special = [&](uint64_t w) {
-        if (((w - kOnes * '-') & ~w & kHigh) == 0)
+    const auto special = [](uint64_t w) {
+        if (!bytes::HasByteBelow(w, '-'))
             return false;
-        return (has(w, kOnes * ',') | has(w, kOnes * '"') | has(w, kOnes * '\r') | has(w, kOnes * '\n')) != 0;
+        return (bytes::ZeroBytes(w ^ (bytes::kOnes * ',')) | bytes::ZeroBytes(w ^ (bytes::kOnes * '"'))
+                | bytes::ZeroBytes(w ^ (bytes::kOnes * '\r')) | bytes::ZeroBytes(w ^ (bytes::kOnes * '\n'))) != 0;
     };
     const char *p = value.data();
     qsizetype left = value.size();

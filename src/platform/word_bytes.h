@@ -26,6 +26,12 @@ constexpr int CountZeroBytes(quint64 x)
     return int(((ZeroBytes(x) >> 7) * kOnes) >> 56);
 }
 
+// The high bit of every byte of x that is below n (n at most 128), exactly.
+constexpr quint64 BytesBelow(quint64 x, unsigned n)
+{
+    return ~(((x & kLows) + kOnes * (0x80 - n)) | x) & kHighs;
+}
+
 // Whether some byte of x is below n (n at most 128).
 constexpr bool HasByteBelow(quint64 x, unsigned n)
 {
