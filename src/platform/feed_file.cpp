@@ -16,11 +16,6 @@ namespace feedfile {
 
 namespace {
 
-bool StartsWith(QByteArrayView bytes, QByteArrayView mark)
-{
-    return bytes.size() >= mark.size() && bytes.first(mark.size()) == mark;
-}
-
 // UTF-16 after its mark; false for an odd byte count or an unpaired surrogate.
 bool DecodeUtf16(QByteArrayView bytes, bool bigEndian, QString &out)
 {
@@ -101,14 +96,14 @@ bool IsValidUtf8(QByteArrayView text, const Progress &progress)
 
 TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progress)
 {
-    start = StartsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+    start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (IsValidUtf8(QByteArrayView(bytes).sliced(start), progress))
         return TextKind::Utf8;
     start = 0;
     QString text;
     TextKind kind = TextKind::Unknown;
-    const bool little = StartsWith(bytes, "\xFF\xFE");
-    if (little || StartsWith(bytes, "\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (little || bytes.startsWith("\xFE\xFF")) {
         if (DecodeUtf16(QByteArrayView(bytes).sliced(2), !little, text))
             kind = TextKind::Utf16;
     } else if (codepage::DecodeCp932Strictly(bytes, text)) {

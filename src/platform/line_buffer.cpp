@@ -14,11 +14,6 @@
 
 namespace {
 
-bool StartsWith(QByteArrayView bytes, const char *mark, int n)
-{
-    return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
-}
-
 // bytes after the file's byte order mark: a second U+FEFF is text.
 QString DecodeUtf16(QByteArrayView bytes, bool bigEndian)
 {
@@ -188,13 +183,13 @@ bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding, const Prog
     if (!feedfile::ReadWholeFile(path, bytes, progress))
         return false;
 
-    const bool utf8Mark = StartsWith(bytes, "\xEF\xBB\xBF", 3);
+    const bool utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
     if (encoding == Encoding::ByMark) {
         if (utf8Mark)
             encoding = Encoding::Utf8;
-        else if (StartsWith(bytes, "\xFF\xFE", 2))
+        else if (bytes.startsWith("\xFF\xFE"))
             encoding = Encoding::Utf16LE;
-        else if (StartsWith(bytes, "\xFE\xFF", 2))
+        else if (bytes.startsWith("\xFE\xFF"))
             encoding = Encoding::Utf16BE;
         else
             encoding = Encoding::Ansi;
@@ -212,7 +207,7 @@ bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding, const Prog
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         const bool big = encoding == Encoding::Utf16BE;
-        const qsizetype from = StartsWith(bytes, big ? "\xFE\xFF" : "\xFF\xFE", 2) ? 2 : 0;
+        const qsizetype from = bytes.startsWith(big ? "\xFE\xFF" : "\xFF\xFE") ? 2 : 0;
         SetText(DecodeUtf16(QByteArrayView(bytes).sliced(from), big));
         return true;
     }
