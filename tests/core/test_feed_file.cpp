@@ -94,7 +94,7 @@ TEST(FeedFile, Cp932KeepsEveryByteBelow0x80)
     // control characters 0x1A, 0x1C and 0x7F included.
     for (int b = 0; b < 0x80; ++b) {
         const char c = char(b);
-        const QString want(QChar(char16_t(b)));
+        const QString want = QChar(char16_t(b));
         const struct
         {
             QByteArray bytes;
