@@ -670,6 +670,7 @@ TEST(FindingsPageAlone, ARuleOfThousandsStaysOneLine)
     const QModelIndex warning = page.Filter->index(2, 0);
     EXPECT_FALSE(view->viewport()->rect().intersects(view->visualRect(warning)));
     const QPoint at = view->visualRect(many).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(view->isExpanded(many));
     EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(warning)));
@@ -689,7 +690,9 @@ TEST(FindingsPageAlone, ARuleOfThousandsStaysOneLine)
     EXPECT_EQ(activated, std::vector<int>{5});
 
     // A new result opens every rule again and clears the note.
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(page.Filter->index(0, 0)).center());
+    const QPoint first = view->visualRect(page.Filter->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
     EXPECT_FALSE(view->isExpanded(page.Filter->index(0, 0)));
     page.ShowResult(result, QString(), QString());
     EXPECT_TRUE(view->isExpanded(page.Filter->index(0, 0)));

@@ -39,11 +39,15 @@ protected:
         f->Timer1->stop();
         f->Timer2->stop();
         f->activateWindow();
+        f->grid1->setFocus();
         QApplication::processEvents();
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        QApplication::processEvents();
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : f->focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), mods);
     }
     void OpenFindBar()
     {
