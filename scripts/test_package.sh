@@ -50,6 +50,9 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev
   || { appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"; fail "metainfo"; }
 grep -qx "Exec=gtfs-jp-editor %f" "$root/usr/share/applications/$id.desktop" || fail "Exec line"
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "Icon line"
+# Feed files only: an entry that claims folders becomes the file manager for
+# them, so opening a folder from the program would start the program again.
+grep -qx "MimeType=text/csv;" "$root/usr/share/applications/$id.desktop" || fail "MimeType line"
 for size in 32 48 64 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "$size x $size" \
     || fail "icon ${size}x$size is not that size"

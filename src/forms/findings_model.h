@@ -1,40 +1,67 @@
-// The findings of one check as a table for the findings page: severity, file,
-// line, field, message and rule, one finding a row, and the proxy that sorts
-// them and filters them by severity, file and text.
+// The findings of one check as a tree for the findings page: one line per
+// rule (severity, title and how many findings it made), opened to show its
+// findings, one a line: severity, file, row, field, message and rule. The
+// proxy sorts them and filters them by severity, file and text.
 #pragma once
 
 #include "check/finding.h"
 
-#include <QAbstractTableModel>
+#include <QAbstractItemModel>
 #include <QSortFilterProxyModel>
 
 #include <array>
+#include <map>
 #include <vector>
 
-class FindingsModel : public QAbstractTableModel
+class FindingsModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
     enum Column { ColSeverity, ColFile, ColLine, ColField, ColMessage, ColRule, ColumnCount };
-    // The value a column sorts by (numbers for severity and line).
+    // The value a column sorts by (numbers for severity and row).
     static constexpr int SortRole = Qt::UserRole;
 
     explicit FindingsModel(QObject *parent = nullptr);
 
-    void SetFindings(std::vector<check::Finding> findings);
+    // counts: every finding counted by rule code, kept or not; a code missing
+    // there counts its kept findings.
+    void SetFindings(std::vector<check::Finding> findings, const std::map<QString, qint64> &counts = {});
     const std::vector<check::Finding> &Findings() const { return m_findings; }
-    const check::Finding &At(int row) const { return m_findings[size_t(row)]; }
-    // The rule's Japanese title, or its code when the rule list lacks it.
-    const QString &RuleTitle(int row) const { return m_titles[size_t(row)]; }
+    int FindingCount() const { return int(m_findings.size()); }
+    int GroupCount() const { return int(m_groups.size()); }
 
+    // The finding of an index of this model; null for a rule's line.
+    const check::Finding *FindingAt(const QModelIndex &index) const;
+    bool IsGroup(const QModelIndex &index) const { return index.isValid() && index.internalId() == 0; }
+    // The rule code of a rule's line or of a finding.
+    QString CodeAt(const QModelIndex &index) const;
+    // The rule's Japanese title, or its code when the rule list lacks it.
+    QString RuleTitle(const QModelIndex &index) const;
+    // The line of a rule: its place among the rules, for sorting.
+    int GroupOrder(const QModelIndex &group) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    struct Group
+    {
+        QString code;
+        QString title;
+        check::Severity severity = check::Severity::Error;
+        qint64 count = 0;
+        int order = 0;              // severity first, then the rule list's order
+        std::vector<int> findings;  // indexes into m_findings, in the checker's order
+    };
+    QVariant GroupData(const Group &group, int column, int role) const;
+    QVariant FindingData(const check::Finding &f, const Group &group, int column, int role) const;
+
     std::vector<check::Finding> m_findings;
-    std::vector<QString> m_titles;
+    std::vector<Group> m_groups;
 };
 
 class FindingsFilter : public QSortFilterProxyModel
@@ -51,9 +78,15 @@ public:
     // Only the findings whose file, field, message, rule title or code holds
     // text (case ignored); empty shows all.
     void SetText(const QString &text);
+    // How many findings the filter lets through, over all rules.
+    int ShownFindings() const;
 
 protected:
+    // A rule's line stays while one of its findings does.
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Rules keep their order (severity, then the rule list's) for every
+    // column but the severity's; the findings of a rule sort by the column.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     FindingsModel *m_source;

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -26,22 +26,26 @@ namespace {
 const QColor kTitleGreen(0, 128, 0);
 const QColor kDarkRed(187, 0, 0);
 
-// Enter on a row does what a double-click does.
-class FindingsTable : public QTableView
+// Enter on a finding does what a double-click does; on a rule's line it
+// opens or closes the line, as a double-click does.
+class FindingsTree : public QTreeView
 {
 public:
-    using QTableView::QTableView;
+    using QTreeView::QTreeView;
     std::function<void(const QModelIndex &)> onEnter;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()
-            && onEnter) {
-            onEnter(currentIndex());
+        const QModelIndex current = currentIndex();
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current.isValid()) {
+            if (!current.parent().isValid())
+                setExpanded(current.siblingAtColumn(0), !isExpanded(current.siblingAtColumn(0)));
+            else if (onEnter)
+                onEnter(current);
             return;
         }
-        QTableView::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
     }
 };
 
@@ -57,7 +61,8 @@ QCheckBox *SeverityBox(QWidget *parent, const char *name, const QString &text, c
 
 QString Count(const char *colour, const QString &label, qint64 n)
 {
-    return QStringLiteral("<span style=\"color:%1\">%2 %3件</span>").arg(QLatin1String(colour), label).arg(n);
+    return QStringLiteral("<span style=\"color:%1\">%2 %3件</span>")
+        .arg(QLatin1String(colour), label, QString::number(n));
 }
 
 } // namespace
@@ -85,61 +90,74 @@ FindingsPage::FindingsPage(QWidget *parent)
     Label_counts->setObjectName(QStringLiteral("Label_counts"));
     Label_counts->setFont(ui::Font(20, true));
     Label_counts->setTextFormat(Qt::RichText);
+    Label_counts->setWordWrap(true);
+    Label_note = new QLabel(this);
+    Label_note->setObjectName(QStringLiteral("Label_note"));
+    Label_note->setFont(ui::Font(13, true));
+    Label_note->setWordWrap(true);
+    Label_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ui::SetTextColour(Label_note, kTitleGreen);
+    Label_note->hide();
     texts->addWidget(Label_target);
     texts->addWidget(Label_counts);
+    texts->addWidget(Label_note);
     top->addLayout(texts, 1);
     btn_open_report = new QPushButton(QStringLiteral("レポートを開く"), this);
     btn_open_report->setObjectName(QStringLiteral("btn_open_report"));
     btn_open_report->setFont(ui::Font(14, true));
     ui::SetTextColour(btn_open_report, QColor(0, 128, 255));
-    btn_open_report->setMinimumSize(170, 40);
+    btn_open_report->setMinimumSize(150, 40);
     btn_open_report->setEnabled(false);
     btn_open_report->setToolTip(QStringLiteral("チェック結果のページ（chk.html）をブラウザで開きます。"));
     top->addWidget(btn_open_report, 0, Qt::AlignTop);
     page->addLayout(top);
 
+    // The filter row gives way in a narrow window: the file choice and the
+    // text box shrink to a few characters, and the count wraps.
     auto *filters = new QHBoxLayout;
-    filters->setSpacing(10);
+    filters->setSpacing(8);
     chk_error = SeverityBox(this, "chk_error", QStringLiteral("エラー"), QColor(198, 40, 40));
     chk_warning = SeverityBox(this, "chk_warning", QStringLiteral("警告"), QColor(178, 106, 0));
     chk_info = SeverityBox(this, "chk_info", QStringLiteral("情報"), QColor(30, 115, 190));
     filters->addWidget(chk_error);
     filters->addWidget(chk_warning);
     filters->addWidget(chk_info);
-    filters->addSpacing(16);
+    filters->addSpacing(8);
     auto *fileLabel = new QLabel(QStringLiteral("ファイル："), this);
     fileLabel->setFont(ui::Font(12));
     filters->addWidget(fileLabel);
     cmb_findings_file = new QComboBox(this);
     cmb_findings_file->setObjectName(QStringLiteral("cmb_findings_file"));
     cmb_findings_file->setFont(ui::Font(12));
-    cmb_findings_file->setMinimumWidth(200);
-    cmb_findings_file->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cmb_findings_file->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb_findings_file->setMinimumContentsLength(10);
+    cmb_findings_file->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     cmb_findings_file->setMaxVisibleItems(25);
-    filters->addWidget(cmb_findings_file);
-    filters->addSpacing(16);
+    filters->addWidget(cmb_findings_file, 2);
+    filters->addSpacing(8);
     edt_findings_filter = new QLineEdit(this);
     edt_findings_filter->setObjectName(QStringLiteral("edt_findings_filter"));
     edt_findings_filter->setFont(ui::Font(12));
     edt_findings_filter->setPlaceholderText(QStringLiteral("内容・項目・ルールで絞り込み"));
     edt_findings_filter->setClearButtonEnabled(true);
-    edt_findings_filter->setMinimumWidth(260);
-    filters->addWidget(edt_findings_filter);
+    edt_findings_filter->setMinimumWidth(120);
+    filters->addWidget(edt_findings_filter, 3);
     Label_shown = new QLabel(this);
     Label_shown->setObjectName(QStringLiteral("Label_shown"));
     Label_shown->setFont(ui::Font(12));
-    filters->addWidget(Label_shown);
-    filters->addStretch(1);
+    Label_shown->setWordWrap(true);
+    Label_shown->setMinimumWidth(90);
+    filters->addWidget(Label_shown, 1);
     page->addLayout(filters);
 
     Model = new FindingsModel(this);
     Filter = new FindingsFilter(Model, this);
-    auto *table = new FindingsTable(this);
-    table->onEnter = [this](const QModelIndex &index) {
+    auto *tree = new FindingsTree(this);
+    tree->onEnter = [this](const QModelIndex &index) {
         if (const check::Finding *f = FindingAt(index))
             emit FindingActivated(*f);
     };
-    grid_findings = table;
+    grid_findings = tree;
     grid_findings->setObjectName(QStringLiteral("grid_findings"));
     grid_findings->setFont(ui::Font(12));
     grid_findings->setModel(Filter);
@@ -149,11 +167,15 @@ FindingsPage::FindingsPage(QWidget *parent)
     grid_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_findings->setAlternatingRowColors(true);
     grid_findings->setWordWrap(false);
-    grid_findings->verticalHeader()->setDefaultSectionSize(22);
-    grid_findings->verticalHeader()->hide();
-    QHeaderView *header = grid_findings->horizontalHeader();
+    grid_findings->setUniformRowHeights(true);
+    grid_findings->setAllColumnsShowFocus(true);
+    grid_findings->setIndentation(16);
+    // A double-click on a rule's line opens or closes it.
+    grid_findings->setExpandsOnDoubleClick(true);
+    QHeaderView *header = grid_findings->header();
     header->setHighlightSections(false);
-    header->resizeSection(FindingsModel::ColSeverity, 64);
+    header->setStretchLastSection(false);
+    header->resizeSection(FindingsModel::ColSeverity, 84);
     header->resizeSection(FindingsModel::ColFile, 170);
     header->resizeSection(FindingsModel::ColLine, 64);
     header->resizeSection(FindingsModel::ColField, 150);
@@ -161,6 +183,7 @@ FindingsPage::FindingsPage(QWidget *parent)
     // The message takes what the other columns leave; its whole text is in
     // its tooltip.
     header->setSectionResizeMode(FindingsModel::ColMessage, QHeaderView::Stretch);
+    header->setMinimumSectionSize(40);
     page->addWidget(grid_findings, 1);
 
     Label_hint = new QLabel(this);
@@ -189,6 +212,17 @@ FindingsPage::FindingsPage(QWidget *parent)
     connect(grid_findings, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (const check::Finding *f = FindingAt(index))
             emit FindingActivated(*f);
+    });
+    // What the user closed stays closed while the filter changes.
+    connect(grid_findings, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_closedRules.insert(Model->CodeAt(Filter->mapToSource(index))); });
+    connect(grid_findings, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_closedRules.remove(Model->CodeAt(Filter->mapToSource(index))); });
+    connect(Filter, &QAbstractItemModel::modelReset, this, [this] { ShapeRuleLines(); });
+    connect(Filter, &QAbstractItemModel::layoutChanged, this, [this] { ShapeRuleLines(); });
+    connect(Filter, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent) {
+        if (!parent.isValid())
+            ShapeRuleLines();
     });
     connect(btn_open_report, &QPushButton::clicked, this, [this] { emit ReportRequested(); });
 }
@@ -244,10 +278,15 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     }
     Filter->SetFile(QString(), true);
 
-    // A fresh result shows its errors first, then warnings, then notes, each
-    // in the checker's order (by file, line and field): the sort is stable.
-    Model->SetFindings(result.findings);
+    // A fresh result shows the rules of errors first, then of warnings, then
+    // of notes, each in the rule list's order, all of them open; a rule's
+    // findings in the checker's order (by file, line and field): the sort is
+    // stable.
+    m_closedRules.clear();
+    Model->SetFindings(result.findings, result.countByCode);
     grid_findings->sortByColumn(FindingsModel::ColSeverity, Qt::AscendingOrder);
+    ShapeRuleLines();
+    SetNote(QString());
     UpdateShownCount();
     if (Filter->rowCount() > 0)
         grid_findings->scrollToTop();
@@ -258,18 +297,22 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     else if (result.zip)
         Label_hint->setText(QStringLiteral("zipファイルの中のファイルは、ここからは開けません。"));
     else
-        Label_hint->setText(QStringLiteral("行をダブルクリックすると、そのファイルを開いて該当するセルに移動します。"));
+        Label_hint->setText(QStringLiteral("指摘をダブルクリックすると、そのファイルを開いて該当するセルに移動します。"
+                                           "ルールの行のダブルクリックで、一覧を開閉します。"));
     ui::SetTextColour(Label_hint, reportError.isEmpty() ? kTitleGreen : kDarkRed);
+}
+
+void FindingsPage::SetNote(const QString &note)
+{
+    Label_note->setText(note);
+    Label_note->setVisible(!note.isEmpty());
 }
 
 const check::Finding *FindingsPage::FindingAt(const QModelIndex &viewIndex) const
 {
-    if (!viewIndex.isValid())
+    if (!viewIndex.isValid() || viewIndex.model() != Filter)
         return nullptr;
-    const QModelIndex source = Filter->mapToSource(viewIndex);
-    if (!source.isValid() || source.row() >= Model->rowCount())
-        return nullptr;
-    return &Model->At(source.row());
+    return Model->FindingAt(Filter->mapToSource(viewIndex));
 }
 
 void FindingsPage::ApplyFileFilter()
@@ -284,8 +327,21 @@ void FindingsPage::ApplyFileFilter()
 
 void FindingsPage::UpdateShownCount()
 {
-    const int shown = Filter->rowCount();
-    const int all = Model->rowCount();
+    const int shown = Filter->ShownFindings();
+    const int all = Model->FindingCount();
     Label_shown->setText(shown == all ? QStringLiteral("%1件を表示").arg(all)
-                                      : QStringLiteral("%1件中 %2件を表示").arg(all).arg(shown));
+                                      : QStringLiteral("%1件中 %2件を表示").arg(QString::number(all), QString::number(shown)));
+}
+
+void FindingsPage::ShapeRuleLines()
+{
+    for (int g = 0; g < Filter->rowCount(); ++g) {
+        const QModelIndex rule = Filter->index(g, 0);
+        grid_findings->setFirstColumnSpanned(g, QModelIndex(), true);
+        const bool open = !m_closedRules.contains(Model->CodeAt(Filter->mapToSource(rule)));
+        if (grid_findings->isExpanded(rule) != open) {
+            const QSignalBlocker quiet(grid_findings);
+            grid_findings->setExpanded(rule, open);
+        }
+    }
 }

@@ -1,10 +1,12 @@
-// The page "チェック結果": what the last check found, as a table that sorts by
-// any column and filters by severity, file and text, with the counts by
+// The page "チェック結果": what the last check found, one line per rule opened
+// to show its findings, sorted by severity and then the rules' order (or by
+// a column) and filtered by severity, file and text, with the counts by
 // severity above it and a button that opens the report page.
 #pragma once
 
 #include "check/checker.h"
 
+#include <QSet>
 #include <QWidget>
 
 class FindingsFilter;
@@ -15,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
-class QTableView;
+class QTreeView;
 
 class FindingsPage : public QWidget
 {
@@ -27,8 +29,12 @@ public:
     // was not, reportError then says why).
     void ShowResult(const check::Result &result, const QString &reportPath, const QString &reportError);
 
-    // The finding of a row of the table as shown (sorted and filtered); null
-    // outside the table.
+    // A line under the counts (hidden while empty) that says how the check
+    // was made; ShowResult clears it, so it is set after the result.
+    void SetNote(const QString &note);
+
+    // The finding of a line of the tree as shown (sorted and filtered); null
+    // for a rule's line and outside the tree.
     const check::Finding *FindingAt(const QModelIndex &viewIndex) const;
     // The checked feed and whether it was a zip; empty before the first check.
     const QString &CheckedPath() const { return m_path; }
@@ -37,26 +43,32 @@ public:
 
     QLabel *Label_target = nullptr;    // what was checked, and when
     QLabel *Label_counts = nullptr;    // counts by severity
+    QLabel *Label_note = nullptr;      // SetNote's line
     QPushButton *btn_open_report = nullptr;
     QCheckBox *chk_error = nullptr;
     QCheckBox *chk_warning = nullptr;
     QCheckBox *chk_info = nullptr;
     QComboBox *cmb_findings_file = nullptr;
     QLineEdit *edt_findings_filter = nullptr;
-    QLabel *Label_shown = nullptr;     // how many rows the filter lets through
-    QTableView *grid_findings = nullptr;
+    QLabel *Label_shown = nullptr;     // how many findings the filter lets through
+    QTreeView *grid_findings = nullptr;
     QLabel *Label_hint = nullptr;
     FindingsModel *Model = nullptr;
     FindingsFilter *Filter = nullptr;
 
 signals:
-    // A row of the table was double-clicked (or Enter pressed on it).
+    // A finding was double-clicked (or Enter pressed on it).
     void FindingActivated(const check::Finding &finding);
     void ReportRequested();
 
 private:
     void ApplyFileFilter();
     void UpdateShownCount();
+    // Stretches every rule's line over the columns and opens it, unless the
+    // user closed it.
+    void ShapeRuleLines();
+
+    QSet<QString> m_closedRules;
 
     QString m_path;
     bool m_zip = false;

@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 

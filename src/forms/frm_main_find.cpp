@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,19 @@ void TForm1::GoToShow(QObject *)
     grid1->ShowCurrent();
     FindBar1->Edit_row->setFocus();
     FindBar1->Edit_row->selectAll();
+}
+
+// Esc closes the open find bar wherever the focus is in the window. It comes
+// here only when no widget took it on the way: an open cell editor cancels
+// its edit first, and a modal box is a window of its own.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && FindBar1
+        && !FindBar1->isHidden()) {
+        FindCloseClick(FindBar1);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm1::FindCloseClick(QObject *)
@@ -217,6 +231,8 @@ void TForm1::GoToRowClick(QObject *)
     const int last = grid1->RowCount() - 1;
     const int row = int(std::clamp<qint64>(wanted, 1, std::max(last, 1)));
     grid1->MoveTo(grid1->Col(), row);
-    FindBar1->SetResult(row == wanted ? QString() : QStringLiteral("%1行目へ移動しました（1〜%2行）").arg(row).arg(last));
+    FindBar1->SetResult(row == wanted ? QString()
+                                      : QStringLiteral("%1行目へ移動しました（1〜%2行）")
+                                            .arg(QString::number(row), QString::number(last)));
     grid1->setFocus();
 }

@@ -148,6 +148,7 @@ public:
     QAction *act_find = nullptr;      // Ctrl+F
     QAction *act_replace = nullptr;   // Ctrl+H
     QAction *act_goto = nullptr;      // Ctrl+G
+    QAction *act_save = nullptr;      // Ctrl+S, as the save button
 
     // Whether the grid's menu opens on a right click (off in copy mode).
     bool PopupMenu_gridAutoPopup = true;
@@ -250,6 +251,10 @@ public:
     void btn_createClick(QObject *Sender);
     void btn_v_checkClick(QObject *Sender);
     void BitBtn9Click(QObject *Sender);
+    // The texts that describe the checks on both pages: the outside
+    // validator's while it is installed, else the built-in checker's with the
+    // folder its report goes to. Looked up at start-up and at every check.
+    void ShowCheckerTexts();
     // The built-in checker: started by both checks, shown on TabSheet4.
     bool StartBuiltinCheck(const QString &Path);
     void grid_findingsDblClick(QObject *Sender, const check::Finding &Finding);
@@ -278,6 +283,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

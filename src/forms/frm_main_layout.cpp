@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -143,6 +144,7 @@ void TForm1::BuildLayout()
     BuildCheckResults();
     BuildUndo();
     BuildFindBar();
+    ShowCheckerTexts();
     TabSheet1->installEventFilter(this);
     Panel1->installEventFilter(this);
     Panel3->installEventFilter(this);
@@ -283,10 +285,12 @@ void TForm1::BuildHelpArea()
                          11, kGreen);
     BitBtn4 = MakeButton(Panel4, "BitBtn4", QStringLiteral("無償で使えるバスダイヤ編成支援システム"), 7, 44, 235, 32,
                          11, QColor(0, 128, 128));
-    // The link buttons act on the mouse only.
+    // The link buttons act on the mouse only. The folder button is still a
+    // tab stop of the header, between 更新 and 最前面表示, but a click does
+    // not take the focus.
     BitBtn3->setFocusPolicy(Qt::NoFocus);
     BitBtn4->setFocusPolicy(Qt::NoFocus);
-    btn_ex_open->setFocusPolicy(Qt::NoFocus);
+    btn_ex_open->setFocusPolicy(Qt::TabFocus);
     if (kMakerTimetablePlannerUrl.isEmpty()) {
         BitBtn4->setEnabled(false);
         BitBtn4->setToolTip(QStringLiteral("このページはまだ用意されていません。"));
@@ -445,6 +449,19 @@ void TForm1::BindEvents()
     connect(DriveComboBox1, &DriveComboBox::DriveChanged, this, [this] { DriveComboBox1Change(DriveComboBox1); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(btn_save, &QPushButton::clicked, this, [this] { btn_saveClick(btn_save); });
+    // Ctrl+S is the save button from anywhere in the window: a text being
+    // typed goes into its cell first, as a click on the button takes the
+    // focus from the cell editor, and nothing happens while the button is off.
+    act_save = new QAction(this);
+    act_save->setObjectName(QStringLiteral("act_save"));
+    act_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(act_save);
+    connect(act_save, &QAction::triggered, this, [this] {
+        if (!btn_save->isEnabled())
+            return;
+        grid1->CommitEdit();
+        btn_saveClick(btn_save);
+    });
     connect(btn_add_y, &QPushButton::clicked, this, [this] { btn_add_yClick(btn_add_y); });
 
     connect(menu_ins, &QAction::triggered, this, [this] { menu_insClick(menu_ins); });

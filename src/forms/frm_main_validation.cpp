@@ -10,11 +10,14 @@
 
 #include "forms/ui_helpers.h"
 #include "platform/check_script.h"
+#include "tools/line_tools.h"
 #include "tools/program_files.h"
 #include "tools/vbfunc.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -46,8 +49,44 @@ void WriteAndStartCheck(const QString &feed)
 
 } // namespace
 
+void TForm1::ShowCheckerTexts()
+{
+    const bool validator = ValidatorInstalledBesideProgram();
+    // Where the report goes, without creating the data folder for it.
+    const QString folder = QDir::toNativeSeparators(ChooseBesideProgramDir(ExeDir(), UserDataDir()));
+    const auto put = [](QLabel *label, const QString &text) {
+        label->setText(text);
+        label->adjustSize();
+    };
+    if (validator) {
+        put(Label5, QStringLiteral("feedvalidatorでのチェック"));
+        put(Label6, QStringLiteral("（全角文字のフォルダ禁止）"));
+        put(Label10, QStringLiteral("FeedValidator(バージョン1.2.15)を利用してチェックします。"));
+        put(Label16, QStringLiteral("チェック結果は英語で表示されます。"));
+        put(Label12, QStringLiteral("使用しているブラウザが Google Chromeの場合は、右ボタンメニューからチェック結果を"
+                                    "日本語に翻訳できるので便利です。"));
+        put(Label18, QStringLiteral("※注意！\u3000このプログラム（Tamarack GTFS Editor）を日本語が入ったフォルダや"
+                                    "デスクトップで実行しているとチェックできない場合があります。"));
+        put(Label19, QStringLiteral("その場合、C:\\GTFS_Editor などの場所にプログラムを移動してください。"));
+        btn_v_check->setToolTip(QString());
+    } else {
+        const QString where = QStringLiteral("結果は「チェック結果」ページと、%1 の chk.html に出ます。").arg(folder);
+        put(Label5, QStringLiteral("内蔵のチェック機能で確認"));
+        put(Label6, QStringLiteral("（レポートはchk.html）"));
+        put(Label10, QStringLiteral("このプログラムに内蔵のチェック機能でチェックします。"));
+        put(Label16, QStringLiteral("チェック結果は日本語で「チェック結果」ページに表示されます。"));
+        put(Label12, QStringLiteral("レポート（chk.html）の保存先：%1").arg(folder));
+        put(Label18, QStringLiteral("※zipファイルは展開せずに、そのまま読んでチェックします。"));
+        put(Label19, QString());
+        btn_v_check->setToolTip(where);
+    }
+    Label5->setToolTip(btn_v_check->toolTip());
+    Label6->setToolTip(btn_v_check->toolTip());
+}
+
 void TForm1::btn_v_checkClick(QObject *)
 {
+    ShowCheckerTexts();
     const QString feed = FileListBox1.Directory();
     if (ValidatorInstalledBesideProgram()) {
         btn_v_check->setEnabled(false);
@@ -79,6 +118,7 @@ void TForm1::BitBtn9Click(QObject *)
     if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString chosen = OpenDialog1->selectedFiles().constFirst();
+    ShowCheckerTexts();
 
     // The built-in checker reads the chosen zip itself; the copy below is
     // the validator's.

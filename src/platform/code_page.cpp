@@ -73,16 +73,67 @@ QString FromUtf8(QByteArrayView utf8)
     return QString::fromUtf8(utf8);
 }
 
+namespace {
+
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsTrailByte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// Shift_JIS through Qt's decoder, except for the bytes below 0x80 that stand
+// alone: ICU's table (IBM's) exchanges 0x1A, 0x1C and 0x7F, where code page
+// 932 keeps every such byte as the character of its value. Those bytes are
+// taken as they are; only the runs of other bytes (with the trail bytes of
+// their pairs) go through the decoder. A lead byte that ends a run without
+// its trail becomes U+001A, as it does inside a run. error tells whether
+// anything was substituted.
+QString DecodeKeepingAscii(QByteArrayView bytes, bool &error)
+{
+    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+    QString text(decoder.requiredSpace(bytes.size()) + 1, Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    error = false;
+    while (p < end) {
+        if (*p < 0x80) {
+            *out++ = QChar(*p++);
+            continue;
+        }
+        const auto *start = p;
+        bool loneLead = false;
+        while (p < end && *p >= 0x80) {
+            loneLead = false;
+            if (IsLeadByte(*p) && end - p >= 2 && IsTrailByte(p[1])) {
+                p += 2;
+            } else {
+                loneLead = IsLeadByte(*p);
+                ++p;
+            }
+        }
+        const auto *runEnd = loneLead ? p - 1 : p;
+        out = decoder.appendToBuffer(out, QByteArrayView(start, runEnd));
+        if (runEnd != p) {
+            *out++ = QChar(0x1A);
+            error = true;
+        }
+    }
+    error = error || decoder.hasError();
+    text.truncate(out - text.constData());
+    return text;
+}
+
+} // namespace
+
 QString DecodeCp932(QByteArrayView bytes)
 {
-    QStringDecoder decoder("Shift_JIS");
-    QString text = decoder.decode(bytes);
-    // A lead byte cut off at the end is kept back for input that never comes;
-    // a line feed after it turns it into the substitute that a lead byte
-    // without its second byte gets anywhere else.
-    text += decoder.decode(QByteArrayView("\n", 1));
-    text.chop(1);
-    return text;
+    bool substituted = false;
+    return DecodeKeepingAscii(bytes, substituted);
 }
 
 bool DecodeCp932Strictly(QByteArrayView bytes, QString &out)
@@ -98,17 +149,13 @@ bool DecodeCp932Strictly(QByteArrayView bytes, QString &out)
             ++p;
             continue;
         }
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (!lead || end - p < 2)
-            return false;
-        const unsigned char t = p[1];
-        if (t < 0x40 || t == 0x7F || t > 0xFC)
+        if (!IsLeadByte(c) || end - p < 2 || !IsTrailByte(p[1]))
             return false;
         p += 2;
     }
-    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    bool substituted = false;
+    QString text = DecodeKeepingAscii(bytes, substituted);
+    if (substituted)
         return false;
     out = std::move(text);
     return true;

@@ -18,10 +18,12 @@ bool IsValidUtf8(QByteArrayView bytes);
 // part of the line or field, so it stays.
 QString FromUtf8(QByteArrayView utf8);
 
-// Code page 932 decoding; every byte sequence decodes and no byte is lost: a
-// byte the code page does not use, or a lead byte without its second byte
-// (also at the very end), becomes U+001A, and a pair of bytes it does not
-// map becomes U+FFFD (the substitutes of the ICU converter behind Qt).
+// Code page 932 decoding; every byte sequence decodes and no byte is lost.
+// Every byte below 0x80 outside a two-byte character is the character of its
+// value, control characters included; a byte the code page does not use, or
+// a lead byte without its second byte (also at the very end), becomes U+001A,
+// and a pair of bytes it does not map becomes U+FFFD (the substitutes of the
+// ICU converter behind Qt).
 QString DecodeCp932(QByteArrayView bytes);
 
 // Code page 932 decoding that accepts only well-formed text: every lead byte

@@ -88,6 +88,60 @@ TEST(FeedFile, Cp932IsReadStrictly)
     EXPECT_EQ(out, text);
 }
 
+TEST(FeedFile, Cp932KeepsEveryByteBelow0x80)
+{
+    // Alone, between two-byte characters and after half-width katakana: the
+    // control characters 0x1A, 0x1C and 0x7F included.
+    for (int b = 0; b < 0x80; ++b) {
+        const char c = char(b);
+        const QString want = QChar(char16_t(b));
+        const struct
+        {
+            QByteArray bytes;
+            QString text;
+        } placings[] = {
+            {QByteArray(1, c), want},
+            {QByteArray("\x92\x86") + c + "\x89\x9B", QStringLiteral("中") + want + QStringLiteral("央")},
+            {QByteArray("\xB1") + c, QStringLiteral("ｱ") + want},
+        };
+        for (const auto &p : placings) {
+            EXPECT_EQ(codepage::DecodeCp932(p.bytes), p.text) << "byte " << b;
+            QString strict;
+            ASSERT_TRUE(codepage::DecodeCp932Strictly(p.bytes, strict)) << "byte " << b;
+            EXPECT_EQ(strict, p.text) << "byte " << b;
+        }
+    }
+    // What the loader's question reads: a DEL stays a DEL, and the file's
+    // other control characters stay what they were.
+    QByteArray file("a,b\r\n1,\x92\x86\x7F\x89\x9B\x1A\x1C\r\n");
+    qsizetype start = -1;
+    ASSERT_EQ(feedfile::ToUtf8Text(file, start), feedfile::TextKind::ShiftJis);
+    EXPECT_EQ(QString::fromUtf8(file), QStringLiteral("a,b\r\n1,中\u007F央\u001A\u001C\r\n"));
+}
+
+TEST(FeedFile, Cp932SubstitutesWhatItCannotRead)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString lenient;
+    };
+    const Case cases[] = {
+        {"lead byte at the end", "a\x82", QStringLiteral("a\u001A")},
+        {"lead byte before a control character", "\x82\x1A", QStringLiteral("\u001A\u001A")},
+        {"lead byte before a line feed", "\x82\n", QStringLiteral("\u001A\n")},
+        {"unused byte", "\x80x", QStringLiteral("\u001Ax")},
+        {"unassigned pair", "\x85\x40x", QStringLiteral("\uFFFDx")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(codepage::DecodeCp932(c.bytes), c.lenient) << c.name;
+        QString out = QStringLiteral("kept");
+        EXPECT_FALSE(codepage::DecodeCp932Strictly(c.bytes, out)) << c.name;
+        EXPECT_EQ(out, QStringLiteral("kept")) << c.name;
+    }
+}
+
 TEST(FeedFile, ByteOrderMarksInsideTextAreKept)
 {
     EXPECT_EQ(codepage::FromUtf8(""), QString());

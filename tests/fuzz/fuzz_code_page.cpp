@@ -1,6 +1,7 @@
 // Code page 932 and the text measure of column widths. Properties: the UTF-8
 // check agrees with Qt's decoder; decoding code page 932 never fails or
-// loses a byte, and where every byte is mapped each character took exactly
+// loses a byte, agrees with the strict decoding wherever that accepts the
+// bytes, and where every byte is mapped each character took exactly
 // as many bytes as the measure gives it; the measure of UTF-8 bytes
 // equals the measure of their text; the measure lies between the number of
 // code units measured and twice that, never above 255, and never shrinks
@@ -48,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // as the measure gives it.
     const QString sjis = codepage::DecodeCp932(bytes);
     FUZZ_CHECK(2 * sjis.size() >= bytes.size(), fuzz::Show(bytes) + " decodes to " + fuzz::Show(sjis));
-    QStringDecoder strict("Shift_JIS", QStringDecoder::Flag::Stateless);
-    const QString mapped = strict.decode(bytes);
-    if (!strict.hasError()) {
+    QString mapped;
+    if (codepage::DecodeCp932Strictly(bytes, mapped)) {
         FUZZ_CHECK(mapped == sjis);
         qsizetype width = 0;
         for (qsizetype i = 0; i < sjis.size(); ++i) {

@@ -1,9 +1,11 @@
 // The built-in checker in the real main window: both checks fill the page
-// "チェック結果", the table sorts and filters, a double-click lands on the
-// finding's cell in the editor, and the report is written beside the program.
+// "チェック結果", whose findings stand under one line per rule, sort and
+// filter; a double-click lands on the finding's cell in the editor, and the
+// report is written beside the program.
 #include "feed_fixture.h"
 
 #include "check/checker.h"
+#include "check/rules.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
 #include "platform/check_runner.h"
@@ -22,7 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -149,21 +151,25 @@ protected:
         ASSERT_EQ(f->PageControl1->currentWidget(), page);
     }
 
-    // The row of the table (as shown) of the first finding with code.
-    int RowOf(const QString &code) const
+    // The shown line of the first finding with code; invalid when none.
+    QModelIndex IndexOf(const QString &code) const
     {
-        for (int r = 0; r < page->Filter->rowCount(); ++r) {
-            if (page->FindingAt(page->Filter->index(r, 0))->code == code)
-                return r;
+        for (int g = 0; g < page->Filter->rowCount(); ++g) {
+            const QModelIndex rule = page->Filter->index(g, 0);
+            for (int r = 0; r < page->Filter->rowCount(rule); ++r) {
+                const QModelIndex at = page->Filter->index(r, 0, rule);
+                if (page->FindingAt(at)->code == code)
+                    return at;
+            }
         }
-        return -1;
+        return {};
     }
 
-    // Double-clicks the shown row of the table as the user does.
-    void DoubleClickRow(int row)
+    // Double-clicks the shown line of a finding as the user does.
+    void DoubleClickRow(const QModelIndex &line)
     {
-        QTableView *view = page->grid_findings;
-        const QModelIndex index = page->Filter->index(row, FindingsModel::ColMessage);
+        QTreeView *view = page->grid_findings;
+        const QModelIndex index = line.siblingAtColumn(FindingsModel::ColMessage);
         view->scrollTo(index);
         const QPoint at = view->visualRect(index).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -185,6 +191,18 @@ protected:
     FindingsPage *page = nullptr;
 };
 
+// The text of column col of every finding shown, rule by rule.
+QStringList Shown(const FindingsPage &page, int col)
+{
+    QStringList values;
+    for (int g = 0; g < page.Filter->rowCount(); ++g) {
+        const QModelIndex rule = page.Filter->index(g, 0);
+        for (int r = 0; r < page.Filter->rowCount(rule); ++r)
+            values << page.Filter->index(r, col, rule).data().toString();
+    }
+    return values;
+}
+
 TEST_F(CheckResults, PageComesAfterTheTwoPagesAndWaitsForACheck)
 {
     ASSERT_EQ(f->PageControl1->count(), 3);
@@ -203,31 +221,54 @@ TEST_F(CheckResults, FolderCheckShowsWhatTheCheckerFinds)
     ASSERT_EQ(expected.status, check::Result::Status::Done);
     ASSERT_GT(expected.errors, 0);
 
-    // Counts at the top, every kept finding a row: errors first, then
-    // warnings, then notes, each in the checker's order.
+    // Counts at the top; a line per rule (errors first, then warnings, then
+    // notes, each in the rule list's order) with its count, and under it
+    // every kept finding of the rule in the checker's order.
     const QString counts = page->Label_counts->text();
     EXPECT_TRUE(counts.contains(QStringLiteral("エラー %1件").arg(expected.errors))) << counts.toStdString();
     EXPECT_TRUE(counts.contains(QStringLiteral("警告 %1件").arg(expected.warnings))) << counts.toStdString();
     EXPECT_TRUE(counts.contains(QStringLiteral("情報 %1件").arg(expected.infos))) << counts.toStdString();
-    ASSERT_EQ(page->Filter->rowCount(), int(expected.findings.size()));
+    EXPECT_EQ(page->Filter->ShownFindings(), int(expected.findings.size()));
+    const auto place = [](const QString &code) {
+        const check::RuleInfo *rule = check::FindRule(code);
+        return std::pair(int(rule->severity), int(rule - check::AllRules().data()));
+    };
     std::vector<check::Finding> ordered = expected.findings;
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const check::Finding &a, const check::Finding &b) { return a.severity < b.severity; });
-    for (int r = 0; r < page->Filter->rowCount(); ++r) {
-        const check::Finding &want = ordered[size_t(r)];
-        auto cell = [&](int c) { return page->Filter->index(r, c).data().toString(); };
-        EXPECT_EQ(cell(FindingsModel::ColSeverity), check::SeverityLabel(want.severity));
-        EXPECT_EQ(cell(FindingsModel::ColFile), want.file);
-        EXPECT_EQ(cell(FindingsModel::ColLine), want.line > 0 ? QString::number(want.line) : QString());
-        EXPECT_EQ(cell(FindingsModel::ColField), want.field);
-        EXPECT_EQ(cell(FindingsModel::ColMessage), want.message);
-        EXPECT_EQ(page->Filter->index(r, FindingsModel::ColRule).data(Qt::ToolTipRole).toString(), want.code);
+                     [&](const check::Finding &a, const check::Finding &b) { return place(a.code) < place(b.code); });
+    size_t next = 0;
+    for (int g = 0; g < page->Filter->rowCount(); ++g) {
+        const QModelIndex rule = page->Filter->index(g, 0);
+        ASSERT_LT(next, ordered.size());
+        const QString code = ordered[next].code;
+        EXPECT_TRUE(page->grid_findings->isExpanded(rule)) << code.toStdString();
+        EXPECT_TRUE(page->grid_findings->isFirstColumnSpanned(g, QModelIndex())) << code.toStdString();
+        EXPECT_EQ(rule.data().toString(), QStringLiteral("%1\u3000%2\u3000%3件")
+                                              .arg(check::SeverityLabel(ordered[next].severity),
+                                                   QString::fromUtf8(check::FindRule(code)->title),
+                                                   QString::number(expected.countByCode.at(code))));
+        EXPECT_EQ(page->FindingAt(rule), nullptr);
+        for (int r = 0; r < page->Filter->rowCount(rule); ++r, ++next) {
+            ASSERT_LT(next, ordered.size());
+            const check::Finding &want = ordered[next];
+            auto cell = [&](int c) { return page->Filter->index(r, c, rule).data().toString(); };
+            EXPECT_EQ(want.code, code);
+            EXPECT_EQ(cell(FindingsModel::ColSeverity), check::SeverityLabel(want.severity));
+            EXPECT_EQ(cell(FindingsModel::ColFile), want.file);
+            EXPECT_EQ(cell(FindingsModel::ColLine), want.record > 0    ? QString::number(want.record)
+                                                    : want.record == 0 ? QStringLiteral("項目名")
+                                                                       : QString());
+            EXPECT_EQ(cell(FindingsModel::ColField), want.field);
+            EXPECT_EQ(cell(FindingsModel::ColMessage), want.message);
+            EXPECT_EQ(page->Filter->index(r, FindingsModel::ColRule, rule).data(Qt::ToolTipRole).toString(), want.code);
+        }
     }
+    EXPECT_EQ(next, ordered.size());
     EXPECT_TRUE(page->Label_target->text().contains(QDir::toNativeSeparators(m_feed)));
 
     // The seeded faults are among them.
     for (const char *code : {"unknown_stop_id", "invalid_number", "unknown_file"})
-        EXPECT_GE(RowOf(QString::fromLatin1(code)), 0) << code;
+        EXPECT_TRUE(IndexOf(QString::fromLatin1(code)).isValid()) << code;
 
     // The report beside the program, under the validator's name (none is
     // installed), opened by the button.
@@ -259,9 +300,9 @@ TEST_F(CheckResults, DoubleClickLandsOnTheFindingsCell)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         f->PageControl1->setCurrentWidget(page);
-        const int row = RowOf(QString::fromLatin1(c.code));
-        ASSERT_GE(row, 0);
-        DoubleClickRow(row);
+        const QModelIndex line = IndexOf(QString::fromLatin1(c.code));
+        ASSERT_TRUE(line.isValid());
+        DoubleClickRow(line);
         EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
         EXPECT_EQ(f->dir1->Directory(), QDir::toNativeSeparators(m_feed));
         EXPECT_EQ(f->cmb_filename->currentText(), c.file);
@@ -287,7 +328,7 @@ TEST_F(CheckResults, DoubleClickKeepsTheEditsOfTheFileShown)
     ASSERT_EQ(PickFile(*f, "stops.txt"), QString());
     f->grid1->setCells(2, 1, QStringLiteral("駅前（編集）"));
     f->PageControl1->setCurrentWidget(page);
-    DoubleClickRow(RowOf("invalid_number"));
+    DoubleClickRow(IndexOf("invalid_number"));
     EXPECT_EQ(f->grid1->Cells(2, 1), QStringLiteral("駅前（編集）"));
     EXPECT_EQ(f->grid1->Col(), 3);
     EXPECT_EQ(f->grid1->Row(), 2);
@@ -296,9 +337,9 @@ TEST_F(CheckResults, DoubleClickKeepsTheEditsOfTheFileShown)
 TEST_F(CheckResults, EnterOnARowOpensItsFinding)
 {
     CheckFolder();
-    const int row = RowOf("invalid_number");
-    ASSERT_GE(row, 0);
-    page->grid_findings->setCurrentIndex(page->Filter->index(row, 0));
+    const QModelIndex line = IndexOf("invalid_number");
+    ASSERT_TRUE(line.isValid());
+    page->grid_findings->setCurrentIndex(line);
     QTest::keyClick(page->grid_findings, Qt::Key_Return);
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
     EXPECT_EQ(f->cmb_filename->currentText(), "stops.txt");
@@ -306,60 +347,73 @@ TEST_F(CheckResults, EnterOnARowOpensItsFinding)
     EXPECT_EQ(f->grid1->Row(), 2);
 }
 
-TEST_F(CheckResults, TableSortsAndFilters)
+TEST_F(CheckResults, TreeSortsAndFilters)
 {
     CheckFolder();
-    const int all = page->Filter->rowCount();
+    const int all = page->Filter->ShownFindings();
     ASSERT_GT(all, 2);
-    auto shown = [&](int col) {
-        QStringList values;
-        for (int r = 0; r < page->Filter->rowCount(); ++r)
-            values << page->Filter->index(r, col).data().toString();
-        return values;
-    };
+    auto shown = [&](int col) { return Shown(*page, col); };
 
     // Severity: errors only, then none of them.
     page->chk_warning->setChecked(false);
     page->chk_info->setChecked(false);
     for (const QString &s : shown(FindingsModel::ColSeverity))
         EXPECT_EQ(s, QStringLiteral("エラー"));
-    EXPECT_GT(page->Filter->rowCount(), 0);
+    EXPECT_GT(page->Filter->ShownFindings(), 0);
     page->chk_error->setChecked(false);
-    EXPECT_EQ(page->Filter->rowCount(), 0);
+    EXPECT_EQ(page->Filter->ShownFindings(), 0);
+    EXPECT_EQ(page->Filter->rowCount(), 0);   // no rule's line without findings
     EXPECT_EQ(page->Label_shown->text(), QStringLiteral("%1件中 0件を表示").arg(all));
     for (QCheckBox *b : {page->chk_error, page->chk_warning, page->chk_info})
         b->setChecked(true);
-    EXPECT_EQ(page->Filter->rowCount(), all);
+    EXPECT_EQ(page->Filter->ShownFindings(), all);
+    EXPECT_EQ(page->Label_shown->text(), QStringLiteral("%1件を表示").arg(all));
 
     // File.
     const int stopTimes = page->cmb_findings_file->findText("stop_times.txt");
     ASSERT_GT(stopTimes, 0);
     page->cmb_findings_file->setCurrentIndex(stopTimes);
-    EXPECT_GT(page->Filter->rowCount(), 0);
+    EXPECT_GT(page->Filter->ShownFindings(), 0);
     for (const QString &file : shown(FindingsModel::ColFile))
         EXPECT_EQ(file, "stop_times.txt");
     page->cmb_findings_file->setCurrentIndex(0);
-    EXPECT_EQ(page->Filter->rowCount(), all);
+    EXPECT_EQ(page->Filter->ShownFindings(), all);
 
-    // Text, in the message, the field or the rule's code, case ignored.
+    // Text, in the message, the field or the rule's code, case ignored; the
+    // rules' lines come back open.
     QTest::keyClicks(page->edt_findings_filter, "s99");
-    ASSERT_GT(page->Filter->rowCount(), 0);
+    ASSERT_GT(page->Filter->ShownFindings(), 0);
     for (const QString &message : shown(FindingsModel::ColMessage))
         EXPECT_TRUE(message.contains("S99")) << message.toStdString();
     page->edt_findings_filter->setText("UNKNOWN_FILE");
     EXPECT_EQ(shown(FindingsModel::ColFile), QStringList{"notes.txt"});
     page->edt_findings_filter->clear();
-    EXPECT_EQ(page->Filter->rowCount(), all);
+    EXPECT_EQ(page->Filter->ShownFindings(), all);
+    for (int g = 0; g < page->Filter->rowCount(); ++g) {
+        EXPECT_TRUE(page->grid_findings->isExpanded(page->Filter->index(g, 0)));
+        EXPECT_TRUE(page->grid_findings->isFirstColumnSpanned(g, QModelIndex()));
+    }
 
-    // Sorting by a click on a header: lines as numbers, severity by weight.
-    QHeaderView *header = page->grid_findings->horizontalHeader();
+    // Sorting by a click on a header: rows as numbers within each rule, the
+    // rules in their order; severity by weight.
+    const QStringList rulesBefore = [&] {
+        QStringList rules;
+        for (int g = 0; g < page->Filter->rowCount(); ++g)
+            rules << page->Filter->index(g, 0).data().toString();
+        return rules;
+    }();
+    QHeaderView *header = page->grid_findings->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(FindingsModel::ColLine) + 5, header->height() / 2));
-    int last = -1;
-    for (const QString &line : shown(FindingsModel::ColLine)) {
-        const int n = line.isEmpty() ? 0 : line.toInt();
-        EXPECT_LE(last, n);
-        last = n;
+    for (int g = 0; g < page->Filter->rowCount(); ++g) {
+        const QModelIndex rule = page->Filter->index(g, 0);
+        EXPECT_EQ(rule.data().toString(), rulesBefore[g]);
+        int last = -2;
+        for (int r = 0; r < page->Filter->rowCount(rule); ++r) {
+            const int n = page->FindingAt(page->Filter->index(r, 0, rule))->record;
+            EXPECT_LE(last, n);
+            last = n;
+        }
     }
     page->grid_findings->sortByColumn(FindingsModel::ColSeverity, Qt::AscendingOrder);
     const QStringList severities = shown(FindingsModel::ColSeverity);
@@ -368,6 +422,36 @@ TEST_F(CheckResults, TableSortsAndFilters)
     std::stable_sort(ranked.begin(), ranked.end(), [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
     EXPECT_EQ(severities, ranked);
     EXPECT_EQ(severities.first(), "エラー");
+}
+
+// The row of a finding is the grid's row label, which "行へ移動" takes: a
+// value with a line break makes the file's lines run ahead of the rows. The
+// file's line is in the row's tooltip.
+TEST_F(CheckResults, RowIsTheGridsRowNumber)
+{
+    WriteFile(m_feed + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
+              "S1,\"駅前\n北口\",35.6800,139.7600,0\n"
+              "S2,市役所,abc,139.7610,0\n"
+              "S3,病院,35.6820,139.7620,0\n");
+    CheckFolder();
+    const QModelIndex line = IndexOf("invalid_number");
+    ASSERT_TRUE(line.isValid());
+    ASSERT_EQ(page->FindingAt(line)->line, 4);
+    const QModelIndex row = line.siblingAtColumn(FindingsModel::ColLine);
+    EXPECT_EQ(row.data().toString(), "2");
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), QStringLiteral("ファイルの4行目"));
+    DoubleClickRow(line);
+    EXPECT_EQ(f->cmb_filename->currentText(), "stops.txt");
+    EXPECT_EQ(f->grid1->Row(), 2);
+    EXPECT_EQ(f->grid1->Cells(0, 2).trimmed(), "2");
+    EXPECT_EQ(f->grid1->Cells(3, 2), "abc");
+
+    // A finding about the whole file shows no row.
+    const QModelIndex whole = IndexOf("unknown_file").siblingAtColumn(FindingsModel::ColLine);
+    ASSERT_TRUE(whole.isValid());
+    EXPECT_EQ(whole.data().toString(), QString());
+    EXPECT_FALSE(whole.data(Qt::ToolTipRole).isValid());
 }
 
 TEST_F(CheckResults, ASecondPressWhileCheckingStartsNothing)
@@ -414,9 +498,9 @@ TEST_F(CheckResults, MissingFileIsSaidOnDoubleClick)
 {
     QFile::remove(m_feed + "/calendar.txt");
     CheckFolder();
-    const int row = RowOf("missing_required_file");
-    ASSERT_GE(row, 0);
-    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(row); });
+    const QModelIndex line = IndexOf("missing_required_file");
+    ASSERT_TRUE(line.isValid());
+    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(line); });
     EXPECT_EQ(answer.text, QStringLiteral("×calendar.txt はフォルダにないため、開けません。"));
     EXPECT_EQ(f->PageControl1->currentWidget(), page);
 }
@@ -452,7 +536,7 @@ TEST_F(CheckResults, ZipCheckShowsTheZipsFindings)
     const check::Result expected = check::CheckFeed(zip);
     ASSERT_EQ(expected.status, check::Result::Status::Done);
     EXPECT_TRUE(page->CheckedZip());
-    EXPECT_EQ(page->Filter->rowCount(), int(expected.findings.size()));
+    EXPECT_EQ(page->Filter->ShownFindings(), int(expected.findings.size()));
     EXPECT_TRUE(page->Label_counts->text().contains(QStringLiteral("エラー %1件").arg(expected.errors)));
     EXPECT_TRUE(page->Label_target->text().contains(QStringLiteral("zipファイル")));
     // Without a validator nothing is copied for it.
@@ -460,9 +544,9 @@ TEST_F(CheckResults, ZipCheckShowsTheZipsFindings)
     EXPECT_TRUE(QFileInfo::exists(m_exe + "chk.html"));
 
     // A file inside a zip cannot be opened in the editor.
-    const int row = RowOf("unknown_stop_id");
-    ASSERT_GE(row, 0);
-    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(row); });
+    const QModelIndex line = IndexOf("unknown_stop_id");
+    ASSERT_TRUE(line.isValid());
+    const ModalAnswer answer = AnswerNextModal([&] { DoubleClickRow(line); });
     EXPECT_TRUE(answer.text.isEmpty());
     EXPECT_EQ(f->PageControl1->currentWidget(), page);
 }
@@ -503,6 +587,116 @@ TEST_F(CheckResults, ValidatorKeepsItsReportName)
     EXPECT_EQ(page->ReportPath(), m_exe + "chk_builtin.html");
     EXPECT_TRUE(QString::fromUtf8(ReadFile(m_exe + "chk_builtin.html")).contains(QStringLiteral("GTFS-JPチェック結果")));
     EXPECT_EQ(f->PageControl1->currentWidget(), page);
+    // The check looked the validator up: the pages describe it again.
+    EXPECT_EQ(f->Label5->text(), QStringLiteral("feedvalidatorでのチェック"));
+    EXPECT_EQ(f->Label6->text(), QStringLiteral("（全角文字のフォルダ禁止）"));
+    EXPECT_EQ(f->Label10->text(), QStringLiteral("FeedValidator(バージョン1.2.15)を利用してチェックします。"));
+    EXPECT_EQ(f->Label16->text(), QStringLiteral("チェック結果は英語で表示されます。"));
+}
+
+// Without the outside validator the pages describe the built-in checker and
+// name the folder its report goes to; nothing speaks of English results or
+// Windows folders.
+TEST_F(CheckResults, PagesDescribeTheBuiltInChecker)
+{
+    const QString folder = QDir::toNativeSeparators(m_exe);
+    EXPECT_EQ(f->Label10->text(), QStringLiteral("このプログラムに内蔵のチェック機能でチェックします。"));
+    EXPECT_EQ(f->Label16->text(), QStringLiteral("チェック結果は日本語で「チェック結果」ページに表示されます。"));
+    EXPECT_EQ(f->Label12->text(), QStringLiteral("レポート（chk.html）の保存先：%1").arg(folder));
+    EXPECT_EQ(f->Label5->text(), QStringLiteral("内蔵のチェック機能で確認"));
+    EXPECT_TRUE(f->btn_v_check->toolTip().contains(folder));
+    for (QLabel *label : {f->Label5, f->Label6, f->Label10, f->Label12, f->Label16, f->Label18, f->Label19}) {
+        for (const QString &gone : {QStringLiteral("FeedValidator"), QStringLiteral("feedvalidator"),
+                                    QStringLiteral("英語"), QStringLiteral("全角文字のフォルダ"), QStringLiteral("C:\\")})
+            EXPECT_FALSE(label->text().contains(gone)) << label->objectName().toStdString();
+    }
+}
+
+// A rule that found more than the checker keeps: its line says the whole
+// count, its findings stay under it, and the other rules stay in sight.
+TEST(FindingsPageAlone, ARuleOfThousandsStaysOneLine)
+{
+    check::Result result;
+    result.path = QStringLiteral("/feed");
+    const auto add = [&](const char *code, check::Severity severity, int record, qint64 count) {
+        check::Finding f;
+        f.severity = severity;
+        f.file = QStringLiteral("stop_times.txt");
+        f.line = record + 1;
+        f.record = record;
+        f.code = QString::fromLatin1(code);
+        f.message = QStringLiteral("指摘 %1").arg(record);
+        result.findings.push_back(f);
+        result.countByCode[f.code] = count;
+    };
+    // In the checker's order (by file and line), not the rules' order.
+    add("unknown_file", check::Severity::Info, -1, 1);
+    for (int r = 1; r <= 1000; ++r)
+        add("missing_required_value", check::Severity::Error, r, 2500);
+    add("leading_or_trailing_whitespace", check::Severity::Warning, 3, 1);
+    add("unclosed_quote", check::Severity::Error, 7, 1);
+    result.errors = 2501;
+    result.warnings = 1;
+    result.infos = 1;
+
+    FindingsPage page;
+    page.resize(900, 600);
+    page.show();
+    std::vector<int> activated;   // the records of the findings opened
+    QObject::connect(&page, &FindingsPage::FindingActivated,
+                     [&](const check::Finding &f) { activated.push_back(f.record); });
+    page.ShowResult(result, QString(), QString());
+    page.SetNote(QStringLiteral("変更フォルダの2ファイルを重ねてチェックしました"));
+    EXPECT_FALSE(page.Label_note->isHidden());
+    EXPECT_EQ(page.Label_note->text(), QStringLiteral("変更フォルダの2ファイルを重ねてチェックしました"));
+
+    QStringList rules;
+    for (int g = 0; g < page.Filter->rowCount(); ++g)
+        rules << page.Filter->index(g, 0).data().toString();
+    EXPECT_EQ(rules, (QStringList{
+                         QStringLiteral("エラー\u3000閉じていない引用符\u30001件"),
+                         QStringLiteral("エラー\u3000必須項目が空\u30002,500件（先頭の1,000件を一覧）"),
+                         QStringLiteral("警告\u3000値の前後の空白\u30001件"),
+                         QStringLiteral("情報\u3000規格にないファイル\u30001件"),
+                     }));
+    const QModelIndex many = page.Filter->index(1, 0);
+    EXPECT_EQ(page.Filter->rowCount(many), 1000);
+    EXPECT_EQ(page.Filter->ShownFindings(), 1003);
+    EXPECT_EQ(page.Label_shown->text(), QStringLiteral("1003件を表示"));
+
+    // A double-click on a rule's line closes and opens it, and opens no
+    // finding; the rules below move up into sight.
+    QTreeView *view = page.grid_findings;
+    const QModelIndex warning = page.Filter->index(2, 0);
+    EXPECT_FALSE(view->viewport()->rect().intersects(view->visualRect(warning)));
+    const QPoint at = view->visualRect(many).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(view->isExpanded(many));
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(warning)));
+    // Closed stays closed while the filter changes; Enter opens it again.
+    page.chk_info->setChecked(false);
+    EXPECT_FALSE(view->isExpanded(page.Filter->index(1, 0)));
+    page.chk_info->setChecked(true);
+    EXPECT_FALSE(view->isExpanded(page.Filter->index(1, 0)));
+    view->setCurrentIndex(page.Filter->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(view->isExpanded(page.Filter->index(1, 0)));
+    EXPECT_TRUE(activated.empty());
+
+    // Enter on a finding opens it.
+    view->setCurrentIndex(page.Filter->index(4, 0, page.Filter->index(1, 0)));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(activated, std::vector<int>{5});
+
+    // A new result opens every rule again and clears the note.
+    const QPoint first = view->visualRect(page.Filter->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_FALSE(view->isExpanded(page.Filter->index(0, 0)));
+    page.ShowResult(result, QString(), QString());
+    EXPECT_TRUE(view->isExpanded(page.Filter->index(0, 0)));
+    EXPECT_TRUE(page.Label_note->isHidden());
 }
 
 // Closing the window while a check runs stops the check and waits for it.

@@ -140,8 +140,11 @@ TEST(Links, KeyboardOpensNothing)
     FakeXdgOpen xdg;
     auto w = MakeWindows();
     TForm1 *f = w->form.get();
+    // The folder button is a tab stop, but its keys open nothing either.
+    EXPECT_EQ(f->btn_ex_open->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(f->BitBtn3->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f->BitBtn4->focusPolicy(), Qt::NoFocus);
     for (QPushButton *b : {f->btn_ex_open, f->BitBtn3, f->BitBtn4}) {
-        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
         QTest::keyClick(b, Qt::Key_Space);
         QTest::keyClick(b, Qt::Key_Return);
     }

@@ -155,6 +155,9 @@ TEST_F(Loading, ShiftJisAndUtf16FilesOpenAfterTheQuestion)
         {"sjis.txt", shiftJis, "Shift_JIS", table},
         {"utf16le.txt", "\xFF\xFE" + QStringEncoder(QStringEncoder::Utf16LE).encode(text), "UTF-16", table},
         {"utf16be.txt", "\xFE\xFF" + QStringEncoder(QStringEncoder::Utf16BE).encode(text), "UTF-16", table},
+        // A control character stays what it was; a name that looks like the
+        // places of a message's values stays as it is in the question.
+        {"%2 %1.txt", "a,b\r\n1,\x92\x86\x7F\x89\x9B\r\n", "Shift_JIS", {"a|b", QStringLiteral("1|中\u007F央")}},
         // Only the file's first mark is skipped; a second is a character.
         {"two_marks.txt", "\xFF\xFE\xFF\xFE" + QStringEncoder(QStringEncoder::Utf16LE).encode(u"a\nb\n"), "UTF-16",
          {QStringLiteral("\uFEFFa"), "b"}},

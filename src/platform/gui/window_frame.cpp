@@ -20,6 +20,17 @@ QMargins FrameMargins(QWidget *window)
     return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
 }
 
+// Whether margins look like the frame the window manager settled on. While it
+// is still decorating, X11 may report negative extents, or extents as large as
+// the window itself (a frame about twice the window); placing by those would
+// put the window far off, so they are not taken.
+bool Settled(const QMargins &m, const QRect &frame)
+{
+    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return false;
+    return 2 * (m.left() + m.right()) < frame.width() && 2 * (m.top() + m.bottom()) < frame.height();
+}
+
 void Apply(QWidget *window, const QRect &frame, const QMargins &m)
 {
     window->setGeometry(QRect(frame.topLeft() + QPoint(m.left(), m.top()), frame.size().shrunkBy(m)));
@@ -65,8 +76,9 @@ private:
     void Check()
     {
         m_pending = false;
+        // Until the window manager's answer looks settled, wait for the next.
         const QMargins m = FrameMargins(m_window);
-        if (m.isNull())
+        if (!Settled(m, m_frame))
             return;
         Apply(m_window, m_frame, m);
         deleteLater();
@@ -83,7 +95,8 @@ private:
 
 void PlaceFrame(QWidget *window, const QRect &frame)
 {
-    Apply(window, frame, FrameMargins(window));
+    const QMargins m = FrameMargins(window);
+    Apply(window, frame, Settled(m, frame) ? m : QMargins());
 #ifdef EDITOR_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         new FrameWatcher(window, frame);

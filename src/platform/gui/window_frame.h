@@ -11,6 +11,7 @@ class QWidget;
 // Places window so that its outer frame covers frame: at once by the extents
 // known now (none before an X11 window is decorated; the real ones on
 // Windows), and on X11 again as soon as the window manager has reported its
-// extents. The second placing happens once; a window without decorations
-// keeps the first.
+// extents. Extents the window manager has not settled yet (negative ones, or
+// a frame about twice the window) are passed over until its next answer. The
+// second placing happens once; a window without decorations keeps the first.
 void PlaceFrame(QWidget *window, const QRect &frame);
