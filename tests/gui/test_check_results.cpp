@@ -4,9 +4,9 @@
 #include "feed_fixture.h"
 
 #include "check/checker.h"
+#include "forms/check_runner.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
-#include "platform/check_runner.h"
 #include "platform/check_script.h"
 #include "tools/line_tools.h"
 
