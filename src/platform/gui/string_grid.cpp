@@ -251,6 +251,12 @@ StringGrid::StringGrid(QWidget *parent)
     ApplyCurrentToView();
 }
 
+StringGrid::~StringGrid()
+{
+    // The view's own document goes with it and must not be followed on the way.
+    disconnect(m_doc, nullptr, this, nullptr);
+}
+
 void StringGrid::SetDocument(TableDocument *doc)
 {
     if (!doc)

@@ -69,6 +69,7 @@ class StringGrid : public QAbstractItemView
     Q_OBJECT
 public:
     explicit StringGrid(QWidget *parent = nullptr);
+    ~StringGrid() override;
 
     // Height of every row, the header row included, in pixels.
     static constexpr int kRowHeight = 20;
