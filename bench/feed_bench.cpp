@@ -28,6 +28,7 @@
 
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
+#include "platform/table_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -286,8 +287,30 @@ double TimedWatchingPauses(TForm1 &form, const std::function<void()> &action, QS
     return ms;
 }
 
+// The same load and save through the table's document alone, without a
+// window; the document is gone before the window loads, so the peak memory
+// stays that of one table.
+void MeasureDocument(const QString &folder, const QString &fileName)
+{
+    TableDocument doc;
+    TableDocument::LoadResult loaded;
+    Print("doc_load_ms", Timed("document load", [&] { loaded = doc.Load(folder, fileName); }), "ms");
+    std::printf("# document: %d rows x %d columns%s\n", doc.RowCount(), doc.ColCount(),
+                loaded.outcome == TableDocument::LoadOutcome::Loaded ? "" : " (not loaded whole)");
+    const QString saved = QDir(folder).filePath(QStringLiteral("document-saved.txt"));
+    TableDocument::SaveOutcome outcome = TableDocument::SaveOutcome::Failed;
+    Print("doc_save_ms", Timed("document save", [&] { outcome = doc.Save(saved); }), "ms");
+    if (outcome != TableDocument::SaveOutcome::Saved)
+        std::printf("# document: the save failed\n");
+    QFile::remove(saved);
+}
+
 int Measure(const QString &folder, const QString &fileName, bool withSave)
 {
+    if (withSave) {
+        MeasureDocument(folder, fileName);
+        PrintRss("document");
+    }
     TForm1 form;
     form.show();
     QCoreApplication::processEvents();

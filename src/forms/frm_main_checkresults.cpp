@@ -11,9 +11,9 @@
 // "レポートを開く" always opens the report of the findings on the page.
 #include "forms/frm_main_form.h"
 
+#include "forms/check_runner.h"
 #include "forms/findings_page.h"
 #include "forms/ui_helpers.h"
-#include "platform/check_runner.h"
 #include "platform/check_script.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/drive_combo.h"

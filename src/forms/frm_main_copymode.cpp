@@ -4,8 +4,8 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/disabled_window.h"
-#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 #include "tools/vbfunc.h"
 
 #include <QFrame>
@@ -98,7 +98,7 @@ void TForm1::BitBtn6Click(QObject *)
                 store.SetLabelled(r, true);
             grid1->NotifyAllChanged();
             if (lines > 0)
-                RecordStep(new PasteRowsStep(grid1, grid1->Col(), at, lines, rows, std::move(labels)));
+                RecordStep(new PasteRowsStep(Document, grid1->Col(), at, lines, rows, std::move(labels)));
         } catch (...) {
             // Table commands report nothing; the table keeps what was done.
             LoseHistory();

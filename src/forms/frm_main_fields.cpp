@@ -6,9 +6,9 @@
 #include "forms/disabled_window.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/ui_helpers.h"
-#include "forms/undo_commands.h"
 #include "platform/feed_text.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -38,7 +38,7 @@ void TForm1::menu_rightClick(QObject *)
         const int col = grid1->Col();
         if (col < 1 || grid1->ColCount() < 2 || col >= grid1->ColCount() - 1)
             return;
-        auto step = std::make_unique<SwapFieldsStep>(grid1, col, grid1->Row());
+        auto step = std::make_unique<SwapFieldsStep>(Document, col, grid1->Row());
         step->Apply();
         RecordStep(step.release());
     } catch (...) {
@@ -61,7 +61,7 @@ void TForm1::menu_feeld_DelClick(QObject *)
             return;
         // The fields to the right move one column left with their widths; the
         // step keeps the field's name, cells and width.
-        auto step = std::make_unique<DeleteFieldStep>(grid1, col, grid1->Row());
+        auto step = std::make_unique<DeleteFieldStep>(Document, col, grid1->Row());
         step->Apply();
         RecordStep(step.release());
     } catch (...) {
@@ -81,7 +81,7 @@ void TForm1::menu_add_fieldClick(QObject *)
     if (frm_feeld_add->exec() != 1)
         return;
     try {
-        auto step = std::make_unique<AddFieldStep>(grid1, grid1->Col(), grid1->Row(),
+        auto step = std::make_unique<AddFieldStep>(Document, grid1->Col(), grid1->Row(),
                                                    TrimControls(frm_feeld_add->Edit_name->text()));
         step->Apply();
         RecordStep(step.release());

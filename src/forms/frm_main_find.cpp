@@ -4,9 +4,9 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/find_bar.h"
-#include "forms/undo_commands.h"
 #include "platform/grid_search.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +15,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUndoStack>
 
 #include <memory>
 
@@ -72,7 +71,7 @@ void TForm1::BuildFindBar()
     connect(FindBar1, &FindBar::CloseRequested, this, [this] { FindCloseClick(FindBar1); });
     // What the bar last reported no longer holds once a step is undone or
     // redone.
-    connect(UndoStack, &QUndoStack::indexChanged, FindBar1, [this] { FindBar1->SetResult(QString()); });
+    connect(UndoStack, &EditHistory::indexChanged, FindBar1, [this] { FindBar1->SetResult(QString()); });
     connect(FindBar1, &FindBar::HeightChanged, this, [this] {
         ArrangeEditorPage();
         grid1->ShowCurrent();
@@ -179,7 +178,7 @@ void TForm1::ReplaceClick(QObject *Sender)
     if (inField && matcher.Matches(cell)) {
         const QByteArray text = matcher.Replaced(cell, FindBar1->Edit_replace->text().toUtf8());
         if (text != cell) {
-            auto step = std::make_unique<CellsStep>(grid1, QStringLiteral("置換"));
+            auto step = std::make_unique<CellsStep>(Document, QStringLiteral("置換"));
             step->Add(col, row, cell);
             store.SetCellUtf8(col, row, text);
             grid1->NotifyRowsChanged(row, row);
@@ -196,7 +195,7 @@ void TForm1::ReplaceAllClick(QObject *)
         return;
     grid1->CommitEdit();
     ShowStatus(QStringLiteral("置換中です"));
-    auto step = std::make_unique<CellsStep>(grid1, QString());
+    auto step = std::make_unique<CellsStep>(Document, QString());
     qint64 changed = 0;
     try {
         // A first pass measures what the step will hold, so that a replace

@@ -6,6 +6,7 @@
 #include "check/finding.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
+#include "platform/table_document.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -23,8 +24,6 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 
-class QUndoStack;
-
 class CheckRunner;
 class DirectoryListBox;
 class DriveComboBox;
@@ -40,6 +39,10 @@ class TForm1 : public QMainWindow
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+
+    // The table the grid shows: its cells, its file and its history. Made
+    // first: Memo1, UndoStack and the load's flags below refer to it.
+    TableDocument *const Document = new TableDocument(50, 100, this);
 
     // --- components -------------------------------------------------------
     QTabWidget *PageControl1 = nullptr;
@@ -88,7 +91,7 @@ public:
     QPushButton *BitBtn7 = nullptr;
 
     // Hidden line buffers and the hidden file list.
-    LineBuffer Memo1;                 // the file being loaded
+    LineBuffer &Memo1 = Document->Text();   // the file being loaded
     LineBuffer Memo2;                 // scratch buffer: rows held by copy mode
     LineBuffer Memo4;                 // stops.txt for the stop name annotation
     LineBuffer Memo_gtfs_help_data;   // the help table
@@ -140,7 +143,7 @@ public:
     QFileDialog *OpenDialog1 = nullptr;
 
     // The table's edit history; its clean state is the last load or save.
-    QUndoStack *UndoStack = nullptr;
+    EditHistory *const UndoStack = Document->History();
     // The quiet mark beside the save button while edits are unsaved.
     QLabel *Label_unsaved = nullptr;
     // Find, replace and go to a row, under the grid.
@@ -191,6 +194,9 @@ public:
     // the message of a failed drop.
     void OpenStartPath(const QString &Path);
     void btn_saveClick(QObject *Sender);
+    // Saves the table as the save button does (into the changed folder, or
+    // over its file when asked), with its messages; true when it was written.
+    bool SaveTable();
 
     // --- row and field commands ---------------------------------------------
     void btn_add_yClick(QObject *Sender);
@@ -274,10 +280,10 @@ public:
     void HideStatus();
     // Whether the last load read its file completely (a partial table is never
     // saved over its file).
-    bool TableIsComplete = true;
+    bool &TableIsComplete = Document->TableIsComplete;
     // Whether the chosen file held nothing, so that the table still shows
     // the file before it.
-    bool ChosenFileIsEmpty = false;
+    bool &ChosenFileIsEmpty = Document->ChosenFileIsEmpty;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -308,7 +314,6 @@ private:
     void LoseHistory();
 
     bool m_shownOnce = false;
-    bool m_changedOutsideHistory = false;
 };
 
 QString DesktopDir();

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUndoStack>
 
 TForm1 *Form1 = nullptr;
 
@@ -109,10 +108,11 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
-    // The history goes first: clearing it reports to this window, which must
-    // still be whole to hear it.
-    delete UndoStack;
-    UndoStack = nullptr;
+    // The document goes after this window's parts: nothing it reports may
+    // reach the window any more, and the grid goes back to a table of its own.
+    Document->disconnect(this);
+    UndoStack->disconnect(this);
+    grid1->SetDocument(nullptr);
     // Closing the window stores an open cell edit, which must not reach the
     // handlers of a window being taken apart.
     grid1->disconnect(this);
@@ -154,6 +154,7 @@ void TForm1::BuildGrid()
 {
     grid1 = new StringGrid(TabSheet1);
     grid1->setObjectName(QStringLiteral("grid1"));
+    grid1->SetDocument(Document);
     grid1->setFont(ui::Font(12));
 }
 

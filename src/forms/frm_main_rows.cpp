@@ -8,8 +8,8 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/disabled_window.h"
-#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -76,7 +76,7 @@ private:
 
 void TForm1::btn_add_yClick(QObject *Sender)
 {
-    auto step = std::make_unique<AppendRowStep>(grid1, grid1->Col());
+    auto step = std::make_unique<AppendRowStep>(Document, grid1->Col());
     step->Apply();
     if (Sender)
         grid1->setRow(grid1->RowCount() - 1);
@@ -91,7 +91,7 @@ void TForm1::menu_insClick(QObject *Sender)
         try {
             // Appends a blank row and moves it to the current row; a copy
             // insert then copies the row below into it.
-            auto step = std::make_unique<InsertRowStep>(grid1, grid1->Col(), grid1->Row(), Sender != menu_ins);
+            auto step = std::make_unique<InsertRowStep>(Document, grid1->Col(), grid1->Row(), Sender != menu_ins);
             step->Apply();
             RecordStep(step.release());
         } catch (...) {
@@ -114,7 +114,7 @@ void TForm1::btn_DelClick(QObject *)
             return;
         // The current row's block goes into the step, the rows below move
         // up, and the last row is removed (or left blank as the only one).
-        auto step = std::make_unique<DeleteRowsStep>(grid1, grid1->Col(), current, 1);
+        auto step = std::make_unique<DeleteRowsStep>(Document, grid1->Col(), current, 1);
         step->Apply();
         RecordStep(step.release());
     } catch (...) {
@@ -133,7 +133,7 @@ void TForm1::DeleteSelectedRows(QObject *)
     {
         QuietlyDisabled disabled(this);
         try {
-            auto step = std::make_unique<DeleteRowsStep>(grid1, grid1->Col(), top, bottom - top + 1);
+            auto step = std::make_unique<DeleteRowsStep>(Document, grid1->Col(), top, bottom - top + 1);
             step->Apply();
             RecordStep(step.release());
         } catch (...) {

@@ -8,11 +8,11 @@
 // million-row table is then annotated without one QString per cell.
 #include "forms/frm_main_form.h"
 
-#include "forms/undo_commands.h"
 #include "platform/csv_reader.h"
 #include "platform/feed_file.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 
 #include <QDir>
 
@@ -69,7 +69,7 @@ void TForm1::Label2DblClick(QObject *)
     int firstChanged = 0;
     int lastChanged = -1;
     // The whole column's annotation is one undo step.
-    auto step = std::make_unique<CellsStep>(grid1, QStringLiteral("停留所名の追記"));
+    auto step = std::make_unique<CellsStep>(Document, QStringLiteral("停留所名の追記"));
     try {
         Memo4.Clear();
         QByteArray bytes;

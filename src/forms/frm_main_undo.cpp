@@ -4,8 +4,8 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
-#include "forms/undo_commands.h"
 #include "platform/gui/string_grid.h"
+#include "platform/undo_commands.h"
 
 #include <QAction>
 #include <QFrame>
@@ -13,25 +13,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QUndoStack>
 
 #include <memory>
 
-namespace {
-
-// Steps kept at most; the oldest go first. Big steps hold only what they
-// moved (row handles, a column's cells), so a full history stays small next
-// to the table.
-constexpr int kHistorySteps = 1000;
-
-} // namespace
-
 void TForm1::BuildUndo()
 {
-    UndoStack = new QUndoStack(this);
     UndoStack->setObjectName(QStringLiteral("UndoStack"));
-    // The limit can only be set while the stack is empty.
-    UndoStack->setUndoLimit(kHistorySteps);
 
     N6 = PopupMenu_grid->addSeparator();
     N6->setObjectName(QStringLiteral("N6"));
@@ -49,10 +36,9 @@ void TForm1::BuildUndo()
 
     // A push at the limit drops the oldest step and keeps the index, so the
     // texts are followed too.
-    connect(UndoStack, &QUndoStack::indexChanged, this, [this] { UpdateUndoItems(); });
-    connect(UndoStack, &QUndoStack::undoTextChanged, this, [this] { UpdateUndoItems(); });
-    connect(UndoStack, &QUndoStack::redoTextChanged, this, [this] { UpdateUndoItems(); });
-    connect(UndoStack, &QUndoStack::cleanChanged, this, [this] { UpdateUnsavedMark(); });
+    connect(UndoStack, &EditHistory::indexChanged, this, [this] { UpdateUndoItems(); });
+    connect(UndoStack, &EditHistory::undoTextChanged, this, [this] { UpdateUndoItems(); });
+    connect(UndoStack, &EditHistory::redoTextChanged, this, [this] { UpdateUndoItems(); });
     connect(grid1, &StringGrid::CellEdited, this,
             [this](int c, int r, const QByteArray &before) { grid1CellEdited(c, r, before); });
 
@@ -67,6 +53,7 @@ void TForm1::BuildUndo()
     Label_unsaved->move(btn_save->width() - Label_unsaved->width() - 6,
                         (btn_save->height() - Label_unsaved->height()) / 2);
     Label_unsaved->hide();
+    connect(Document, &TableDocument::UnsavedChanged, this, [this] { UpdateUnsavedMark(); });
 
     UpdateUndoItems();
 }
@@ -90,7 +77,7 @@ void TForm1::UpdateUnsavedMark()
 
 bool TForm1::HasUnsavedEdits() const
 {
-    return m_changedOutsideHistory || !UndoStack->isClean();
+    return Document->HasUnsavedEdits();
 }
 
 void TForm1::menu_undoClick(QObject *)
@@ -118,34 +105,27 @@ void TForm1::menu_redoClick(QObject *)
 
 void TForm1::grid1CellEdited(int ACol, int ARow, const QByteArray &Before)
 {
-    auto step = std::make_unique<CellsStep>(grid1, QStringLiteral("セルの編集"));
+    auto step = std::make_unique<CellsStep>(Document, QStringLiteral("セルの編集"));
     step->Add(ACol, ARow, Before);
     RecordStep(step.release());
 }
 
 void TForm1::RecordStep(TableStep *Step)
 {
-    UndoStack->push(Step);
-    UpdateUnsavedMark();
+    Document->Record(Step);
 }
 
 void TForm1::ForgetHistory()
 {
-    UndoStack->clear();
-    m_changedOutsideHistory = false;
-    UpdateUnsavedMark();
+    Document->ForgetHistory();
 }
 
 void TForm1::MarkSaved()
 {
-    UndoStack->setClean();
-    m_changedOutsideHistory = false;
-    UpdateUnsavedMark();
+    Document->MarkSaved();
 }
 
 void TForm1::LoseHistory()
 {
-    UndoStack->clear();
-    m_changedOutsideHistory = true;
-    UpdateUnsavedMark();
+    Document->LoseHistory();
 }

@@ -6,9 +6,9 @@
 
 #include "check/checker.h"
 #include "check/rules.h"
+#include "forms/check_runner.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
-#include "platform/check_runner.h"
 #include "platform/check_script.h"
 #include "tools/line_tools.h"
 

@@ -160,9 +160,9 @@ int GridModel::columnCount(const QModelIndex &parent) const
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::DisplayRole)
-        return ShownText(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
+        return ShownText(m_grid->Store().CellUtf8(index.column() + 1, index.row() + 1));
     if (role == Qt::EditRole)
-        return codepage::FromUtf8(m_grid->m_store.CellUtf8(index.column() + 1, index.row() + 1));
+        return codepage::FromUtf8(m_grid->Store().CellUtf8(index.column() + 1, index.row() + 1));
     return {};
 }
 
@@ -172,11 +172,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     const int col = index.column() + 1, row = index.row() + 1;
     const QByteArray text = value.toString().toUtf8();
-    const QByteArray before = m_grid->m_store.CellUtf8(col, row).toByteArray();
+    const QByteArray before = m_grid->Store().CellUtf8(col, row).toByteArray();
     // An editor closed without a change changes nothing.
     if (text == before)
         return true;
-    m_grid->m_store.SetCellUtf8(col, row, text);
+    m_grid->Store().SetCellUtf8(col, row, text);
     emit dataChanged(index, index);
     emit m_grid->CellEdited(col, row, before);
     return true;
@@ -186,8 +186,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (role == Qt::DisplayRole) {
         if (orientation == Qt::Horizontal)
-            return ShownText(m_grid->m_store.CellUtf8(section + 1, 0));
-        return m_grid->m_store.Cell(0, section + 1);
+            return ShownText(m_grid->Store().CellUtf8(section + 1, 0));
+        return m_grid->Store().Cell(0, section + 1);
     }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical)
         return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -207,7 +207,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 }
 
 StringGrid::StringGrid(QWidget *parent)
-    : QAbstractItemView(parent), m_store(50, 100), m_model(new GridModel(this)),
+    : QAbstractItemView(parent), m_ownDoc(std::make_unique<TableDocument>(50, 100)), m_doc(m_ownDoc.get()),
+      m_model(new GridModel(this)),
       m_header(new QHeaderView(Qt::Horizontal, this)), m_labels(new RowLabelColumn(this)),
       m_corner(new CornerCell(this))
 {
@@ -225,7 +226,9 @@ StringGrid::StringGrid(QWidget *parent)
     m_header->setFocusPolicy(Qt::NoFocus);
     for (int c = 0; c < m_header->count(); ++c)
         m_header->resizeSection(c, DefaultColWidth());
-    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        // A width the user dragged belongs to the document.
+        m_doc->SetColWidth(section + 1, size);
         updateGeometries();
         viewport()->update();
     });
@@ -234,6 +237,7 @@ StringGrid::StringGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int start, int) { RowsRemoved(start); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { RowsRemoved(0); });
+    Follow(m_doc);
     setEditTriggers(editTriggers() | QAbstractItemView::AnyKeyPressed);
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
@@ -247,11 +251,58 @@ StringGrid::StringGrid(QWidget *parent)
     ApplyCurrentToView();
 }
 
-void StringGrid::setCells(int c, int r, const QString &s)
+StringGrid::~StringGrid()
 {
-    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
+    // The view's own document goes with it and must not be followed on the way.
+    disconnect(m_doc, nullptr, this, nullptr);
+}
+
+void StringGrid::SetDocument(TableDocument *doc)
+{
+    if (!doc)
+        doc = m_ownDoc.get();
+    if (doc == m_doc)
         return;
-    m_store.SetCell(c, r, s);
+    if (state() == EditingState)
+        closePersistentEditor(currentIndex());
+    m_model->beginResetModel();
+    disconnect(m_doc, nullptr, this, nullptr);
+    m_doc = doc;
+    m_model->endResetModel();
+    Follow(doc);
+    for (int c = 1; c < ColCount(); ++c)
+        m_header->resizeSection(c - 1, ColWidths(c));
+    updateGeometries();
+    SyncCurrent();
+    viewport()->update();
+    m_labels->update();
+}
+
+void StringGrid::Follow(TableDocument *doc)
+{
+    connect(doc, &TableDocument::ColCountAboutToChange, this, &StringGrid::ColCountAboutToChange);
+    connect(doc, &TableDocument::ColCountChanged, this, &StringGrid::ColCountChanged);
+    connect(doc, &TableDocument::RowCountAboutToChange, this, &StringGrid::RowCountAboutToChange);
+    connect(doc, &TableDocument::RowCountChanged, this, &StringGrid::RowCountChanged);
+    connect(doc, &TableDocument::ColWidthChanged, this, &StringGrid::ColWidthChanged);
+    connect(doc, &TableDocument::CellChanged, this, &StringGrid::CellChanged);
+    connect(doc, &TableDocument::RowsChanged, this, &StringGrid::RowsChanged);
+    connect(doc, &TableDocument::RowsShifted, this, &StringGrid::RowsShifted);
+    connect(doc, &TableDocument::AllChanged, this, &StringGrid::AllChanged);
+    connect(doc, &TableDocument::CellsAboutToClear, this, &StringGrid::CellsAboutToClear);
+    connect(doc, &TableDocument::CellShown, this, &StringGrid::MoveTo);
+    // A view that outlives its document goes back to its own.
+    connect(doc, &QObject::destroyed, this, [this] {
+        m_model->beginResetModel();
+        m_doc = m_ownDoc.get();
+        m_model->endResetModel();
+        Follow(m_doc);
+        SyncCurrent();
+    });
+}
+
+void StringGrid::CellChanged(int c, int r)
+{
     if (r == 0 && c >= 1)
         emit m_model->headerDataChanged(Qt::Horizontal, c - 1, c - 1);
     else if (c == 0 && r >= 1)
@@ -262,65 +313,78 @@ void StringGrid::setCells(int c, int r, const QString &s)
     }
 }
 
-void StringGrid::setColCount(int n)
+// The model's rows and columns are the document's less the header row and
+// the label column.
+void StringGrid::ColCountAboutToChange(int old, int now)
 {
-    n = std::max(n, 0);
-    const int old = ColCount();
-    if (n == old)
-        return;
-    const int oldModel = std::max(old - 1, 0), newModel = std::max(n - 1, 0);
-    if (newModel > oldModel) {
+    const int oldModel = std::max(old - 1, 0), newModel = std::max(now - 1, 0);
+    if (newModel > oldModel)
         m_model->beginInsertColumns({}, oldModel, newModel - 1);
-        m_store.SetColCount(n);
+    else if (newModel < oldModel)
+        m_model->beginRemoveColumns({}, newModel, oldModel - 1);
+}
+
+void StringGrid::ColCountChanged(int old, int now)
+{
+    const int oldModel = std::max(old - 1, 0), newModel = std::max(now - 1, 0);
+    if (newModel > oldModel) {
         m_model->endInsertColumns();
         for (int c = oldModel; c < newModel; ++c)
-            horizontalHeader()->resizeSection(c, DefaultColWidth());
+            m_header->resizeSection(c, ColWidths(c + 1));
     } else if (newModel < oldModel) {
-        m_model->beginRemoveColumns({}, newModel, oldModel - 1);
-        m_store.SetColCount(n);
         m_model->endRemoveColumns();
-    } else {
-        m_store.SetColCount(n);
     }
     SyncCurrent();
 }
 
-void StringGrid::setRowCount(int n)
+void StringGrid::RowCountAboutToChange(int old, int now)
 {
-    n = std::max(n, 0);
-    const int old = RowCount();
-    if (n == old)
-        return;
-    const int oldModel = std::max(old - 1, 0), newModel = std::max(n - 1, 0);
-    if (newModel > oldModel) {
+    const int oldModel = std::max(old - 1, 0), newModel = std::max(now - 1, 0);
+    if (newModel > oldModel)
         m_model->beginInsertRows({}, oldModel, newModel - 1);
-        m_store.SetRowCount(n);
-        m_model->endInsertRows();
-    } else if (newModel < oldModel) {
+    else if (newModel < oldModel)
         m_model->beginRemoveRows({}, newModel, oldModel - 1);
-        m_store.SetRowCount(n);
+}
+
+void StringGrid::RowCountChanged(int old, int now)
+{
+    const int oldModel = std::max(old - 1, 0), newModel = std::max(now - 1, 0);
+    if (newModel > oldModel)
+        m_model->endInsertRows();
+    else if (newModel < oldModel)
         m_model->endRemoveRows();
-    } else {
-        m_store.SetRowCount(n);
-    }
     SyncCurrent();
 }
 
-int StringGrid::ColWidths(int c) const
+void StringGrid::ColWidthChanged(int col, int width)
 {
-    if (c == 0)
-        return m_labelWidth;
-    return m_header->sectionSize(c - 1);
+    if (col == 0)
+        updateGeometries();
+    else if (col >= 1 && col - 1 < m_header->count() && m_header->sectionSize(col - 1) != width)
+        m_header->resizeSection(col - 1, width);
 }
 
-void StringGrid::setColWidths(int c, int w)
+void StringGrid::RowsChanged(int first, int last)
 {
-    if (c == 0) {
-        m_labelWidth = std::max(w, 0);
-        updateGeometries();
-    } else if (c >= 1 && c < ColCount()) {
-        m_header->resizeSection(c - 1, std::max(w, 0));
-    }
+    first = std::max(first, 1);
+    last = std::min(last, RowCount() - 1);
+    if (first > last || ColCount() < 2)
+        return;
+    emit m_model->dataChanged(m_model->index(first - 1, 0), m_model->index(last - 1, ColCount() - 2));
+}
+
+void StringGrid::AllChanged()
+{
+    if (ColCount() >= 2)
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, ColCount() - 2);
+    m_labels->update();
+    RowsChanged(1, RowCount() - 1);
+}
+
+void StringGrid::CellsAboutToClear()
+{
+    if (state() == EditingState)
+        closePersistentEditor(currentIndex());
 }
 
 void StringGrid::setCol(int c)
@@ -383,31 +447,6 @@ GridRect StringGrid::Selection() const
         }
     }
     return rect;
-}
-
-void StringGrid::NotifyRowsChanged(int first, int last)
-{
-    first = std::max(first, 1);
-    last = std::min(last, RowCount() - 1);
-    if (first > last || ColCount() < 2)
-        return;
-    emit m_model->dataChanged(m_model->index(first - 1, 0), m_model->index(last - 1, ColCount() - 2));
-}
-
-void StringGrid::NotifyAllChanged()
-{
-    if (ColCount() >= 2)
-        emit m_model->headerDataChanged(Qt::Horizontal, 0, ColCount() - 2);
-    m_labels->update();
-    NotifyRowsChanged(1, RowCount() - 1);
-}
-
-void StringGrid::ClearCells()
-{
-    if (state() == EditingState)
-        closePersistentEditor(currentIndex());
-    m_store.Clear();
-    NotifyAllChanged();
 }
 
 void StringGrid::RepaintNow()
@@ -643,20 +682,6 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
     return m_model->index(row, col);
 }
 
-GridStore::RowBlocks StringGrid::CutRows(int from, int count)
-{
-    GridStore::RowBlocks cut = m_store.CutRows(from, count);
-    NotifyRowsShifted(from, -count);
-    return cut;
-}
-
-void StringGrid::PasteRows(int at, GridStore::RowBlocks &&rows)
-{
-    const int count = rows.Count();
-    m_store.PasteRows(at, std::move(rows));
-    NotifyRowsShifted(at, count);
-}
-
 void StringGrid::MoveTo(int c, int r)
 {
     m_col = std::clamp(c, 1, std::max(ColCount() - 1, 1));
@@ -837,7 +862,7 @@ void StringGrid::updateGeometries()
         return;
     m_inGeometries = true;
 
-    const int width = m_labelWidth;
+    const int width = ColWidths(0);
     const int height = m_header->isHidden()
                            ? 0
                            : std::min(std::max(m_header->minimumHeight(), m_header->sizeHint().height()),
@@ -933,7 +958,7 @@ void StringGrid::RowsRemoved(int start)
     UpdateFromRow(start);
 }
 
-void StringGrid::NotifyRowsShifted(int first, int delta)
+void StringGrid::RowsShifted(int first, int delta)
 {
     first = std::max(first, 1);
     if (first >= RowCount() || delta == 0 || ColCount() < 2)
@@ -943,7 +968,7 @@ void StringGrid::NotifyRowsShifted(int first, int delta)
     const int height = viewport()->height() - y;
     // An open editor shows its cell's text, which has to be read again.
     if (state() == EditingState || std::abs(delta) * kRowHeight >= height) {
-        NotifyRowsChanged(first, RowCount() - 1);
+        RowsChanged(first, RowCount() - 1);
         return;
     }
     if (height <= 0)

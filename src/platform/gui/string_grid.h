@@ -1,5 +1,8 @@
-// The feed table's widget: an item view over GridStore that speaks the grid
-// vocabulary the window's code uses (Cells, ColCount, Col, ...). Row 0 shows as
+// The feed table's widget: a view of a table document (its own until it is
+// given one) that speaks the grid vocabulary the window's code uses (Cells,
+// ColCount, Col, ...). The document holds the cells, sizes and column widths;
+// the view follows its signals and keeps only what is shown: the current
+// cell, the selection, the scrolling. Row 0 shows as
 // the column header and column 0 as the row label column, so both stay in view
 // and are never edited in place.
 //
@@ -12,11 +15,14 @@
 #pragma once
 
 #include "platform/grid_store.h"
+#include "platform/table_document.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStaticText>
+
+#include <memory>
 
 class QHeaderView;
 class StringGrid;
@@ -63,19 +69,24 @@ class StringGrid : public QAbstractItemView
     Q_OBJECT
 public:
     explicit StringGrid(QWidget *parent = nullptr);
+    ~StringGrid() override;
 
     // Height of every row, the header row included, in pixels.
     static constexpr int kRowHeight = 20;
 
-    QString Cells(int c, int r) const { return m_store.Cell(c, r); }
-    void setCells(int c, int r, const QString &s);
-    int ColCount() const { return m_store.ColCount(); }
-    void setColCount(int n);
-    int RowCount() const { return m_store.RowCount(); }
-    void setRowCount(int n);
-    int ColWidths(int c) const;
-    void setColWidths(int c, int w);
-    int DefaultColWidth() const { return 60; }
+    // The document shown; nullptr goes back to the view's own.
+    void SetDocument(TableDocument *doc);
+    TableDocument &Document() const { return *m_doc; }
+
+    QString Cells(int c, int r) const { return m_doc->Cell(c, r); }
+    void setCells(int c, int r, const QString &s) { m_doc->SetCell(c, r, s); }
+    int ColCount() const { return m_doc->ColCount(); }
+    void setColCount(int n) { m_doc->SetColCount(n); }
+    int RowCount() const { return m_doc->RowCount(); }
+    void setRowCount(int n) { m_doc->SetRowCount(n); }
+    int ColWidths(int c) const { return m_doc->ColWidth(c); }
+    void setColWidths(int c, int w) { m_doc->SetColWidth(c, w); }
+    int DefaultColWidth() const { return TableDocument::kDefaultColWidth; }
     int Col() const { return m_col; }
     void setCol(int c);
     int Row() const { return m_row; }
@@ -89,17 +100,17 @@ public:
 
     // Direct access for the bulk commands (load, save, row and column moves).
     // Callers announce what they changed with the Notify* calls below.
-    GridStore &Store() { return m_store; }
-    const GridStore &Store() const { return m_store; }
-    void NotifyRowsChanged(int first, int last);   // data cells of these rows
+    GridStore &Store() { return m_doc->Store(); }
+    const GridStore &Store() const { return m_doc->Store(); }
+    void NotifyRowsChanged(int first, int last) { m_doc->NotifyRowsChanged(first, last); }
     // The data cells of the rows from `first` to the last row moved by delta
     // rows (down when positive), what came in at the open end being new. The
     // view moves the picture of the rows in view instead of drawing them all
     // again.
-    void NotifyRowsShifted(int first, int delta);
-    void NotifyAllChanged();                       // every cell, header and labels
+    void NotifyRowsShifted(int first, int delta) { m_doc->NotifyRowsShifted(first, delta); }
+    void NotifyAllChanged() { m_doc->NotifyAllChanged(); }   // every cell, header and labels
     // Clears every cell (labels and header too); sizes, widths and current cell stay.
-    void ClearCells();
+    void ClearCells() { m_doc->ClearCells(); }
 
     // Repaints at once, as the window's long commands need.
     void RepaintNow();
@@ -112,8 +123,8 @@ public:
 
     // Row blocks out of and back into the table (see GridStore::CutRows and
     // PasteRows), with the view told; the row count stays.
-    GridStore::RowBlocks CutRows(int from, int count);
-    void PasteRows(int at, GridStore::RowBlocks &&rows);
+    GridStore::RowBlocks CutRows(int from, int count) { return m_doc->CutRows(from, count); }
+    void PasteRows(int at, GridStore::RowBlocks &&rows) { m_doc->PasteRows(at, std::move(rows)); }
     // Makes (c, r) the current cell, clamped into the table, alone selected
     // (its row in row selection) and scrolled into view.
     void MoveTo(int c, int r);
@@ -186,6 +197,18 @@ private:
     friend class GridModel;
     friend class RowLabelColumn;
     void SyncCurrent();
+    // Following the document.
+    void Follow(TableDocument *doc);
+    void ColCountAboutToChange(int old, int now);
+    void ColCountChanged(int old, int now);
+    void RowCountAboutToChange(int old, int now);
+    void RowCountChanged(int old, int now);
+    void ColWidthChanged(int col, int width);
+    void CellChanged(int c, int r);
+    void RowsChanged(int first, int last);
+    void RowsShifted(int first, int delta);
+    void AllChanged();
+    void CellsAboutToClear();
     void ApplyCurrentToView();
     void RowsRemoved(int start);
     // Repaints the viewport and the label column from a model row down.
@@ -210,7 +233,8 @@ private:
         StringGrid *m_grid;
     };
 
-    GridStore m_store;
+    std::unique_ptr<TableDocument> m_ownDoc;
+    TableDocument *m_doc;
     GridModel *m_model;
     EditorUndoKeys m_editorUndoKeys{this};
     QHeaderView *m_header;
@@ -221,7 +245,6 @@ private:
     mutable QHash<QString, QStaticText> m_shaped;
     // Texts too wide for their cell, by the width they were cut to.
     mutable QHash<QString, std::pair<int, QString>> m_elided;
-    int m_labelWidth = 60;
     bool m_showGrid = true;
     bool m_inGeometries = false;
     GridOptions m_options = 0;

@@ -9,21 +9,20 @@
 // the cell it changed current.
 #pragma once
 
+#include "platform/edit_history.h"
 #include "platform/grid_store.h"
+#include "platform/table_document.h"
 
 #include <QByteArray>
-#include <QUndoCommand>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-class StringGrid;
-
-class TableStep : public QUndoCommand
+class TableStep : public UndoStep
 {
 public:
-    TableStep(StringGrid *grid, const QString &text, int col, int row);
+    TableStep(TableDocument *doc, const QString &text, int col, int row);
     // Makes the change for the first time.
     void Apply() { Redo(); }
     void redo() final;
@@ -33,7 +32,7 @@ protected:
     virtual void Redo() = 0;
     virtual void Undo() = 0;
 
-    StringGrid *m_grid;
+    TableDocument *m_doc;
     int m_col;   // the cell the step changed, made current after a redo or undo
     int m_row;
 
@@ -47,7 +46,7 @@ private:
 class CellsStep : public TableStep
 {
 public:
-    CellsStep(StringGrid *grid, const QString &text);
+    CellsStep(TableDocument *doc, const QString &text);
     // Records a cell's text before the command changes it. The first cell
     // recorded is the one made current.
     void Add(int col, int row, QByteArrayView before);
@@ -74,7 +73,7 @@ private:
 class AppendRowStep : public TableStep
 {
 public:
-    AppendRowStep(StringGrid *grid, int col);
+    AppendRowStep(TableDocument *doc, int col);
 
 protected:
     void Redo() override;
@@ -89,7 +88,7 @@ private:
 class InsertRowStep : public TableStep
 {
 public:
-    InsertRowStep(StringGrid *grid, int col, int at, bool copy);
+    InsertRowStep(TableDocument *doc, int col, int at, bool copy);
 
 protected:
     void Redo() override;
@@ -106,7 +105,7 @@ private:
 class DeleteRowsStep : public TableStep
 {
 public:
-    DeleteRowsStep(StringGrid *grid, int col, int at, int count);
+    DeleteRowsStep(TableDocument *doc, int col, int at, int count);
 
 protected:
     void Redo() override;
@@ -129,7 +128,7 @@ class PasteRowsStep : public TableStep
 public:
     // rowsBefore: the row count before the insert; labels: the label column
     // before, when it was not simply every row's own label.
-    PasteRowsStep(StringGrid *grid, int col, int at, int count, int rowsBefore,
+    PasteRowsStep(TableDocument *doc, int col, int at, int count, int rowsBefore,
                   std::optional<GridStore::LabelState> labels);
 
 protected:
@@ -148,7 +147,7 @@ private:
 class SwapFieldsStep : public TableStep
 {
 public:
-    SwapFieldsStep(StringGrid *grid, int col, int row);
+    SwapFieldsStep(TableDocument *doc, int col, int row);
 
 protected:
     void Redo() override { Swap(); }
@@ -163,7 +162,7 @@ private:
 class DeleteFieldStep : public TableStep
 {
 public:
-    DeleteFieldStep(StringGrid *grid, int col, int row);
+    DeleteFieldStep(TableDocument *doc, int col, int row);
 
 protected:
     void Redo() override;
@@ -180,7 +179,7 @@ private:
 class AddFieldStep : public TableStep
 {
 public:
-    AddFieldStep(StringGrid *grid, int col, int row, const QString &name);
+    AddFieldStep(TableDocument *doc, int col, int row, const QString &name);
 
 protected:
     void Redo() override;

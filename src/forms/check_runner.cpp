@@ -2,7 +2,7 @@
 // cancel flag; everything else it hands back through the event queue of the
 // runner's thread, where it arrives in order: every progress report before the
 // end.
-#include "platform/check_runner.h"
+#include "forms/check_runner.h"
 
 #include "check/report.h"
 

@@ -1,14 +1,13 @@
 // The steps of the table's undo history.
-#include "forms/undo_commands.h"
+#include "platform/undo_commands.h"
 
-#include "platform/gui/string_grid.h"
 #include "platform/resident_memory.h"
 #include "tools/line_tools.h"
 
 #include <algorithm>
 
-TableStep::TableStep(StringGrid *grid, const QString &text, int col, int row)
-    : m_grid(grid), m_col(col), m_row(row)
+TableStep::TableStep(TableDocument *doc, const QString &text, int col, int row)
+    : m_doc(doc), m_col(col), m_row(row)
 {
     setText(text);
 }
@@ -21,19 +20,19 @@ void TableStep::redo()
         return;
     }
     Redo();
-    m_grid->MoveTo(m_col, m_row);
+    m_doc->ShowCell(m_col, m_row);
 }
 
 void TableStep::undo()
 {
     Undo();
-    m_grid->MoveTo(m_col, m_row);
+    m_doc->ShowCell(m_col, m_row);
 }
 
 // --- cells -------------------------------------------------------------------
 
-CellsStep::CellsStep(StringGrid *grid, const QString &text)
-    : TableStep(grid, text, 1, 1)
+CellsStep::CellsStep(TableDocument *doc, const QString &text)
+    : TableStep(doc, text, 1, 1)
 {
 }
 
@@ -73,7 +72,7 @@ void CellsStep::Reserve(qint64 cells, qint64 bytes, bool oneColumn)
 
 void CellsStep::Exchange()
 {
-    GridStore &store = m_grid->Store();
+    GridStore &store = m_doc->Store();
     const int fields = std::max(store.ColCount() - 1, 0);
     std::vector<QByteArrayView> cells(static_cast<size_t>(fields));
     QByteArray shown;
@@ -106,34 +105,34 @@ void CellsStep::Exchange()
     m_text.swap(shown);
     m_ends.swap(shownEnds);
     if (first == 0)
-        m_grid->NotifyAllChanged();
+        m_doc->NotifyAllChanged();
     else
-        m_grid->NotifyRowsChanged(first, last);
+        m_doc->NotifyRowsChanged(first, last);
 }
 
 // --- rows --------------------------------------------------------------------
 
-AppendRowStep::AppendRowStep(StringGrid *grid, int col)
-    : TableStep(grid, QStringLiteral("1行追加"), col, grid->RowCount()), m_rows(grid->RowCount())
+AppendRowStep::AppendRowStep(TableDocument *doc, int col)
+    : TableStep(doc, QStringLiteral("1行追加"), col, doc->RowCount()), m_rows(doc->RowCount())
 {
 }
 
 void AppendRowStep::Redo()
 {
-    m_grid->setRowCount(m_rows + 1);
-    m_grid->setCells(0, m_rows, PadNumber(m_rows, 7, 2));
+    m_doc->SetRowCount(m_rows + 1);
+    m_doc->SetCell(0, m_rows, PadNumber(m_rows, 7, 2));
     m_row = m_rows;
 }
 
 void AppendRowStep::Undo()
 {
-    m_grid->setRowCount(m_rows);
+    m_doc->SetRowCount(m_rows);
     m_row = m_rows - 1;
 }
 
-InsertRowStep::InsertRowStep(StringGrid *grid, int col, int at, bool copy)
-    : TableStep(grid, copy ? QStringLiteral("下の行に挿入コピー") : QStringLiteral("1行挿入"), col, at),
-      m_rows(grid->RowCount()), m_at(at), m_copy(copy)
+InsertRowStep::InsertRowStep(TableDocument *doc, int col, int at, bool copy)
+    : TableStep(doc, copy ? QStringLiteral("下の行に挿入コピー") : QStringLiteral("1行挿入"), col, at),
+      m_rows(doc->RowCount()), m_at(at), m_copy(copy)
 {
     // Outside the table the insert is an append.
     if (m_at < 1 || m_at >= m_rows)
@@ -142,161 +141,161 @@ InsertRowStep::InsertRowStep(StringGrid *grid, int col, int at, bool copy)
 
 void InsertRowStep::Redo()
 {
-    m_grid->setRowCount(m_rows + 1);
-    m_grid->setCells(0, m_rows, PadNumber(m_rows, 7, 2));
+    m_doc->SetRowCount(m_rows + 1);
+    m_doc->SetCell(0, m_rows, PadNumber(m_rows, 7, 2));
     if (m_at < m_rows) {
         // The new blank last row takes the row's place; the rows from it
         // down move one row lower.
-        GridStore &store = m_grid->Store();
+        GridStore &store = m_doc->Store();
         store.MoveRows(m_rows, 1, m_at);
-        m_grid->NotifyRowsShifted(m_at, 1);
+        m_doc->NotifyRowsShifted(m_at, 1);
         if (m_copy) {
             store.CopyRow(m_at + 1, m_at);
-            m_grid->NotifyRowsChanged(m_at, m_at);
+            m_doc->NotifyRowsChanged(m_at, m_at);
         }
     }
 }
 
 void InsertRowStep::Undo()
 {
-    m_grid->CutRows(m_at, 1);
-    m_grid->setRowCount(m_rows);
+    m_doc->CutRows(m_at, 1);
+    m_doc->SetRowCount(m_rows);
 }
 
-DeleteRowsStep::DeleteRowsStep(StringGrid *grid, int col, int at, int count)
-    : TableStep(grid, QString(), col, at), m_rows(grid->RowCount()), m_at(at),
-      m_count(std::clamp(count, 0, std::max(grid->RowCount() - at, 0)))
+DeleteRowsStep::DeleteRowsStep(TableDocument *doc, int col, int at, int count)
+    : TableStep(doc, QString(), col, at), m_rows(doc->RowCount()), m_at(at),
+      m_count(std::clamp(count, 0, std::max(doc->RowCount() - at, 0)))
 {
     setText(QStringLiteral("%1行削除").arg(m_count));
 }
 
 void DeleteRowsStep::Redo()
 {
-    m_blocks = m_grid->CutRows(m_at, m_count);
+    m_blocks = m_doc->CutRows(m_at, m_count);
     // One data row always stays, blank when every row went.
     m_dropped = std::clamp(m_count, 0, m_rows - 2);
-    m_labels = m_grid->Store().Labels(m_rows - m_dropped);
+    m_labels = m_doc->Store().Labels(m_rows - m_dropped);
     if (m_dropped > 0)
-        m_grid->setRowCount(m_rows - m_dropped);
+        m_doc->SetRowCount(m_rows - m_dropped);
 }
 
 void DeleteRowsStep::Undo()
 {
     if (m_dropped > 0) {
-        m_grid->setRowCount(m_rows);
-        m_grid->Store().RestoreLabels(m_labels);
+        m_doc->SetRowCount(m_rows);
+        m_doc->Store().RestoreLabels(m_labels);
     }
-    m_grid->PasteRows(m_at, std::move(m_blocks));
+    m_doc->PasteRows(m_at, std::move(m_blocks));
     m_labels = {};
 }
 
-PasteRowsStep::PasteRowsStep(StringGrid *grid, int col, int at, int count, int rowsBefore,
+PasteRowsStep::PasteRowsStep(TableDocument *doc, int col, int at, int count, int rowsBefore,
                              std::optional<GridStore::LabelState> labels)
-    : TableStep(grid, QStringLiteral("%1行貼り付け").arg(count), col, at), m_at(at), m_count(count),
+    : TableStep(doc, QStringLiteral("%1行貼り付け").arg(count), col, at), m_at(at), m_count(count),
       m_rowsBefore(rowsBefore), m_labels(std::move(labels))
 {
 }
 
 void PasteRowsStep::Redo()
 {
-    m_grid->setRowCount(m_rowsBefore + m_count);
-    m_grid->PasteRows(m_at, std::move(m_blocks));
-    GridStore &store = m_grid->Store();
-    for (int r = 1; r < m_grid->RowCount(); ++r)
+    m_doc->SetRowCount(m_rowsBefore + m_count);
+    m_doc->PasteRows(m_at, std::move(m_blocks));
+    GridStore &store = m_doc->Store();
+    for (int r = 1; r < m_doc->RowCount(); ++r)
         store.SetLabelled(r, true);
-    m_grid->NotifyAllChanged();
+    m_doc->NotifyAllChanged();
 }
 
 void PasteRowsStep::Undo()
 {
-    m_blocks = m_grid->CutRows(m_at, m_count);
-    m_grid->setRowCount(m_rowsBefore);
+    m_blocks = m_doc->CutRows(m_at, m_count);
+    m_doc->SetRowCount(m_rowsBefore);
     if (m_labels) {
-        m_grid->Store().RestoreLabels(*m_labels);
-        m_grid->NotifyAllChanged();
+        m_doc->Store().RestoreLabels(*m_labels);
+        m_doc->NotifyAllChanged();
     }
 }
 
 // --- fields ------------------------------------------------------------------
 
-SwapFieldsStep::SwapFieldsStep(StringGrid *grid, int col, int row)
-    : TableStep(grid, QStringLiteral("フィールド入替"), col, row)
+SwapFieldsStep::SwapFieldsStep(TableDocument *doc, int col, int row)
+    : TableStep(doc, QStringLiteral("フィールド入替"), col, row)
 {
 }
 
 void SwapFieldsStep::Swap()
 {
-    const int width = m_grid->ColWidths(m_col);
-    m_grid->setColWidths(m_col, m_grid->ColWidths(m_col + 1));
-    m_grid->setColWidths(m_col + 1, width);
-    m_grid->Store().SwapColumns(m_col, m_col + 1);
-    m_grid->NotifyAllChanged();
+    const int width = m_doc->ColWidth(m_col);
+    m_doc->SetColWidth(m_col, m_doc->ColWidth(m_col + 1));
+    m_doc->SetColWidth(m_col + 1, width);
+    m_doc->Store().SwapColumns(m_col, m_col + 1);
+    m_doc->NotifyAllChanged();
 }
 
-DeleteFieldStep::DeleteFieldStep(StringGrid *grid, int col, int row)
-    : TableStep(grid, QStringLiteral("フィールド削除"), col, row), m_cols(grid->ColCount())
+DeleteFieldStep::DeleteFieldStep(TableDocument *doc, int col, int row)
+    : TableStep(doc, QStringLiteral("フィールド削除"), col, row), m_cols(doc->ColCount())
 {
 }
 
 void DeleteFieldStep::Redo()
 {
-    GridStore &store = m_grid->Store();
-    m_width = m_grid->ColWidths(m_col);
+    GridStore &store = m_doc->Store();
+    m_width = m_doc->ColWidth(m_col);
     m_cells = store.Column(m_col);
     // The fields to the right move one column left with their widths; the
     // last column is left blank at the default width.
     for (int c = m_col; c < m_cols - 1; ++c)
-        m_grid->setColWidths(c, m_grid->ColWidths(c + 1));
-    m_grid->setColWidths(m_cols - 1, m_grid->DefaultColWidth());
+        m_doc->SetColWidth(c, m_doc->ColWidth(c + 1));
+    m_doc->SetColWidth(m_cols - 1, TableDocument::kDefaultColWidth);
     store.RemoveColumnAt(m_col);
     store.SetColCount(m_cols);
-    m_grid->NotifyAllChanged();
+    m_doc->NotifyAllChanged();
     // One field always stays, even when blank.
     m_removed = m_cols >= 3;
     if (m_removed)
-        m_grid->setColCount(m_cols - 1);
+        m_doc->SetColCount(m_cols - 1);
 }
 
 void DeleteFieldStep::Undo()
 {
-    GridStore &store = m_grid->Store();
+    GridStore &store = m_doc->Store();
     if (m_removed)
-        m_grid->setColCount(m_cols);
+        m_doc->SetColCount(m_cols);
     store.InsertColumnWith(m_col, m_cells);
     store.SetColCount(m_cols);
     for (int c = m_cols - 1; c > m_col; --c)
-        m_grid->setColWidths(c, m_grid->ColWidths(c - 1));
-    m_grid->setColWidths(m_col, m_width);
-    m_grid->NotifyAllChanged();
+        m_doc->SetColWidth(c, m_doc->ColWidth(c - 1));
+    m_doc->SetColWidth(m_col, m_width);
+    m_doc->NotifyAllChanged();
     m_cells = {};
 }
 
-AddFieldStep::AddFieldStep(StringGrid *grid, int col, int row, const QString &name)
-    : TableStep(grid, QStringLiteral("フィールド登録"), col, row), m_cols(grid->ColCount()), m_name(name)
+AddFieldStep::AddFieldStep(TableDocument *doc, int col, int row, const QString &name)
+    : TableStep(doc, QStringLiteral("フィールド登録"), col, row), m_cols(doc->ColCount()), m_name(name)
 {
 }
 
 void AddFieldStep::Redo()
 {
-    m_grid->setColCount(m_cols + 1);
+    m_doc->SetColCount(m_cols + 1);
     // The current field and those to its right move one column right with
     // their widths; the current column keeps its width.
     for (int c = m_cols; c > m_col; --c)
-        m_grid->setColWidths(c, m_grid->ColWidths(c - 1));
-    GridStore &store = m_grid->Store();
+        m_doc->SetColWidth(c, m_doc->ColWidth(c - 1));
+    GridStore &store = m_doc->Store();
     store.InsertColumnAt(m_col);
     store.SetColCount(m_cols + 1);
-    m_grid->NotifyAllChanged();
-    m_grid->setCells(m_col, 0, m_name);
+    m_doc->NotifyAllChanged();
+    m_doc->SetCell(m_col, 0, m_name);
 }
 
 void AddFieldStep::Undo()
 {
     for (int c = m_col; c < m_cols; ++c)
-        m_grid->setColWidths(c, m_grid->ColWidths(c + 1));
-    GridStore &store = m_grid->Store();
+        m_doc->SetColWidth(c, m_doc->ColWidth(c + 1));
+    GridStore &store = m_doc->Store();
     store.RemoveColumnAt(m_col);
     store.SetColCount(m_cols + 1);
-    m_grid->NotifyAllChanged();
-    m_grid->setColCount(m_cols);
+    m_doc->NotifyAllChanged();
+    m_doc->SetColCount(m_cols);
 }
