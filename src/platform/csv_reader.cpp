@@ -36,6 +36,28 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_fieldCount = 0;
     m_flagged = false;
     m_scratch.truncate(0);
+    m_textQuotes.clear();
+    m_unclosedAt = -1;
+}
+
+bool RecordReader::IsTextQuote(qsizetype pos) const
+{
+    return std::find(m_textQuotes.begin(), m_textQuotes.end(), pos) != m_textQuotes.end();
+}
+
+bool RecordReader::ReadAgainWithQuoteAsText()
+{
+    if (m_end != RecordEnd::UnclosedQuote || m_unclosedAt < m_recordBegin)
+        return false;
+    // Quotes taken as text before belong to this record or are behind it.
+    if (!m_textQuotes.empty() && m_textQuotes.back() < m_recordBegin)
+        m_textQuotes.clear();
+    m_textQuotes.push_back(m_unclosedAt);
+    m_unclosedAt = -1;
+    m_pos = m_recordBegin;
+    m_nextLine = m_line;
+    m_nextQuote = m_recordBegin;
+    return Next();
 }
 
 bool RecordReader::Next()
@@ -159,13 +181,15 @@ bool RecordReader::NextQuoted(qsizetype pos)
         ++count;
     };
     for (;;) {
-        if (s[pos] == '"') {
+        if (s[pos] == '"' && (m_textQuotes.empty() || !IsTextQuote(pos))) {
             FieldSpan f{pos, 0, false, false, false};
+            const qsizetype quote = pos;
             m_pos = pos;
             ReadQuoted(f);
             pos = m_pos;
             add(f);
             if (m_end == RecordEnd::UnclosedQuote) {
+                m_unclosedAt = quote;
                 m_recordEnd = n;
                 break;
             }
