@@ -397,8 +397,7 @@ void TableReader::ReadPastUnclosedQuote()
 {
     // The quote is read as text, so the record ends with its line and the
     // rest of the file is still checked.
-    while (m_reader.End() == csv::RecordEnd::UnclosedQuote && m_reader.ReadAgainWithQuoteAsText()) {
-    }
+    m_reader.ReadAgainWithQuoteAsText();
 }
 
 bool TableReader::Next()

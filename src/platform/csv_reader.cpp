@@ -36,23 +36,15 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_fieldCount = 0;
     m_flagged = false;
     m_scratch.truncate(0);
-    m_textQuotes.clear();
+    m_textQuote = -1;
     m_unclosedAt = -1;
-}
-
-bool RecordReader::IsTextQuote(qsizetype pos) const
-{
-    return std::find(m_textQuotes.begin(), m_textQuotes.end(), pos) != m_textQuotes.end();
 }
 
 bool RecordReader::ReadAgainWithQuoteAsText()
 {
     if (m_end != RecordEnd::UnclosedQuote || m_unclosedAt < m_recordBegin)
         return false;
-    // Quotes taken as text before belong to this record or are behind it.
-    if (!m_textQuotes.empty() && m_textQuotes.back() < m_recordBegin)
-        m_textQuotes.clear();
-    m_textQuotes.push_back(m_unclosedAt);
+    m_textQuote = m_unclosedAt;
     m_unclosedAt = -1;
     m_pos = m_recordBegin;
     m_nextLine = m_line;
@@ -181,7 +173,7 @@ bool RecordReader::NextQuoted(qsizetype pos)
         ++count;
     };
     for (;;) {
-        if (s[pos] == '"' && (m_textQuotes.empty() || !IsTextQuote(pos))) {
+        if (s[pos] == '"' && pos != m_textQuote) {
             FieldSpan f{pos, 0, false, false, false};
             const qsizetype quote = pos;
             m_pos = pos;

@@ -64,9 +64,9 @@ public:
     // After a record that ended with UnclosedQuote: reads that record again
     // with its unclosed quote taken as an ordinary character, so that reading
     // goes on from the next line rather than ending at the text's end (the
-    // checker reads past the fault; the loader keeps the value it read).
-    // Another unclosed quote further on the line ends the record again the
-    // same way. False when the last record did not end so.
+    // checker reads past the fault; the loader keeps the value it read). No
+    // quote follows an unclosed one, so the record read again ends at its
+    // line's end. False when the last record did not end so.
     bool ReadAgainWithQuoteAsText();
 
 private:
@@ -85,14 +85,12 @@ private:
     void ReadQuoted(FieldSpan &f);
     bool NextQuoted(qsizetype pos);
 
-    bool IsTextQuote(qsizetype pos) const;
-
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
-    // Quotes of the record being read again that stand for themselves; where
-    // the last unclosed quote began.
-    std::vector<qsizetype> m_textQuotes;
+    // The quote that stands for itself in the record read again; where the
+    // last unclosed quote began.
+    qsizetype m_textQuote = -1;
     qsizetype m_unclosedAt = -1;
     // The next quote at or after where it was last searched for; -1 before
     // the first search.

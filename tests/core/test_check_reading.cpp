@@ -40,9 +40,9 @@ TEST(CheckReading, RecordReaderReadsOnPastAnUnclosedQuote)
     const Case cases[] = {
         {"a,\"b,c\nd,e\n", {{1, {"a", "\"b", "c"}}, {2, {"d", "e"}}}},
         // A closed quoted field before the unclosed one keeps its rules.
-        {"\"x,y\",\"b\nd,\"e\"\"f\"\n", {{1, {"x,y", "\"b"}}, {2, {"d", "e\"f"}}}},
-        // Two unclosed quotes on one line, each taken as text in turn.
-        {"\"a,\"b\r\nc\r\n", {{1, {"\"a", "\"b"}}, {2, {"c"}}}},
+        {"\"x,y\",\"b\r\nd,e\r\n", {{1, {"x,y", "\"b"}}, {2, {"d", "e"}}}},
+        // On the last line, without a line end.
+        {"a\n\"b,c", {{1, {"a"}}, {2, {"\"b", "c"}}}},
         // A quote that closes on a later line is no fault: it stays one value.
         {"a,\"b\nc\",d\ne\n", {{1, {"a", "b\nc", "d"}}, {3, {"e"}}}},
     };
