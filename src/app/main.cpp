@@ -36,10 +36,7 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         std::fputs(VersionText().toUtf8().constData(), stdout);
         return 0;
     case StartAction::Fail:
-        std::fputs((request.error + QLatin1Char('\n') + QStringLiteral("gtfs-jp-editor --help で使い方を表示します。\n"))
-                       .toUtf8()
-                       .constData(),
-                   stderr);
+        std::fputs((request.error + QLatin1Char('\n') + UsageText()).toUtf8().constData(), stderr);
         return 2;
     case StartAction::OpenWindow: break;
     }
@@ -50,14 +47,12 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // --help and --version answer without a display. What looks unknown here
-    // may be one of Qt's own options (-platform, -display), which the
-    // application object takes out of the list; it is read again after that.
-    const StartRequest early = ParseStartOptions(Arguments(argc, argv));
-    if (early.action != StartAction::Fail) {
-        if (const int code = RunWithoutWindow(early, argc, argv); code >= 0)
-            return code;
-    }
+    // Everything but the window answers without a display, a mistake on the
+    // command line too: Qt's own options (-platform, -style) are known to the
+    // reading and left for the application object to take.
+    const StartRequest request = ParseStartOptions(Arguments(argc, argv));
+    if (const int code = RunWithoutWindow(request, argc, argv); code >= 0)
+        return code;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
@@ -65,10 +60,6 @@ int main(int argc, char *argv[])
     // No application display name: Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral(EDITOR_APP_ID));
     InstallJapaneseQtTexts(app);
-
-    const StartRequest request = ParseStartOptions(QApplication::arguments().mid(1));
-    if (const int code = RunWithoutWindow(request, argc, argv); code >= 0)
-        return code;
 
     InstallQtKeyboardPort();
     TForm1 form;

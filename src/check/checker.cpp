@@ -5,8 +5,11 @@
 
 #include "check/feed_check.h"
 #include "check/schema.h"
+#include "platform/changed_folder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace check {
 
@@ -40,6 +43,30 @@ const Step kSteps[] = {
     {"feed_info.txt", &FeedCheck::ReadFeedInfo, false},
     {"translations.txt", &FeedCheck::ReadTranslations, false},
 };
+
+// The feed folder and its changed folder that checking path means: path is
+// either of the two, both exist, and the changed folder holds a feed file.
+// Empty when path is to be read alone.
+struct Layers
+{
+    QString feed;
+    QString changed;
+};
+
+Layers LayersOf(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return {};
+    const QString folder = QDir::cleanPath(path);
+    const bool isChanged = changedfolder::IsChangedFolder(folder);
+    Layers layers;
+    layers.feed = isChanged ? changedfolder::FeedFolderOf(folder) : folder;
+    layers.changed = isChanged ? folder : changedfolder::ChangedFolderOf(folder);
+    if (!QFileInfo(layers.feed).isDir() || !QFileInfo(layers.changed).isDir()
+        || QDir(layers.changed).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
+        return {};
+    return layers;
+}
 
 int FileOrder(const QString &file)
 {
@@ -81,8 +108,7 @@ int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
         const int first = table.line[size_t(n)];
         r.Report(Rule::duplicate_key, field, [&] {
             return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
-                .arg(r.FieldName(field), Shown(cell.value))
-                .arg(first);
+                .arg(r.FieldName(field), Shown(cell.value), QString::number(first));
         });
     }
     return n;
@@ -127,8 +153,8 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int
             values << Shown(r[f].value);
         }
         return QStringLiteral("（%1）＝（%2）の行が重複しています（%3行目にもあります）。")
-            .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
-            .arg(lines[size_t(n)]);
+            .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                 QString::number(lines[size_t(n)]));
     });
 }
 
@@ -147,7 +173,14 @@ Result FeedCheck::Run(const QString &path)
 
     QString error;
     bool zip = false;
-    const std::unique_ptr<FeedSource> source = OpenFeedSource(path, zip, error);
+    std::unique_ptr<FeedSource> source;
+    if (const Layers layers = LayersOf(path); !layers.feed.isEmpty()) {
+        source = OpenLayeredSource(layers.feed, layers.changed, result.changedFiles);
+        result.feedFolder = layers.feed;
+        result.changedFolder = layers.changed;
+    } else {
+        source = OpenFeedSource(path, zip, error);
+    }
     result.zip = zip;
     if (!source) {
         result.status = Result::Status::Unreadable;
@@ -270,6 +303,22 @@ Result CheckFeed(const QString &path, const Options &options, const ProgressFn &
         result.failure = QStringLiteral("×メモリが足りず、チェックできませんでした。");
         return result;
     }
+}
+
+QString FolderOfFinding(const Result &result, const Finding &finding)
+{
+    if (result.zip)
+        return QString();
+    if (result.changedFolder.isEmpty())
+        return result.path;
+    return result.changedFiles.contains(finding.file) ? result.changedFolder : result.feedFolder;
+}
+
+QString LayerSummary(const Result &result)
+{
+    if (result.changedFolder.isEmpty() || result.changedFiles.isEmpty())
+        return QString();
+    return QStringLiteral("変更フォルダの%1ファイルを重ねてチェックしました").arg(QString::number(result.changedFiles.size()));
 }
 
 } // namespace check

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -41,6 +42,12 @@ struct Result
     bool zip = false;      // true when path is a zip file
     QString failure;       // why the path could not be read (Japanese); Unreadable only
 
+    // The feed folder read with its changed folder laid over it (a folder
+    // check only).
+    QString feedFolder;          // the feed folder (the base); empty when not layered
+    QString changedFolder;       // its "(変更)" folder; empty when not layered
+    QStringList changedFiles;    // names of the files taken from the changed folder
+
     // Findings kept (at most Options::keptPerCode per code), ordered by file
     // (feed-wide findings first, then the standard's files in their order,
     // then others), line and column.
@@ -57,7 +64,20 @@ struct Result
 
 // Checks the feed at path (a folder, or a file ending in .zip). progress may
 // be empty; cancel may be null. Never throws.
+//
+// A folder is checked as the user now has it: when it has a changed folder
+// beside it (or is one), each file is read from the changed folder where it
+// is there, else from the feed folder; the result says which files came from
+// where. A zip is read as it is.
 Result CheckFeed(const QString &path, const Options &options = {}, const ProgressFn &progress = {},
                  const std::atomic<bool> *cancel = nullptr);
+
+// The folder the finding's file was read from (for opening it): the changed
+// folder for the files taken from there, else the checked folder (the feed
+// folder when layered). Empty for a zip.
+QString FolderOfFinding(const Result &result, const Finding &finding);
+// "変更フォルダの2ファイルを重ねてチェックしました" (the number of
+// changedFiles); empty when nothing was laid over.
+QString LayerSummary(const Result &result);
 
 } // namespace check

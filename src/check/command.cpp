@@ -28,6 +28,12 @@ int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err)
         PrintLine(err, result.failure);
         return kExitUnreadable;
     }
+    // On the error stream, so that the findings' lines stay as scripts read
+    // them.
+    if (const QString layers = LayerSummary(result); !layers.isEmpty()) {
+        PrintLine(err, layers);
+        std::fflush(err);
+    }
     for (const Finding &f : result.findings)
         PrintLine(out, FindingLine(f));
     PrintLine(out, SummaryLine(result));

@@ -151,6 +151,10 @@ private:
         int32_t line = 0;
         int32_t record = 0;
         int32_t column = -1;
+        // Where line, record and column stand: a row of calendar.txt (which
+        // may still lack a period, so calendar can be false) or of
+        // calendar_dates.txt.
+        bool inCalendar = false;
         std::vector<std::pair<int64_t, bool>> exceptions;   // date, added
     };
     std::vector<ServiceInfo> m_services;

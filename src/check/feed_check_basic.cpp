@@ -59,9 +59,7 @@ void FeedCheck::ReadAgency(TableReader &r)
             } else if (tz.value != QByteArrayView(m_timezone)) {
                 r.Report(Rule::inconsistent_agency_timezone, fTimezone, [&] {
                     return QStringLiteral("agency_timezone「%1」が%2行目の「%3」と違います。事業者のタイムゾーンはそろえます。")
-                        .arg(Shown(tz.value))
-                        .arg(m_timezoneLine)
-                        .arg(QString::fromUtf8(m_timezone));
+                        .arg(Shown(tz.value), QString::number(m_timezoneLine), Shown(m_timezone));
                 });
             }
         }
@@ -114,8 +112,7 @@ void FeedCheck::ReadRoutes(TableReader &r)
         if (ratio < 3.0)
             r.Report(Rule::low_contrast_route_color, color.state == Cell::Good ? fColor : fText, [&] {
                 return QStringLiteral("route_color「%1」と route_text_color「%2」の明るさの差が小さく、文字が読みにくくなります（コントラスト比 %3）。")
-                    .arg(Shown(c), Shown(t))
-                    .arg(ratio, 0, 'f', 1);
+                    .arg(Shown(c), Shown(t), QString::number(ratio, 'f', 1));
             });
     });
 }
@@ -222,8 +219,7 @@ void FeedCheck::ReadFeedInfo(TableReader &r)
         if (++rows > 1) {
             r.Report(Rule::more_than_one_row, -1, [&] {
                 return QStringLiteral("%1 は1行だけのファイルですが、%2行目にもデータがあります。")
-                    .arg(r.FileName())
-                    .arg(firstLine);
+                    .arg(r.FileName(), QString::number(firstLine));
             });
             return;
         }

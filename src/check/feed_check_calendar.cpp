@@ -37,6 +37,7 @@ void FeedCheck::ReadCalendar(TableReader &r)
         s.line = r.Line();
         s.record = r.Record();
         s.column = r.Column(fId);
+        s.inCalendar = true;
         if (start.state != Cell::Good || end.state != Cell::Good)
             return;   // without a period the service's days are unknown
         s.calendar = true;
@@ -125,7 +126,7 @@ void FeedCheck::CheckServices()
         }
         if (active <= 0) {
             const QString id = Shown(services.ids.Key(int(n)));
-            const QString file = s.calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
+            const QString file = s.inCalendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
             m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), s.column, [&] {
                 return QStringLiteral("service_id「%1」は運行する日が1日もありません。").arg(id);
             });
@@ -159,8 +160,7 @@ void FeedCheck::CheckFeedDates()
         if (DayNumber(end) - DayNumber(t) < 30)
             m_sink.Add(Rule::feed_expires_soon, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), endColumn, [&] {
                 return QStringLiteral("データの有効期間（%1）が%2で終わります（あと%3日）。")
-                    .arg(source, DateText(end))
-                    .arg(DayNumber(end) - DayNumber(t));
+                    .arg(source, DateText(end), QString::number(DayNumber(end) - DayNumber(t)));
             });
     }
     if (start != 0 && start > t)

@@ -101,7 +101,7 @@ void FeedCheck::CheckUnused()
                 continue;
             const bool known = size_t(n) < m_services.size() && m_services[size_t(n)].line > 0;
             const ServiceInfo *info = known ? &m_services[size_t(n)] : nullptr;
-            const bool calendar = info && info->calendar;
+            const bool calendar = info && info->inCalendar;
             m_sink.Add(Rule::unused_service, calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt"),
                        info ? info->line : t.line[size_t(n)], info ? info->record : t.record[size_t(n)],
                        QStringLiteral("service_id"), info ? info->column : -1, [&] {

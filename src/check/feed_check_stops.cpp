@@ -142,8 +142,7 @@ void FeedCheck::ReadStops(TableReader &r)
                 if (km > kFromParentKm)
                     report(Rule::stop_far_from_parent,
                            QStringLiteral("標柱が親の停留所「%1」から %2 km 離れています。位置か parent_station を確かめてください。")
-                               .arg(Shown(p.parent))
-                               .arg(km, 0, 'f', 1));
+                               .arg(Shown(p.parent), QString::number(km, 'f', 1)));
             }
         }
     }
@@ -202,8 +201,7 @@ void FeedCheck::CheckPlaces()
             }
             m_sink.Add(Rule::stop_far_from_others, file, s.line, s.record, QStringLiteral("stop_lat"), m_stopLatColumn, [&] {
                 return QStringLiteral("停留所「%1」は一番近い停留所からも %2 km 離れています。位置を確かめてください。")
-                    .arg(nameOf(s))
-                    .arg(nearest, 0, 'f', 1);
+                    .arg(nameOf(s), QString::number(nearest, 'f', 1));
             });
         }
     }
@@ -239,10 +237,8 @@ void FeedCheck::CheckPlaces()
         m_sink.Add(Rule::same_name_stops_far_apart, file, y.line, y.record, QStringLiteral("stop_name"),
                    m_stopNameColumn, [&] {
                        return QStringLiteral("同じ名前「%1」の停留所・標柱が %2 km 離れています（%3行目と%4行目）。")
-                           .arg(nameOf(x))
-                           .arg(farthest, 0, 'f', 1)
-                           .arg(x.line)
-                           .arg(y.line);
+                           .arg(nameOf(x), QString::number(farthest, 'f', 1), QString::number(x.line),
+                                QString::number(y.line));
                    });
     }
 }

@@ -135,8 +135,7 @@ void FeedCheck::ReadStopTimes(TableReader &r)
                     m_stopTimesSorted = false;
                     r.Report(Rule::stop_sequence_not_increasing, fSeq, [&] {
                         return QStringLiteral("stop_sequence「%1」が前の行（%2）より小さくなっています。行は通過順に並べます。")
-                            .arg(Shown(r[fSeq].value))
-                            .arg(lastSeq);
+                            .arg(Shown(r[fSeq].value), QString::number(lastSeq));
                     });
                 }
             } else if (m_trips[size_t(t)].stopTimes > 0) {
@@ -197,9 +196,8 @@ void FeedCheck::CheckStopTimes()
                     m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
                                seqColumn, [&] {
                                    return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
-                                       .arg(Shown(trips.ids.Key(trip)))
-                                       .arg(row.sequence)
-                                       .arg(earlier.line);
+                                       .arg(Shown(trips.ids.Key(trip)), QString::number(row.sequence),
+                                            QString::number(earlier.line));
                                });
                 }
                 const int32_t arrive = row.arrival >= 0 ? row.arrival : row.departure;
@@ -208,9 +206,8 @@ void FeedCheck::CheckStopTimes()
                     m_sink.Add(Rule::time_goes_backwards, file, row.line, row.record, QStringLiteral("arrival_time"),
                                arrivalColumn, [&] {
                                    return QStringLiteral("便「%1」の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
-                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive))
-                                       .arg(prev.line)
-                                       .arg(TimeText(lastTime));
+                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive), QString::number(prev.line),
+                                            TimeText(lastTime));
                                });
                 }
                 if (row.distance >= 0) {
@@ -218,8 +215,7 @@ void FeedCheck::CheckStopTimes()
                         m_sink.Add(Rule::decreasing_shape_distance, file, row.line, row.record,
                                    QStringLiteral("shape_dist_traveled"), m_stopTimesColumns[4], [&] {
                                        return QStringLiteral("shape_dist_traveled（%1）が前の停車の値（%2）より小さくなっています。")
-                                           .arg(double(row.distance))
-                                           .arg(double(lastDistance));
+                                           .arg(QString::number(double(row.distance)), QString::number(double(lastDistance)));
                                    });
                     lastDistance = row.distance;
                 }
@@ -265,10 +261,10 @@ void FeedCheck::CheckStopTimes()
                 m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
                            arrivalColumn, [&] {
                                return QStringLiteral("便「%1」は「%2」から「%3」までの %4 km を%5分で走ることになり、時速 %6 km です。")
-                                   .arg(Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop))
-                                   .arg(fastestKm, 0, 'f', 1)
-                                   .arg(fastestSeconds / 60.0, 0, 'f', fastestSeconds % 60 ? 1 : 0)
-                                   .arg(fastest, 0, 'f', 0);
+                                   .arg(Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop),
+                                        QString::number(fastestKm, 'f', 1),
+                                        QString::number(fastestSeconds / 60.0, 'f', fastestSeconds % 60 ? 1 : 0),
+                                        QString::number(fastest, 'f', 0));
                            });
             }
             i = j;

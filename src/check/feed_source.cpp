@@ -85,6 +85,36 @@ private:
     std::map<QString, qint64> m_sizes;
 };
 
+// ---- a folder laid over another ----
+
+class LayeredSource : public FeedSource
+{
+public:
+    LayeredSource(const QString &base, const QString &over) : m_base(base), m_over(over)
+    {
+        m_names = m_over.Names();
+        for (const QString &name : m_base.Names()) {
+            if (!m_names.contains(name))
+                m_names << name;
+        }
+        m_names.sort();
+    }
+    QStringList Names() const override { return m_names; }
+    QStringList OverNames() const { return m_over.Names(); }
+    qint64 Size(const QString &name) const override { return Layer(name).Size(name); }
+    std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
+    {
+        return Layer(name).Read(name, error);
+    }
+
+private:
+    const FolderSource &Layer(const QString &name) const { return m_over.Size(name) >= 0 ? m_over : m_base; }
+
+    FolderSource m_base;
+    FolderSource m_over;
+    QStringList m_names;
+};
+
 // ---- zip ----
 
 struct ArchiveCloser
@@ -156,7 +186,7 @@ public:
         }
         const Entry &entry = it->second;
         if (entry.size > kMaxInflatedFile) {
-            error = QStringLiteral("%1 は大きすぎて読めません（%2バイト）。").arg(name).arg(entry.size);
+            error = QStringLiteral("%1 は大きすぎて読めません（%2バイト）。").arg(name, QString::number(entry.size));
             return nullptr;
         }
         std::unique_ptr<zip_file_t, EntryCloser> f(zip_fopen_index(m_archive.get(), entry.index, 0));
@@ -278,6 +308,14 @@ std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QStri
     auto source = std::make_unique<ZipSource>();
     if (!source->Open(path, error))
         return nullptr;
+    return source;
+}
+
+std::unique_ptr<FeedSource> OpenLayeredSource(const QString &feedFolder, const QString &changedFolder,
+                                              QStringList &changedFiles)
+{
+    auto source = std::make_unique<LayeredSource>(feedFolder, changedFolder);
+    changedFiles = source->OverNames();
     return source;
 }
 

@@ -43,6 +43,12 @@ public:
 // Opens a folder or a .zip file. On failure returns null and sets error.
 std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QString &error);
 
+// A feed folder with its changed folder laid over it: each file from the
+// changed folder where it is there, else from the feed folder. changedFiles
+// receives the names taken from the changed folder.
+std::unique_ptr<FeedSource> OpenLayeredSource(const QString &feedFolder, const QString &changedFolder,
+                                              QStringList &changedFiles);
+
 // Largest file the checker inflates from a zip: a guard against archives
 // that claim or unpack to more than any feed holds.
 inline constexpr qint64 kMaxInflatedFile = qint64(1) << 30;

@@ -36,29 +36,31 @@ const char *kStyle =
     "body{font-family:'メイリオ',Meiryo,'Noto Sans CJK JP','Hiragino Sans',sans-serif;"
     "margin:24px;color:#222;background:#fafafa;line-height:1.5}"
     "h1{font-size:1.5em;margin:0 0 .3em}"
-    "h2{font-size:1.15em;margin:1.6em 0 .4em;padding:.3em .5em;border-left:6px solid #888;background:#fff}"
-    "h2.e{border-color:#c62828}h2.w{border-color:#ef8f00}h2.i{border-color:#1e73be}"
     ".meta{color:#555;font-size:.9em;margin:0 0 1em}"
     ".sum{display:flex;gap:12px;margin:1em 0;flex-wrap:wrap}"
     ".sum div{padding:.6em 1.2em;border-radius:6px;background:#fff;border:1px solid #ddd;min-width:7em}"
     ".sum b{display:block;font-size:1.6em}"
     ".sum .e b{color:#c62828}.sum .w b{color:#b26a00}.sum .i b{color:#1e73be}"
     ".ok{padding:.8em 1em;background:#e8f5e9;border:1px solid #a5d6a7;border-radius:6px}"
-    "table{border-collapse:collapse;background:#fff;margin:.3em 0 1em;font-size:.92em}"
+    "details{margin:.4em 0;background:#fff;border:1px solid #ddd;border-left:6px solid #888;border-radius:4px}"
+    "details.e{border-left-color:#c62828}details.w{border-left-color:#ef8f00}details.i{border-left-color:#1e73be}"
+    "summary{cursor:pointer;padding:.4em .6em;list-style-position:inside}"
+    "summary .n{float:right;font-variant-numeric:tabular-nums;color:#444}"
+    "details>table,details>p{margin:.3em .8em .8em}"
+    "table{border-collapse:collapse;background:#fff;font-size:.92em}"
     "th,td{border:1px solid #ddd;padding:.25em .6em;text-align:left;vertical-align:top}"
     "th{background:#f0f0f0;font-weight:normal;color:#444}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
     "code{font-family:Consolas,'DejaVu Sans Mono',monospace;font-size:.95em;color:#555}"
-    ".sev{display:inline-block;padding:0 .5em;border-radius:3px;color:#fff;font-size:.85em}"
+    ".sev{display:inline-block;padding:0 .5em;border-radius:3px;color:#fff;font-size:.85em;margin-right:.4em}"
     ".sev.e{background:#c62828}.sev.w{background:#ef8f00}.sev.i{background:#1e73be}"
-    ".more{color:#555;font-size:.9em}"
-    "a{color:#1e5aa8}";
+    ".more{color:#555;font-size:.9em}";
 
 } // namespace
 
 QByteArray ReportHtml(const Result &result)
 {
-    // Groups in the order of the severity, then of the rule list.
+    // One group per rule, in the order of the severity, then of the rule list.
     std::map<QString, std::vector<const Finding *>> byCode;
     for (const Finding &f : result.findings)
         byCode[f.code].push_back(&f);
@@ -97,6 +99,10 @@ QByteArray ReportHtml(const Result &result)
     h += QString::fromUtf8(kStyle);
     h += QStringLiteral("</style>\n</head>\n<body>\n<h1>GTFS-JPチェック結果</h1>\n<p class=\"meta\">");
     h += QStringLiteral("対象：") + Esc(result.path);
+    if (const QString layers = LayerSummary(result); !layers.isEmpty()) {
+        h += QStringLiteral("<br>") + Esc(layers) + QStringLiteral("（") + Esc(result.changedFolder) +
+             QStringLiteral("：") + Esc(result.changedFiles.join(QStringLiteral("、"))) + QStringLiteral("）");
+    }
     if (result.checkedAt.isValid())
         h += QStringLiteral("<br>チェック日時：") + result.checkedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     h += QStringLiteral("</p>\n");
@@ -108,43 +114,32 @@ QByteArray ReportHtml(const Result &result)
 
     h += QStringLiteral("<div class=\"sum\"><div class=\"e\">エラー<b>%1</b></div>"
                         "<div class=\"w\">警告<b>%2</b></div><div class=\"i\">情報<b>%3</b></div></div>\n")
-             .arg(result.errors)
-             .arg(result.warnings)
-             .arg(result.infos);
+             .arg(QString::number(result.errors), QString::number(result.warnings), QString::number(result.infos));
     if (result.status == Result::Status::Done && result.errors == 0)
         h += result.warnings == 0
                  ? QStringLiteral("<p class=\"ok\">◎エラーも警告もありません。</p>\n")
                  : QStringLiteral("<p class=\"ok\">◎エラーはありません。警告は内容を確かめてください。</p>\n");
 
-    if (!groups.empty()) {
-        h += QStringLiteral("<table>\n<tr><th>重大度</th><th>内容</th><th>コード</th><th>件数</th></tr>\n");
-        for (const Group &g : groups) {
-            h += QStringLiteral("<tr><td><span class=\"sev %1\">%2</span></td><td><a href=\"#%3\">%4</a></td>"
-                                "<td><code>%3</code></td><td class=\"n\">%5</td></tr>\n")
-                     .arg(QLatin1String(SeverityClass(g.severity)), SeverityLabel(g.severity), Esc(g.code),
-                          Esc(RuleTitle(g.code)))
-                     .arg(g.count);
-        }
-        h += QStringLiteral("</table>\n");
-    }
-
+    // Each rule one line, opened to show its findings; no script needed.
     for (const Group &g : groups) {
-        h += QStringLiteral("<h2 id=\"%1\" class=\"%2\">%3（<code>%1</code>）%4件</h2>\n")
-                 .arg(Esc(g.code), QLatin1String(SeverityClass(g.severity)), Esc(RuleTitle(g.code)))
-                 .arg(g.count);
+        const QString cls = QLatin1String(SeverityClass(g.severity));
+        h += QStringLiteral("<details id=\"%1\" class=\"%2\"><summary><span class=\"sev %2\">%3</span>%4"
+                            "（<code>%1</code>）<span class=\"n\">%5件</span></summary>\n")
+                 .arg(Esc(g.code), cls, SeverityLabel(g.severity), Esc(RuleTitle(g.code)), QString::number(g.count));
         const auto it = byCode.find(g.code);
-        if (it == byCode.end())
-            continue;
-        h += QStringLiteral("<table>\n<tr><th>ファイル</th><th>行</th><th>項目</th><th>内容</th></tr>\n");
-        for (const Finding *f : it->second) {
-            h += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3</td><td>%4</td></tr>\n")
-                     .arg(Esc(f->file), f->line > 0 ? QString::number(f->line) : QString(), Esc(f->field),
-                          Esc(f->message));
+        const qint64 listed = it == byCode.end() ? 0 : qint64(it->second.size());
+        if (listed > 0) {
+            h += QStringLiteral("<table>\n<tr><th>ファイル</th><th>行</th><th>項目</th><th>内容</th></tr>\n");
+            for (const Finding *f : it->second) {
+                h += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3</td><td>%4</td></tr>\n")
+                         .arg(Esc(f->file), f->line > 0 ? QString::number(f->line) : QString(), Esc(f->field),
+                              Esc(f->message));
+            }
+            h += QStringLiteral("</table>\n");
         }
-        h += QStringLiteral("</table>\n");
-        const qint64 left = g.count - qint64(it->second.size());
-        if (left > 0)
-            h += QStringLiteral("<p class=\"more\">ほか %1 件は省略しました。</p>\n").arg(left);
+        if (g.count > listed)
+            h += QStringLiteral("<p class=\"more\">ほか %1 件は省略しました。</p>\n").arg(QString::number(g.count - listed));
+        h += QStringLiteral("</details>\n");
     }
     h += QStringLiteral("</body>\n</html>\n");
     return h.toUtf8();
@@ -165,9 +160,7 @@ bool WriteReport(const Result &result, const QString &path, QString *error)
 QString FindingLine(const Finding &f)
 {
     return QStringLiteral("%1:%2:%3: %4: %5 [%6]")
-        .arg(f.file)
-        .arg(f.line)
-        .arg(f.field, QLatin1String(SeverityName(f.severity)), f.message, f.code);
+        .arg(f.file, QString::number(f.line), f.field, QLatin1String(SeverityName(f.severity)), f.message, f.code);
 }
 
 QString SummaryLine(const Result &result)
@@ -175,11 +168,10 @@ QString SummaryLine(const Result &result)
     qint64 kept = qint64(result.findings.size());
     const qint64 total = result.errors + result.warnings + result.infos;
     QString line = QStringLiteral("エラー %1件、警告 %2件、情報 %3件")
-                       .arg(result.errors)
-                       .arg(result.warnings)
-                       .arg(result.infos);
+                       .arg(QString::number(result.errors), QString::number(result.warnings),
+                            QString::number(result.infos));
     if (total > kept)
-        line += QStringLiteral("（うち %1件は省略）").arg(total - kept);
+        line += QStringLiteral("（うち %1件は省略）").arg(QString::number(total - kept));
     if (result.status == Result::Status::Cancelled)
         line += QStringLiteral("（中止）");
     return line;

@@ -179,6 +179,53 @@ const std::vector<FileSpec> &FileSpecs()
     return specs;
 }
 
+const std::vector<FieldSpec> &ReferenceOnlyFields(const QString &file)
+{
+    // Fields of the GTFS reference that the standard's tables leave out, in
+    // the reference's order. Feeds made with GTFS tools carry them; they are
+    // optional here and checked by their kind like any other field.
+    constexpr uint64_t kContinuous = Bits({0, 1, 2, 3});
+    constexpr uint64_t kThreeWay = Bits({0, 1, 2});
+    static const std::vector<std::pair<const char *, std::vector<FieldSpec>>> fields = {
+        {"agency.txt", {{"cemv_support", T::Enum, Kind::None, kThreeWay}}},
+        {"stops.txt",
+         {{"tts_stop_name"},
+          {"level_id", T::Id},
+          {"platform_code"},
+          {"stop_access", T::Enum, Kind::None, Bits({0, 1})}}},
+        {"routes.txt",
+         {{"route_sort_order", T::Integer},
+          {"continuous_pickup", T::Enum, Kind::None, kContinuous},
+          {"continuous_drop_off", T::Enum, Kind::None, kContinuous},
+          {"network_id", T::Id},
+          {"cemv_support", T::Enum, Kind::None, kThreeWay}}},
+        {"trips.txt", {{"cars_allowed", T::Enum, Kind::None, kThreeWay}}},
+        {"stop_times.txt",
+         {{"location_group_id", T::Id},
+          {"location_id", T::Id},
+          {"continuous_pickup", T::Enum, Kind::None, kContinuous},
+          {"continuous_drop_off", T::Enum, Kind::None, kContinuous},
+          {"start_pickup_drop_off_window", T::Time},
+          {"end_pickup_drop_off_window", T::Time},
+          {"pickup_booking_rule_id", T::Id},
+          {"drop_off_booking_rule_id", T::Id}}},
+        {"fare_attributes.txt", {{"agency_id", T::Id, Kind::Agency}}},
+        {"transfers.txt",
+         {{"from_route_id", T::Id, Kind::Route},
+          {"to_route_id", T::Id, Kind::Route},
+          {"from_trip_id", T::Id, Kind::Trip},
+          {"to_trip_id", T::Id, Kind::Trip}}},
+        {"feed_info.txt",
+         {{"default_lang", T::Language}, {"feed_contact_email", T::Email}, {"feed_contact_url", T::Url}}},
+    };
+    static const std::vector<FieldSpec> none;
+    for (const auto &[name, list] : fields) {
+        if (file == QLatin1String(name))
+            return list;
+    }
+    return none;
+}
+
 Status StatusOfDescription(const QString &description, bool *fixed, QString *either)
 {
     // The status stands in the first bracket after the field's Japanese name;
@@ -283,6 +330,16 @@ const std::vector<FileRule> &FeedRules()
             }
             field.status = StatusOfDescription(line.mid(colon + 1), &field.fixed, &field.either);
             current->fields.push_back(field);
+        }
+        for (FileRule &file : out) {
+            for (const FieldSpec &f : ReferenceOnlyFields(file.name)) {
+                if (file.Field(f.name) >= 0)
+                    continue;   // the help table describes it already
+                FieldRule field;
+                field.spec = f;
+                field.status = Status::Optional;
+                file.fields.push_back(field);
+            }
         }
         return out;
     }();

@@ -85,6 +85,10 @@ const FileRule &TranslationsByTableRule();
 // True when a translations.txt header is in that layout.
 bool IsTranslationsByTable(const QByteArrayView header);
 
+// Fields of the GTFS reference that the standard's tables of file leave out:
+// known and checked by their kind, optional.
+const std::vector<FieldSpec> &ReferenceOnlyFields(const QString &file);
+
 // The file and field specifications alone (for tests that hold them against
 // the help table).
 const std::vector<FileSpec> &FileSpecs();

@@ -2,6 +2,7 @@
 #include "check/table_reader.h"
 
 #include "platform/code_page.h"
+#include "platform/feed_file.h"
 #include "platform/feed_text.h"
 #include "platform/word_bytes.h"
 
@@ -231,6 +232,7 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     m_cells.resize(rule.fields.size());
     m_eitherPartner.assign(rule.fields.size(), -1);
     m_lastRef.resize(rule.fields.size());
+    m_notNeededSaid.assign(rule.fields.size(), 0);
     for (size_t i = 0; i < rule.fields.size(); ++i) {
         if (rule.fields[i].status == Status::Either)
             m_eitherPartner[i] = rule.Field(rule.fields[i].either.toLatin1().constData());
@@ -244,31 +246,48 @@ QString TableReader::FieldName(int field) const
 
 bool TableReader::CheckEncoding()
 {
-    if (m_text.startsWith("\xEF\xBB\xBF"))
-        m_text = m_text.sliced(3);
-    else if (m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF")) {
+    const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
+    if (!utf16) {
+        const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
+        if (codepage::IsValidUtf8(text)) {
+            m_text = text;
+            m_controls = HasControls(m_text);
+            return true;
+        }
+    }
+    // Not UTF-8: said once for the file, which is then checked as the window
+    // reads it after asking (UTF-16 and Shift_JIS decoded), when it can.
+    bool decodable = true;
+    if (utf16) {
         ReportFile(Rule::not_utf8, [] {
             return QStringLiteral("UTF-8ではありません（文字コードはUTF-16です）。UTF-8で保存し直してください。");
         });
+    } else if (LooksCp932(m_text) || LooksEucJp(m_text)) {
+        const bool sjis = LooksCp932(m_text);
+        decodable = sjis;
+        ReportFile(Rule::not_utf8, [&] {
+            return QStringLiteral("UTF-8ではありません（文字コードは%1と思われます）。UTF-8で保存し直してください。")
+                .arg(sjis ? QStringLiteral("Shift_JIS") : QStringLiteral("EUC-JP"));
+        });
+    } else {
+        const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
+        const qsizetype bad = FirstBadUtf8(text);
+        const int line = LineOfOffset(text, bad);
+        if (m_sink.Take(Rule::not_utf8))
+            m_sink.Keep(Rule::not_utf8, m_file, line, -1, QString(), -1,
+                        QStringLiteral("UTF-8として読めないバイトがあります（%1行目が最初）。UTF-8で保存し直してください。")
+                            .arg(QString::number(line)));
+    }
+    if (!decodable)
+        return false;
+    m_decoded = m_text.toByteArray();
+    qsizetype start = 0;
+    const feedfile::TextKind kind = feedfile::ToUtf8Text(m_decoded, start);
+    if (kind != feedfile::TextKind::Utf16 && kind != feedfile::TextKind::ShiftJis) {
+        m_decoded.clear();
         return false;
     }
-    if (!codepage::IsValidUtf8(m_text)) {
-        if (LooksCp932(m_text) || LooksEucJp(m_text)) {
-            const bool sjis = LooksCp932(m_text);
-            ReportFile(Rule::not_utf8, [&] {
-                return QStringLiteral("UTF-8ではありません（文字コードは%1と思われます）。UTF-8で保存し直してください。")
-                    .arg(sjis ? QStringLiteral("Shift_JIS") : QStringLiteral("EUC-JP"));
-            });
-        } else {
-            const qsizetype bad = FirstBadUtf8(m_text);
-            const int line = LineOfOffset(m_text, bad);
-            if (m_sink.Take(Rule::not_utf8))
-                m_sink.Keep(Rule::not_utf8, m_file, line, -1, QString(), -1,
-                            QStringLiteral("UTF-8として読めないバイトがあります（%1行目が最初）。UTF-8で保存し直してください。")
-                                .arg(line));
-        }
-        return false;
-    }
+    m_text = QByteArrayView(m_decoded).sliced(start);
     m_controls = HasControls(m_text);
     return true;
 }
@@ -303,9 +322,11 @@ void TableReader::End()
 void TableReader::ReadHeader()
 {
     if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
-        Report(Rule::unclosed_quote, -1, [] { return QStringLiteral("項目名の行の引用符（\"）が閉じていません。"); });
-        m_stopped = true;
-        return;
+        Report(Rule::unclosed_quote, -1, [] {
+            return QStringLiteral("項目名の行の引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります"
+                                  "（チェックは引用符を普通の文字として続けました）。");
+        });
+        ReadPastUnclosedQuote();
     }
     m_headerCount = m_reader.FieldCount();
     for (int c = 0; c < m_headerCount; ++c) {
@@ -342,9 +363,8 @@ void TableReader::ReadHeader()
         }
         if (m_columnOf[size_t(field)] >= 0) {
             report(Rule::duplicate_column, QStringLiteral("項目「%1」が%2列目と%3列目にあります。")
-                                               .arg(shown)
-                                               .arg(m_columnOf[size_t(field)] + 1)
-                                               .arg(c + 1));
+                                               .arg(shown, QString::number(m_columnOf[size_t(field)] + 1),
+                                                    QString::number(c + 1)));
             continue;
         }
         m_columnOf[size_t(field)] = c;
@@ -373,20 +393,27 @@ void TableReader::ReadHeader()
         m_cells[i].state = Cell::Absent;
 }
 
+void TableReader::ReadPastUnclosedQuote()
+{
+    // The quote is read as text, so the record ends with its line and the
+    // rest of the file is still checked.
+    m_reader.ReadAgainWithQuoteAsText();
+}
+
 bool TableReader::Next()
 {
     for (;;) {
         if (m_stopped || !m_reader.Next())
             return false;
         ++m_record;
-        const int count = m_reader.FieldCount();
         if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
             Report(Rule::unclosed_quote, -1, [&] {
-                return QStringLiteral("引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります。");
+                return QStringLiteral("引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります"
+                                      "（チェックは引用符を普通の文字として次の行から続けました）。");
             });
-            m_stopped = true;
-            return false;
+            ReadPastUnclosedQuote();
         }
+        const int count = m_reader.FieldCount();
         bool any = false;
         for (int c = 0; c < count && !any; ++c)
             any = !feedtext::TrimmedUtf8(m_reader.Field(c)).isEmpty();
@@ -399,8 +426,7 @@ bool TableReader::Next()
                 if (m_sink.Take(Rule::stray_after_quote))
                     m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
                                 QStringLiteral("%1列目の値「%2」で、閉じた引用符（\"）の後に文字が続いています。")
-                                    .arg(c + 1)
-                                    .arg(Shown(m_reader.Field(c))));
+                                    .arg(QString::number(c + 1), Shown(m_reader.Field(c))));
             }
             if (m_reader.LineCount() > 1 && m_reader.Quoted(c)) {
                 const QByteArrayView v = m_reader.Field(c);
@@ -408,8 +434,7 @@ bool TableReader::Next()
                     if (m_sink.Take(Rule::line_break_in_value))
                         m_sink.Keep(Rule::line_break_in_value, m_file, Line(), m_record, QString(), c,
                                     QStringLiteral("%1列目の値に改行が入っています（%2行にわたります）。")
-                                        .arg(c + 1)
-                                        .arg(m_reader.LineCount()));
+                                        .arg(QString::number(c + 1), QString::number(m_reader.LineCount())));
                 }
             }
             if (m_controls && HasControlCharacter(m_reader.Field(c))) {
@@ -420,11 +445,13 @@ bool TableReader::Next()
         }
         if (count > m_headerCount) {
             Report(Rule::too_many_values, -1, [&] {
-                return QStringLiteral("値が%1個あり、項目数（%2）より多くなっています。").arg(count).arg(m_headerCount);
+                return QStringLiteral("値が%1個あり、項目数（%2）より多くなっています。")
+                    .arg(QString::number(count), QString::number(m_headerCount));
             });
         } else if (count < m_headerCount) {
             Report(Rule::too_few_values, -1, [&] {
-                return QStringLiteral("値が%1個しかなく、項目数（%2）に足りません。").arg(count).arg(m_headerCount);
+                return QStringLiteral("値が%1個しかなく、項目数（%2）に足りません。")
+                    .arg(QString::number(count), QString::number(m_headerCount));
             });
         }
         for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -465,6 +492,14 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
             Report(Rule::missing_required_value, field,
                    [&] { return QStringLiteral("必須項目「%1」が空です。").arg(FieldName(field)); });
         return;
+    }
+    if (rule.status == Status::NotNeeded && !m_notNeededSaid[size_t(field)]) {
+        // Once a file: a value there is no fault, only one GTFS-JP's users
+        // will not look at.
+        m_notNeededSaid[size_t(field)] = 1;
+        Report(Rule::value_in_not_needed_field, field, [&] {
+            return QStringLiteral("%1はGTFS-JPでは不要な項目です（「%2」など、値は使われません）。").arg(FieldName(field), Shown(v));
+        });
     }
     if (v.size() != raw.size())
         Report(Rule::leading_or_trailing_whitespace, field, [&] {

@@ -79,6 +79,7 @@ public:
 private:
     bool CheckEncoding();
     void ReadHeader();
+    void ReadPastUnclosedQuote();
     void CheckCell(int field, QByteArrayView raw);
 
     Sink &m_sink;
@@ -86,6 +87,7 @@ private:
     const FileRule &m_rule;
     QString m_file;
     QByteArrayView m_text;
+    QByteArray m_decoded;        // the file's text, when it had to be decoded into UTF-8
     csv::RecordReader m_reader;
     bool m_controls = false;     // the file holds control characters somewhere
     bool m_marksUse = false;
@@ -96,6 +98,7 @@ private:
     std::vector<int> m_columnOf;   // per field: header column or -1
     std::vector<Cell> m_cells;
     std::vector<int> m_eitherPartner;
+    std::vector<uint8_t> m_notNeededSaid;   // per field: a value in a 不要 field was reported
     // The last reference resolved in each field: rows of one trip follow each
     // other, so most lookups repeat the one before.
     struct LastRef

@@ -412,15 +412,15 @@ int64_t FromDayNumber(int64_t day)
 
 QString DateText(int64_t yyyymmdd)
 {
-    return QStringLiteral("%1年%2月%3日").arg(yyyymmdd / 10000).arg(yyyymmdd / 100 % 100).arg(yyyymmdd % 100);
+    return QStringLiteral("%1年%2月%3日").arg(QString::number(yyyymmdd / 10000), QString::number(yyyymmdd / 100 % 100),
+                                          QString::number(yyyymmdd % 100));
 }
 
 QString TimeText(int64_t seconds)
 {
     return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        .arg(QString::number(seconds / 3600), QString::number(seconds / 60 % 60).rightJustified(2, u'0'),
+             QString::number(seconds % 60).rightJustified(2, u'0'));
 }
 
 } // namespace check

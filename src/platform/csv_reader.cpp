@@ -36,6 +36,20 @@ void RecordReader::Reset(QByteArrayView text, qsizetype pos, int line)
     m_fieldCount = 0;
     m_flagged = false;
     m_scratch.truncate(0);
+    m_textQuote = -1;
+    m_unclosedAt = -1;
+}
+
+bool RecordReader::ReadAgainWithQuoteAsText()
+{
+    if (m_end != RecordEnd::UnclosedQuote || m_unclosedAt < m_recordBegin)
+        return false;
+    m_textQuote = m_unclosedAt;
+    m_unclosedAt = -1;
+    m_pos = m_recordBegin;
+    m_nextLine = m_line;
+    m_nextQuote = m_recordBegin;
+    return Next();
 }
 
 bool RecordReader::Next()
@@ -159,13 +173,15 @@ bool RecordReader::NextQuoted(qsizetype pos)
         ++count;
     };
     for (;;) {
-        if (s[pos] == '"') {
+        if (s[pos] == '"' && pos != m_textQuote) {
             FieldSpan f{pos, 0, false, false, false};
+            const qsizetype quote = pos;
             m_pos = pos;
             ReadQuoted(f);
             pos = m_pos;
             add(f);
             if (m_end == RecordEnd::UnclosedQuote) {
+                m_unclosedAt = quote;
                 m_recordEnd = n;
                 break;
             }

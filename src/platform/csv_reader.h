@@ -61,6 +61,14 @@ public:
     // The line number the next record begins on.
     int NextLine() const { return m_nextLine; }
 
+    // After a record that ended with UnclosedQuote: reads that record again
+    // with its unclosed quote taken as an ordinary character, so that reading
+    // goes on from the next line rather than ending at the text's end (the
+    // checker reads past the fault; the loader keeps the value it read). No
+    // quote follows an unclosed one, so the record read again ends at its
+    // line's end. False when the last record did not end so.
+    bool ReadAgainWithQuoteAsText();
+
 private:
     // A field while it is read: where it lies in the text, or in m_scratch
     // when copied.
@@ -80,6 +88,10 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
     int m_nextLine = 1;
+    // The quote that stands for itself in the record read again; where the
+    // last unclosed quote began.
+    qsizetype m_textQuote = -1;
+    qsizetype m_unclosedAt = -1;
     // The next quote at or after where it was last searched for; -1 before
     // the first search.
     qsizetype m_nextQuote = -1;

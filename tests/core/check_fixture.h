@@ -115,7 +115,7 @@ inline std::string Listing(const check::Result &r)
 {
     std::string s;
     for (const check::Finding &f : r.findings)
-        s += QStringLiteral("  %1:%2:%3: %4 [%5]\n").arg(f.file).arg(f.line).arg(f.field, f.message, f.code).toStdString();
+        s += QStringLiteral("  %1:%2:%3: %4 [%5]\n").arg(f.file, QString::number(f.line), f.field, f.message, f.code).toStdString();
     return s;
 }
 

@@ -66,7 +66,7 @@ TEST(CheckCommand, LinesSummaryAndStatus)
     QTemporaryDir dir;
     Feed feed = AroundToday(CleanFeed());
     feed["stop_times.txt"][2] = "T1,08:05:00,08:05:00,S9,2,,0,0,1000,";   // an error
-    feed["routes.txt"][0] += ",route_sort_order";                          // a note
+    feed["routes.txt"][0] += ",route_memo";                                // a note
     feed["routes.txt"][1] += ",1";
     WriteFeed(dir.path(), feed);
     const CommandRun run = RunCommand(dir.path());
@@ -74,7 +74,7 @@ TEST(CheckCommand, LinesSummaryAndStatus)
     EXPECT_TRUE(run.err.isEmpty());
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("routes.txt:1:route_sort_order: info: 項目「route_sort_order」はroutes.txtの項目にありません。 [unknown_column]"));
+    EXPECT_EQ(lines[0], QStringLiteral("routes.txt:1:route_memo: info: 項目「route_memo」はroutes.txtの項目にありません。 [unknown_column]"));
     EXPECT_EQ(lines[1], QStringLiteral("stop_times.txt:3:stop_id: error: stop_id「S9」はstops.txtにありません。 [unknown_stop_id]"));
     EXPECT_EQ(lines[2], QStringLiteral("エラー 1件、警告 0件、情報 1件"));
 }
@@ -150,6 +150,19 @@ TEST(CheckCommand, ProgramRunsWithoutDisplay)
     WriteFeed(dir.path(), feed);
     const auto [cleanStatus, cleanOut, cleanErr] = run({QStringLiteral("--check"), dir.path()});
     EXPECT_EQ(cleanStatus, 0) << cleanOut.toStdString();
+    // A mistake on the command line: the usage on the error stream, status 2,
+    // still without a display.
+    const QStringList mistakes[] = {{QStringLiteral("--frobnicate")},
+                                    {QStringLiteral("--check")},
+                                    {QStringLiteral("--check"), dir.path(), dir.path()}};
+    for (const QStringList &args : mistakes) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const auto [badStatus, badOut, badErr] = run(args);
+        EXPECT_EQ(badStatus, 2) << badErr.toStdString();
+        EXPECT_TRUE(badOut.isEmpty());
+        EXPECT_TRUE(badErr.startsWith(QStringLiteral("×"))) << badErr.toStdString();
+        EXPECT_TRUE(badErr.contains(QStringLiteral("\n使い方: gtfs-jp-editor"))) << badErr.toStdString();
+    }
 }
 
 } // namespace

@@ -43,13 +43,24 @@ TEST(CheckReport, SummaryGroupsAndEscaping)
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("エラー<b>1</b>")));
     EXPECT_TRUE(html.contains(QStringLiteral("警告<b>1500</b>")));
-    // One section per rule, errors first, with its count and what was left out.
-    const qsizetype errors = html.indexOf(QStringLiteral("<h2 id=\"unknown_stop_id\""));
-    const qsizetype warnings = html.indexOf(QStringLiteral("<h2 id=\"unused_stop\""));
-    ASSERT_GE(errors, 0);
+    // One line per rule, errors first, with its severity, title and count,
+    // opened to show its findings and what was left out.
+    const qsizetype errors = html.indexOf(QStringLiteral("<details id=\"unknown_stop_id\" class=\"e\"><summary>"
+                                                         "<span class=\"sev e\">エラー</span>存在しない停留所・標柱IDの参照"
+                                                         "（<code>unknown_stop_id</code>）<span class=\"n\">1件</span></summary>"));
+    const qsizetype warnings = html.indexOf(QStringLiteral("<details id=\"unused_stop\" class=\"w\"><summary>"
+                                                           "<span class=\"sev w\">警告</span>使われていない停留所・標柱"
+                                                           "（<code>unused_stop</code>）<span class=\"n\">1500件</span></summary>"));
+    ASSERT_GE(errors, 0) << html.toStdString();
     ASSERT_GT(warnings, errors);
-    EXPECT_TRUE(html.contains(QStringLiteral("ほか 1499 件は省略しました。")));
-    EXPECT_TRUE(html.contains(QStringLiteral("href=\"#unused_stop\"")));
+    const qsizetype finding = html.indexOf(QStringLiteral("<td>stop_times.txt</td><td class=\"n\">3</td>"));
+    EXPECT_GT(finding, errors);
+    EXPECT_LT(finding, warnings);
+    EXPECT_LT(finding, html.indexOf(QStringLiteral("</details>"), errors));
+    EXPECT_TRUE(html.contains(QStringLiteral("ほか 1499 件は省略しました。</p>\n</details>")));
+    EXPECT_EQ(html.count(QStringLiteral("<details")), 2);
+    EXPECT_EQ(html.count(QStringLiteral("</details>")), 2);
+    EXPECT_FALSE(html.contains(QStringLiteral("<script")));
     // Values from the feed are text, never markup.
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
@@ -66,7 +77,7 @@ TEST(CheckReport, CleanResultSaysSo)
     r.path = QStringLiteral("/feeds/a");
     const QString html = QString::fromUtf8(check::ReportHtml(r));
     EXPECT_TRUE(html.contains(QStringLiteral("◎エラーも警告もありません。")));
-    EXPECT_FALSE(html.contains(QStringLiteral("<h2")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<details")));
     EXPECT_EQ(check::SummaryLine(r), QStringLiteral("エラー 0件、警告 0件、情報 0件"));
     EXPECT_EQ(check::SummaryLine(SampleResult()), QStringLiteral("エラー 1件、警告 1500件、情報 0件（うち 1499件は省略）"));
 }

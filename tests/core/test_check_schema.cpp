@@ -51,7 +51,15 @@ TEST(CheckSchema, FollowsTheHelpTable)
         const check::FileRule *file = check::FindFileRule(QString::fromLatin1(spec.name));
         ASSERT_NE(file, nullptr) << spec.name;
         EXPECT_EQ(file->spec, &spec);
-        EXPECT_EQ(file->fields.size(), spec.fields.size()) << spec.name;
+        // Then the fields of the GTFS reference that the help table leaves out.
+        const std::vector<check::FieldSpec> &reference = check::ReferenceOnlyFields(file->name);
+        ASSERT_EQ(file->fields.size(), spec.fields.size() + reference.size()) << spec.name;
+        for (size_t i = 0; i < reference.size(); ++i) {
+            const check::FieldRule &field = file->fields[spec.fields.size() + i];
+            EXPECT_STREQ(field.spec.name, reference[i].name);
+            EXPECT_EQ(field.status, Status::Optional) << reference[i].name;
+            EXPECT_EQ(file->Field(reference[i].name), int(spec.fields.size() + i)) << reference[i].name;
+        }
         specFields += int(spec.fields.size());
     }
     EXPECT_EQ(fields, specFields);

@@ -34,10 +34,21 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         // The checker takes its path as the next argument or after "=".
         {{"--check", "/data/feed"}, StartAction::Check, "/data/feed"},
         {{"--check=/data/feed.zip"}, StartAction::Check, "/data/feed.zip"},
-        {{"--check"}, StartAction::Check, {}},
+        // --check takes exactly one path.
+        {{"--check"}, StartAction::Fail, {}},
+        {{"--check="}, StartAction::Fail, {}},
+        {{"--check", "a", "b"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
-        {{"-platform", "offscreen"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
+        // Qt's own options, with their values, are left to Qt: judged known
+        // before any application object exists.
+        {{"-platform", "offscreen"}, StartAction::OpenWindow, {}},
+        {{"--platform", "offscreen", "/data/feed"}, StartAction::OpenWindow, "/data/feed"},
+        {{"-style", "fusion", "-reverse", "/data/feed"}, StartAction::OpenWindow, "/data/feed"},
+        {{"-style=fusion", "--check", "/data/feed"}, StartAction::Check, "/data/feed"},
+        {{"-display", ":1", "-geometry", "800x600", "--version"}, StartAction::PrintVersion, {}},
+        {{"-platformx"}, StartAction::Fail, {}},
+        {{"--", "-platform"}, StartAction::OpenWindow, "-platform"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -56,6 +67,8 @@ TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
     EXPECT_TRUE(ParseStartOptions({"a", "b"}).error.contains(u'b'));
+    EXPECT_TRUE(ParseStartOptions({"--check", "a", "b"}).error.contains(u'b'));
+    EXPECT_TRUE(ParseStartOptions({"--check"}).error.contains(QStringLiteral("--check")));
 }
 
 TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
