@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -146,6 +147,15 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
 
     const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
     const bool sameFolder = dir1->Directory() == native;
+    // The file as loaded is kept (with the user's edits) when the table
+    // already holds it, read whole.
+    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0
+                        && TableFileName() == Finding.file;
+    // Any other file takes the table's place: asked once, here.
+    if (!loaded && !MayDropTable())
+        return;
+    ++m_dropAgreed;
+    const auto agreed = qScopeGuard([this] { --m_dropAgreed; });
     if (!sameFolder) {
         if (!dir1->setDirectory(folder)) {
             ShowMessage(QStringLiteral("×「") + native + QStringLiteral("」を開けませんでした。"));
@@ -154,10 +164,6 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
         DriveComboBox1->setDrive(dir1->Directory());
     }
 
-    // The file as loaded is kept (with the user's edits) when the chooser
-    // already shows it and it was read whole.
-    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0
-                        && cmb_filename->currentText() == Finding.file;
     if (!loaded) {
         int i = cmb_filename->findText(Finding.file);
         if (i < 0 && sameFolder) {

@@ -62,6 +62,15 @@ QString EncodingQuestion(const QString &name, feedfile::TextKind kind)
 
 void TForm1::cmb_filenameChange(QObject *Sender)
 {
+    // The question names the table's file and "保存" saves it under that
+    // name, so the chooser goes back to it while the user answers.
+    const int picked = cmb_filename->currentIndex();
+    if (m_dropAgreed == 0 && HasUnsavedEdits()) {
+        SelectTableFileQuietly();
+        if (!MayDropTable())
+            return;
+        cmb_filename->setCurrentIndex(picked);
+    }
     Memo_help->hide();
     Memo_gtfs_help->clear();
     btn_gtfs_openClick(Sender);
@@ -76,6 +85,7 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     const QString name = cmb_filename->currentText();
     if (name.contains(kPromptMark)) {
         ClearTable();
+        SetTableSource(QString(), QString());
         return;
     }
 
@@ -91,7 +101,8 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     const auto told = [&](qint64 done, qint64 total) { progress.Check(done, total); };
     QByteArray bytes;
     qsizetype start = 0;
-    bool readable = feedfile::ReadWholeFile(feedtext::JoinPath(dir1->Directory(), name), bytes, told);
+    const QString path = PickedFilePath(name);
+    bool readable = feedfile::ReadWholeFile(path, bytes, told);
     if (readable) {
         const feedfile::TextKind kind = feedfile::ToUtf8Text(bytes, start, told);
         if (kind == feedfile::TextKind::Unknown)
@@ -118,6 +129,8 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     }
 
     ShowStatus(QStringLiteral("読み込み中です"));
+    // From here on the table holds this file, whole or in part.
+    SetTableSource(name, path);
     GridStore &store = grid1->Store();
     const QByteArrayView text = Memo1.Text();
     csv::RecordReader reader(text);

@@ -187,9 +187,6 @@ void TForm1::btn_saveClick(QObject *)
         return;
     }
 
-    btn_save->setEnabled(false);
-    ShowStatus(QStringLiteral("保存中です"));
-
     const QString folder = dir1->Directory();
     const QString inPlace = feedtext::JoinPath(folder, name);
     const bool overwrite = chk_uwagaki->isChecked();
@@ -203,6 +200,14 @@ void TForm1::btn_saveClick(QObject *)
         QDir().mkpath(target);
     }
 
+    // A file saved in the changed folder that the table was not read from
+    // is the user's earlier work: it is replaced only when the user says so.
+    if (!MayReplaceSavedFile(path))
+        return;
+
+    btn_save->setEnabled(false);
+    ShowStatus(QStringLiteral("保存中です"));
+
     bool written = false;
     try {
         written = WriteTable(grid1->Store(), path);
@@ -211,8 +216,11 @@ void TForm1::btn_saveClick(QObject *)
     }
     HideStatus();
     repaint();
-    if (written)
+    if (written) {
         MarkSaved();
+        // The table now stands for the file it was saved to.
+        SetTableSource(name, path);
+    }
 
     if (!written)
         ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));
