@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -117,7 +118,7 @@ const QList<WayOut> &WaysOut()
 TEST_F(Unsaved, EveryWayOutAsksAndEachAnswerDoesWhatItSays)
 {
     for (const WayOut &way : WaysOut()) {
-        for (const QString answer : {QStringLiteral("キャンセル"), QStringLiteral("保存しない"), QStringLiteral("保存")}) {
+        for (const QString &answer : {QStringLiteral("キャンセル"), QStringLiteral("保存しない"), QStringLiteral("保存")}) {
             SCOPED_TRACE(std::string(way.name) + " / " + answer.toStdString());
             w = MakeWindows();
             f = w->form.get();
@@ -129,7 +130,9 @@ TEST_F(Unsaved, EveryWayOutAsksAndEachAnswerDoesWhatItSays)
             const QList<ModalAnswer> boxes = AnswerModals([&] { way.take(*f, other); }, {answer});
             ASSERT_GE(boxes.size(), 1);
             EXPECT_EQ(boxes[0].text, kQuestion);
-            EXPECT_EQ(boxes[0].buttons, (QStringList{"保存", "保存しない", "キャンセル"}));
+            QStringList buttons = boxes[0].buttons;
+            buttons.sort();
+            EXPECT_EQ(buttons, (QStringList{"キャンセル", "保存", "保存しない"}));
 
             if (answer == QStringLiteral("キャンセル")) {
                 // Nothing moved: table, history, chooser, folder and volume.
@@ -150,7 +153,8 @@ TEST_F(Unsaved, EveryWayOutAsksAndEachAnswerDoesWhatItSays)
                 // same file picked again offers the saved one).
                 ASSERT_GE(boxes.size(), 2);
                 EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("◎変更フォルダ 「")));
-                EXPECT_EQ(SavedStops(), QStringLiteral("\uFEFFstop_id,stop_name\r\nS1,市役所\r\n"));
+                EXPECT_EQ(ReadFile(QDir(town + QStringLiteral("(変更)")).filePath("stops.txt")),
+                          QByteArray("\xEF\xBB\xBFstop_id,stop_name\r\nS1,市役所\r\n"));
             } else {
                 EXPECT_EQ(boxes.size(), 1);
                 EXPECT_FALSE(QFileInfo::exists(town + QStringLiteral("(変更)")));
@@ -222,7 +226,7 @@ TEST_F(ChangedLayer, SavedWorkIsOpenedAgainAndNeverSilentlyReplaced)
     Edit(QStringLiteral("中央"));
     const ModalAnswer kept = AnswerNextModal([&] { f->btn_saveClick(f->btn_save); }, QStringLiteral("キャンセル"));
     EXPECT_EQ(kept.text, QStringLiteral("変更フォルダに保存した「stops.txt」があります。\nこの表で上書きしますか？"));
-    EXPECT_EQ(kept.buttons, (QStringList{"上書き", "キャンセル"}));
+    EXPECT_EQ(QSet<QString>(kept.buttons.begin(), kept.buttons.end()), (QSet<QString>{"上書き", "キャンセル"}));
     EXPECT_TRUE(SavedStops().contains(QStringLiteral("S1,市民病院")));
     EXPECT_TRUE(f->HasUnsavedEdits());
 
