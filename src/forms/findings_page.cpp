@@ -231,6 +231,12 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
 {
     m_path = result.path;
     m_zip = result.zip;
+    m_layer = check::Result();
+    m_layer.path = result.path;
+    m_layer.zip = result.zip;
+    m_layer.feedFolder = result.feedFolder;
+    m_layer.changedFolder = result.changedFolder;
+    m_layer.changedFiles = result.changedFiles;
     m_reportPath = reportPath;
 
     QString target = (result.zip ? QStringLiteral("zipファイル：") : QStringLiteral("フォルダ："))

@@ -39,6 +39,9 @@ public:
     // The checked feed and whether it was a zip; empty before the first check.
     const QString &CheckedPath() const { return m_path; }
     bool CheckedZip() const { return m_zip; }
+    // The folder the finding's file was read from: the changed folder for a
+    // file laid over the feed, else the checked folder; empty for a zip.
+    QString FolderOf(const check::Finding &finding) const { return check::FolderOfFinding(m_layer, finding); }
     const QString &ReportPath() const { return m_reportPath; }
 
     QLabel *Label_target = nullptr;    // what was checked, and when
@@ -72,5 +75,7 @@ private:
 
     QString m_path;
     bool m_zip = false;
+    // The checked result's place and layers, without its findings.
+    check::Result m_layer;
     QString m_reportPath;
 };

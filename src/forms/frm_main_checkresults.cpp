@@ -14,6 +14,7 @@
 #include "forms/check_runner.h"
 #include "forms/findings_page.h"
 #include "forms/ui_helpers.h"
+#include "platform/changed_folder.h"
 #include "platform/check_script.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/drive_combo.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -87,6 +89,7 @@ void TForm1::BuildCheckResults()
         if (outcome->result.status == check::Result::Status::Cancelled)
             return;
         TabSheet4->ShowResult(outcome->result, outcome->reportPath, outcome->reportError);
+        TabSheet4->SetNote(check::LayerSummary(outcome->result));
         PageControl1->setCurrentWidget(TabSheet4);
         TabSheet4->grid_findings->setFocus();
     });
@@ -138,26 +141,41 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
 {
     if (TabSheet4->CheckedZip() || Finding.file.isEmpty())
         return;
-    const QString folder = TabSheet4->CheckedPath();
-    if (!QFileInfo(QDir(folder).filePath(Finding.file)).isFile()) {
+    // The file the finding came from: in a check laid over the feed, the
+    // changed folder's file is opened from the feed folder as its saved
+    // version, so the user stays in the feed they checked.
+    const QString fileFolder = TabSheet4->FolderOf(Finding);
+    if (!QFileInfo(QDir(fileFolder).filePath(Finding.file)).isFile()) {
         ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(Finding.file));
         return;
     }
+    const bool throughFeed = changedfolder::IsChangedFolder(fileFolder)
+                             && !changedfolder::IsChangedFolder(TabSheet4->CheckedPath());
+    const QString folder = throughFeed ? changedfolder::FeedFolderOf(fileFolder) : fileFolder;
 
     const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
     const bool sameFolder = dir1->Directory() == native;
+    // The file as loaded is kept (with the user's edits) when the table
+    // already holds it, read whole from the same place.
+    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0
+                        && TableFileName() == Finding.file
+                        && QDir::cleanPath(QFileInfo(TablePath()).absolutePath()) == QDir::cleanPath(QDir::fromNativeSeparators(fileFolder));
+    // Any other file takes the table's place: asked once, here.
+    if (!loaded && !MayDropTable())
+        return;
+    ++m_dropAgreed;
+    const auto agreed = qScopeGuard([this] {
+        --m_dropAgreed;
+        m_nextSource = OpenSource::Ask;
+    });
     if (!sameFolder) {
         if (!dir1->setDirectory(folder)) {
-            ShowMessage(QStringLiteral("×「") + native + QStringLiteral("」を開けませんでした。"));
+            ShowMessage(QStringLiteral("×「%1」を開けませんでした。").arg(native));
             return;
         }
         DriveComboBox1->setDrive(dir1->Directory());
     }
 
-    // The file as loaded is kept (with the user's edits) when the chooser
-    // already shows it and it was read whole.
-    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0
-                        && cmb_filename->currentText() == Finding.file;
     if (!loaded) {
         int i = cmb_filename->findText(Finding.file);
         if (i < 0 && sameFolder) {
@@ -169,6 +187,7 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
             ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(Finding.file));
             return;
         }
+        m_nextSource = throughFeed ? OpenSource::Changed : OpenSource::Original;
         cmb_filename->setCurrentIndex(i);
         cmb_filenameChange(cmb_filename);
     }

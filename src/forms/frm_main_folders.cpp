@@ -37,6 +37,7 @@ void TForm1::dir1Change(QObject *)
 {
     cmb_filename->clear();
     ClearTable();
+    SetTableSource(QString(), QString());
     if (!FileListBox1.Readable()) {
         ShowMessage(QStringLiteral("×ドライブの内容を取得できませんでした。"));
         return;
@@ -64,6 +65,12 @@ void TForm1::DriveComboBox1Change(QObject *)
         return;
     if (dir1->setDirectory(root))
         return;
+    if (dir1->ChangeRefused()) {
+        // The user kept the table: the box goes back to the folder's volume.
+        const QSignalBlocker quiet(DriveComboBox1);
+        DriveComboBox1->setDrive(dir1->Directory());
+        return;
+    }
     ShowMessage(QStringLiteral("× ") + VolumeName(DriveComboBox1, root)
                 + QStringLiteral(" ドライブの内容を取得できませんでした。"));
     // Back to the program's own volume. The box is set quietly: its change
@@ -88,15 +95,22 @@ void TForm1::WMDropFiles(QObject *, const QStringList &Paths)
         const QFileInfo info(dropped);
         const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
         const bool sameFolder = QDir::toNativeSeparators(QDir::cleanPath(folder)) == dir1->Directory();
-        if (!info.exists() || !dir1->setDirectory(folder)) {
+        const bool moved = info.exists() && dir1->setDirectory(folder);
+        // The user kept the table: the rest of the drop is not taken either.
+        if (dir1->ChangeRefused())
+            return;
+        if (!moved) {
             ShowMessage(QStringLiteral("×「") + QDir::toNativeSeparators(dropped)
                         + QStringLiteral("」を開けませんでした。"));
             return;
         }
         // A file of the open folder refreshes the folder, as 更新 does; the
         // open folder itself changes nothing.
-        if (sameFolder && !info.isDir())
+        if (sameFolder && !info.isDir()) {
             dir1->Update();
+            if (dir1->ChangeRefused())
+                return;
+        }
         DriveComboBox1->setDrive(dir1->Directory());
     }
 }

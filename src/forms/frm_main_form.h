@@ -75,6 +75,8 @@ public:
     QCheckBox *chk_uwagaki = nullptr;
     QPushButton *btn_save = nullptr;
     QPushButton *BitBtn5 = nullptr;
+    // Which file the table shows when the changed folder also holds it.
+    QLabel *Label_source = nullptr;
 
     QFrame *Panel3 = nullptr;       // help area
     QPlainTextEdit *Memo_gtfs_help = nullptr;
@@ -198,6 +200,25 @@ public:
     // over its file when asked), with its messages; true when it was written.
     bool SaveTable();
 
+    // --- unsaved edits and the changed folder --------------------------------
+    // Asks whether the table's unsaved edits are saved before the table is
+    // dropped: true to go on ("保存" that saved, or "保存しない"), false to
+    // stay ("キャンセル", or a save that failed). A clean table asks nothing.
+    bool MayDropTable();
+    // The name of the file the table holds, as the file chooser lists it.
+    QString TableFileName() const;
+    // The path the table was read from or last saved to; empty without a file.
+    QString TablePath() const { return m_tablePath; }
+    // The folder a pick of Name reads from: the feed folder, or its changed
+    // folder when that holds a saved Name (asked when both are there).
+    QString PickedFileFolder(const QString &Name);
+    // Whether a save may replace Path: asked when it is a file in a changed
+    // folder that the table was not read from.
+    bool MayReplaceSavedFile(const QString &Path);
+    // The table now holds Name, read from or saved to Path.
+    void SetTableSource(const QString &Name, const QString &Path);
+    void UpdateSourceLabel();
+
     // --- row and field commands ---------------------------------------------
     void btn_add_yClick(QObject *Sender);
     void menu_insClick(QObject *Sender);
@@ -313,6 +334,19 @@ private:
     // history, so the history cannot be trusted any more.
     void LoseHistory();
 
+    // Puts the file chooser back on the table's file, quietly.
+    void SelectTableFileQuietly();
+
+    // Where the next pick reads from when the changed folder holds the file.
+    enum class OpenSource { Ask, Original, Changed };
+    OpenSource m_nextSource = OpenSource::Ask;
+    // The table's file: its name in the chooser and the path it was read
+    // from or last saved to; empty while the table holds no file.
+    QString m_tableFile;
+    QString m_tablePath;
+    // Above zero while the user has already agreed to drop the table, so the
+    // steps of one way out do not ask again.
+    int m_dropAgreed = 0;
     bool m_shownOnce = false;
 };
 

@@ -244,6 +244,9 @@ void TForm1::BuildFilePanel()
     Bevel1 = MakeBevel(Panel2, "Bevel1", 385, 7, 2, 90);
     Label1 = MakeLabel(Panel2, "Label1", QStringLiteral("安全のため「変更」フォルダに保存します。"), 400, 28, 12,
                        kDarkRed, true);
+    Label_source = MakeLabel(Panel2, "Label_source", QString(), 400, 8, 11, QColor(0, 0, 255), true);
+    Label_source->setFixedWidth(210);
+    Label_source->hide();
     chk_uwagaki = new QCheckBox(QStringLiteral("バックアップがあるから上書きする！"), Panel2);
     chk_uwagaki->setObjectName(QStringLiteral("chk_uwagaki"));
     chk_uwagaki->setFont(ui::Font(11));
@@ -439,6 +442,9 @@ void TForm1::BuildMenuAndTimers()
 
 void TForm1::BindEvents()
 {
+    // Every change of folder (the list, the volume box, a drop, a refresh, a
+    // finding in another folder) passes the question about unsaved edits.
+    dir1->SetChangeGuard([this] { return MayDropTable(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(Timer2); });
     connect(chk_topmost, &QCheckBox::toggled, this, [this] { chk_topmostClick(chk_topmost); });

@@ -7,6 +7,7 @@
 #include "forms/load_progress.h"
 #include "forms/ui_helpers.h"
 #include "platform/feed_file.h"
+#include "platform/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
@@ -31,6 +32,15 @@ QString EncodingQuestion(const QString &name, feedfile::TextKind kind)
 
 void TForm1::cmb_filenameChange(QObject *Sender)
 {
+    // The question names the table's file and "保存" saves it under that
+    // name, so the chooser goes back to it while the user answers.
+    const int picked = cmb_filename->currentIndex();
+    if (m_dropAgreed == 0 && HasUnsavedEdits()) {
+        SelectTableFileQuietly();
+        if (!MayDropTable())
+            return;
+        cmb_filename->setCurrentIndex(picked);
+    }
     Memo_help->hide();
     Memo_gtfs_help->clear();
     btn_gtfs_openClick(Sender);
@@ -45,6 +55,7 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
     const QString name = cmb_filename->currentText();
     if (name.contains(kPromptMark)) {
         ClearTable();
+        SetTableSource(QString(), QString());
         return;
     }
 
@@ -57,16 +68,20 @@ void TForm1::btn_gtfs_openClick(QObject *Sender)
         return ConfirmBox(QStringLiteral("確認"), EncodingQuestion(name, kind), 102) == 6;
     };
     hooks.reading = [&](qint64 done, qint64 total) { progress.Check(done, total); };
+    // The feed folder's file, or the one saved in its changed folder.
+    const QString folder = PickedFileFolder(name);
     hooks.filling = [&] {
         ShowStatus(QStringLiteral("読み込み中です"));
         progress.SetPart(300, 1000);
+        // From here on the table holds this file, whole or in part.
+        SetTableSource(name, feedtext::JoinPath(folder, name));
     };
     hooks.emptied = [&] {
         grid1->RepaintNow();
         QCoreApplication::processEvents();
     };
     hooks.step = [&](qint64 done, qint64 lines) { progress.Step(done, lines); };
-    const TableDocument::LoadResult loaded = Document->Load(dir1->Directory(), name, hooks);
+    const TableDocument::LoadResult loaded = Document->Load(folder, name, hooks);
     switch (loaded.outcome) {
     case TableDocument::LoadOutcome::Unreadable:
         HideStatus();

@@ -7,6 +7,7 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
+#include "platform/changed_folder.h"
 #include "platform/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
@@ -35,9 +36,6 @@ bool TForm1::SaveTable()
         return false;
     }
 
-    btn_save->setEnabled(false);
-    ShowStatus(QStringLiteral("保存中です"));
-
     const QString folder = dir1->Directory();
     const QString inPlace = feedtext::JoinPath(folder, name);
     const bool overwrite = chk_uwagaki->isChecked();
@@ -45,15 +43,26 @@ bool TForm1::SaveTable()
     QString path = inPlace;
     if (!inPlace.contains(QStringLiteral("(変更)") + QDir::separator()) && !overwrite) {
         // A volume's root keeps its separator, so its changed folder lies inside it.
-        target = folder + QStringLiteral("(変更)");
+        target = changedfolder::ChangedFolderOf(folder);
         path = feedtext::JoinPath(target, name);
         // A folder that cannot be made shows as the write failing.
         QDir().mkpath(target);
     }
 
+    // A file saved in the changed folder that the table was not read from
+    // is the user's earlier work: it is replaced only when the user says so.
+    if (!MayReplaceSavedFile(path))
+        return false;
+
+    btn_save->setEnabled(false);
+    ShowStatus(QStringLiteral("保存中です"));
+
     const bool written = Document->Save(path) == TableDocument::SaveOutcome::Saved;
     HideStatus();
     repaint();
+    // The table now stands for the file it was saved to.
+    if (written)
+        SetTableSource(name, path);
 
     if (!written)
         ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));

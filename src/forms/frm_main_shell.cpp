@@ -73,6 +73,10 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (!MayDropTable()) {
+        event->ignore();
+        return;
+    }
     int action = 0;
     FormClose(this, action);
     QMainWindow::closeEvent(event);

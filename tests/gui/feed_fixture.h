@@ -49,12 +49,16 @@ inline QStringList PickFileAnswering(TForm1 &f, const QString &name, const QStri
     return texts;
 }
 
-// Writes bytes as folder/name, opens the folder and loads the file.
+// Writes bytes as folder/name, opens the folder and loads the file: the file
+// just written, also when the changed folder holds a saved file of that name.
 inline QString LoadBytes(TForm1 &f, const QString &folder, const QString &name, const QByteArray &bytes)
 {
     WriteFile(QDir(folder).filePath(name), bytes);
     OpenFolder(f, folder);
-    return PickFile(f, name);
+    QStringList texts = PickFileAnswering(f, name, {QStringLiteral("元のファイルを開く")});
+    if (!texts.isEmpty() && texts.first().startsWith(QStringLiteral("変更フォルダに保存した「")))
+        texts.removeFirst();
+    return texts.value(0);
 }
 
 // Runs the save as the user does; the text of its message box, if any.

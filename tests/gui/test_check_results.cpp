@@ -334,6 +334,31 @@ TEST_F(CheckResults, DoubleClickKeepsTheEditsOfTheFileShown)
     EXPECT_EQ(f->grid1->Row(), 2);
 }
 
+TEST_F(CheckResults, ChangedFolderIsLaidOverTheFeedAndItsFindingsOpenTheSavedFile)
+{
+    // The saved stops.txt mends S2 and breaks S3; the rest comes from the feed.
+    WriteFile(m_feed + "(変更)/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
+              "S1,駅前,35.6800,139.7600,0\n"
+              "S2,市役所,35.6810,139.7610,0\n"
+              "S3,病院,xyz,139.7620,0\n");
+    CheckFolder();
+    EXPECT_EQ(page->Label_note->text(), QStringLiteral("変更フォルダの1ファイルを重ねてチェックしました"));
+    EXPECT_FALSE(page->Label_note->isHidden());
+    const QModelIndex line = IndexOf("invalid_number");
+    ASSERT_TRUE(line.isValid());
+    EXPECT_EQ(page->FindingAt(line)->record, 3);
+    // Files the changed folder does not hold are not missing.
+    EXPECT_FALSE(IndexOf("missing_required_file").isValid());
+
+    // The finding opens the saved file, from the feed folder, without a question.
+    EXPECT_EQ(AnswerModals([&] { DoubleClickRow(line); }, {}).size(), 0);
+    EXPECT_EQ(f->dir1->Directory(), QDir::toNativeSeparators(m_feed));
+    EXPECT_EQ(f->grid1->Cells(3, 3), QStringLiteral("xyz"));
+    EXPECT_EQ(f->grid1->Row(), 3);
+    EXPECT_EQ(f->Label_source->text(), QStringLiteral("変更後のファイルを表示中"));
+}
+
 TEST_F(CheckResults, EnterOnARowOpensItsFinding)
 {
     CheckFolder();

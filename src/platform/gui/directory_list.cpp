@@ -17,12 +17,17 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
 
 bool DirectoryListBox::setDirectory(const QString &dir)
 {
+    m_refused = false;
     const QFileInfo info(dir);
     if (!info.isDir() || !info.isReadable())
         return false;
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
     if (path == m_dir)
         return true;
+    if (m_guard && !m_guard()) {
+        m_refused = true;
+        return false;
+    }
     m_dir = path;
     if (m_fileList)
         m_fileList->SetDirectory(m_dir);
@@ -33,6 +38,9 @@ bool DirectoryListBox::setDirectory(const QString &dir)
 
 void DirectoryListBox::Update()
 {
+    m_refused = m_guard && !m_guard();
+    if (m_refused)
+        return;
     // The bound file list reads the folder again too, so that files added or
     // removed from outside show as they now are.
     if (m_fileList)

@@ -8,6 +8,8 @@
 
 #include <QListWidget>
 
+#include <functional>
+
 class DirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -21,6 +23,11 @@ public:
     // change.
     void Update();
     void setFileList(FileListBox *list) { m_fileList = list; }
+    // Asked before the folder changes or is read anew; when it answers false
+    // nothing changes, and ChangeRefused() tells the caller so.
+    void SetChangeGuard(std::function<bool()> guard) { m_guard = std::move(guard); }
+    // Whether the last setDirectory or Update was refused by the guard.
+    bool ChangeRefused() const { return m_refused; }
     FileListBox *FileList() const { return m_fileList; }
 
 signals:
@@ -31,4 +38,6 @@ private:
 
     QString m_dir;
     FileListBox *m_fileList = nullptr;
+    std::function<bool()> m_guard;
+    bool m_refused = false;
 };

@@ -1,0 +1,94 @@
+// The changed folder as a layer over the feed. Saving puts an edited file into
+// "feed(変更)"; a file picked in the feed folder whose changed folder holds the
+// same file opens the saved one unless the user asks for the original, and a
+// save never silently replaces a saved file that the table was not read from.
+#include "forms/frm_main_form.h"
+
+#include "forms/ui_helpers.h"
+#include "platform/changed_folder.h"
+#include "platform/feed_text.h"
+#include "platform/gui/directory_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+QString Cleaned(const QString &path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+} // namespace
+
+QString TForm1::PickedFileFolder(const QString &Name)
+{
+    const QString folder = dir1->Directory();
+    const OpenSource wanted = std::exchange(m_nextSource, OpenSource::Ask);
+    if (changedfolder::IsChangedFolder(folder))
+        return folder;
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    if (!QFileInfo(feedtext::JoinPath(changed, Name)).isFile())
+        return folder;
+    if (wanted != OpenSource::Ask)
+        return wanted == OpenSource::Changed ? changed : folder;
+
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(QStringLiteral("変更フォルダに保存した「%1」があります。").arg(Name));
+    QPushButton *openChanged = box.addButton(QStringLiteral("変更後を開く"), QMessageBox::AcceptRole);
+    QPushButton *openOriginal = box.addButton(QStringLiteral("元のファイルを開く"), QMessageBox::RejectRole);
+    box.setDefaultButton(openChanged);
+    // Closing the box opens the saved work, never hides it.
+    box.setEscapeButton(openChanged);
+    box.exec();
+    return box.clickedButton() == openOriginal ? folder : changed;
+}
+
+bool TForm1::MayReplaceSavedFile(const QString &Path)
+{
+    if (!changedfolder::IsChangedFolder(QFileInfo(Path).absolutePath()) || !QFileInfo(Path).exists()
+        || Cleaned(Path) == Cleaned(m_tablePath))
+        return true;
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("変更フォルダに保存した「%1」があります。\nこの表で上書きしますか？")
+                    .arg(QFileInfo(Path).fileName()));
+    QPushButton *replace = box.addButton(QStringLiteral("上書き"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+void TForm1::SetTableSource(const QString &Name, const QString &Path)
+{
+    m_tableFile = Name;
+    m_tablePath = Path;
+    UpdateSourceLabel();
+}
+
+void TForm1::UpdateSourceLabel()
+{
+    const QString folder = dir1->Directory();
+    QString text;
+    if (!m_tablePath.isEmpty() && !changedfolder::IsChangedFolder(folder)) {
+        const QString changedFolder = changedfolder::ChangedFolderOf(folder);
+        const bool showingChanged = Cleaned(QFileInfo(m_tablePath).absolutePath()) == Cleaned(changedFolder);
+        if (showingChanged)
+            text = QStringLiteral("変更後のファイルを表示中");
+        else if (QFileInfo(feedtext::JoinPath(changedFolder, m_tableFile)).isFile())
+            text = QStringLiteral("元のファイルを表示中");
+    }
+    Label_source->setText(text);
+    Label_source->setToolTip(text.isEmpty() ? QString() : QDir::toNativeSeparators(m_tablePath));
+    Label_source->setVisible(!text.isEmpty());
+}
