@@ -53,7 +53,7 @@ QString TForm1::PickedFileFolder(const QString &Name)
 
 bool TForm1::MayReplaceSavedFile(const QString &Path)
 {
-    if (!changedfolder::IsChangedFolder(QFileInfo(Path).absolutePath()) || !QFileInfo(Path).exists()
+    if (!changedfolder::IsChangedFolder(QFileInfo(Path).absolutePath()) || !QFileInfo(Path).isFile()
         || Cleaned(Path) == Cleaned(m_tablePath))
         return true;
     QMessageBox box(this);

@@ -61,10 +61,16 @@ inline QString LoadBytes(TForm1 &f, const QString &folder, const QString &name, 
     return texts.value(0);
 }
 
-// Runs the save as the user does; the text of its message box, if any.
+// Runs the save as the user does, replacing a file saved before in the
+// changed folder when asked; the text of its message box, if any.
 inline QString Save(TForm1 &f)
 {
-    return AnswerNextModal([&] { f.btn_saveClick(f.btn_save); }).text;
+    QStringList texts;
+    for (const ModalAnswer &a : AnswerModals([&] { f.btn_saveClick(f.btn_save); }, {QStringLiteral("上書き")}))
+        texts << a.text;
+    if (!texts.isEmpty() && texts.first().startsWith(QStringLiteral("変更フォルダに保存した「")))
+        texts.removeFirst();
+    return texts.value(0);
 }
 
 inline const QString kReadFailure = QStringLiteral("×ファイルを正常に読めません。\n（他のプログラムに開かれていたり、GTFSではなかったり）");

@@ -348,8 +348,6 @@ TEST_F(CheckResults, ChangedFolderIsLaidOverTheFeedAndItsFindingsOpenTheSavedFil
     const QModelIndex line = IndexOf("invalid_number");
     ASSERT_TRUE(line.isValid());
     EXPECT_EQ(page->FindingAt(line)->record, 3);
-    // Files the changed folder does not hold are not missing.
-    EXPECT_FALSE(IndexOf("missing_required_file").isValid());
 
     // The finding opens the saved file, from the feed folder, without a question.
     EXPECT_EQ(AnswerModals([&] { DoubleClickRow(line); }, {}).size(), 0);

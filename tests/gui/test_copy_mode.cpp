@@ -412,7 +412,8 @@ TEST_F(CopyMode, CopiedRowsSurviveASaveAndReachAnotherFile)
         const int index = f->cmb_filename->findText(name);
         ASSERT_GE(index, 1) << name.toStdString();
         f->cmb_filename->setCurrentIndex(index);
-        f->cmb_filenameChange(f->cmb_filename);
+        // The rows inserted are not kept: the question about them says so.
+        AnswerModals([&] { f->cmb_filenameChange(f->cmb_filename); }, {QStringLiteral("保存しない")});
     };
     open(QStringLiteral("stops.txt"));
     ASSERT_EQ(g->Cells(2, 2), QStringLiteral("市役所"));

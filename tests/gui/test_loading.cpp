@@ -483,7 +483,9 @@ TEST_F(Loading, ModelStaysConsistentThroughLoadsAndRowCommands)
     f->btn_DelClick(f->btn_Del);
     EXPECT_EQ(TableText(Grid()), (QStringList{"a|b", "1|2", "|", "3|4", "5|6", "7|8"}));
     EXPECT_TRUE(LabelsAreRowNumbers(Grid()));
-    EXPECT_EQ(PickFile(*f, kFilePrompt), QString());
+    // The prompt empties the table, so the edits are asked about first.
+    EXPECT_EQ(PickFileAnswering(*f, kFilePrompt, {QStringLiteral("保存しない")}),
+              QStringList{QStringLiteral("「stops.txt」への変更を保存しますか？")});
     EXPECT_EQ(Grid().Cells(1, 1), QString());
 }
 

@@ -133,7 +133,10 @@ TEST(StopNames, EdgeCases)
         QTemporaryDir feed;
         if (c.stops)
             WriteFile(feed.filePath("stops.txt"), *c.stops);
-        ASSERT_TRUE(f->dir1->setDirectory(feed.path()));
+        // The last case's annotation is not kept: the question about it says so.
+        bool opened = false;
+        AnswerModals([&] { opened = f->dir1->setDirectory(feed.path()); }, {QStringLiteral("保存しない")});
+        ASSERT_TRUE(opened);
         FillTable(f->grid1, c.table);
         for (int run = 0; run < c.runs; ++run)
             QTest::mouseDClick(f->Label2, Qt::LeftButton);
@@ -157,7 +160,9 @@ TEST(StopNames, StopsStayInTheirBuffer)
 
     // A failed read leaves the buffer empty, not holding the last file.
     QTemporaryDir empty;
-    ASSERT_TRUE(f->dir1->setDirectory(empty.path()));
+    bool opened = false;
+    AnswerModals([&] { opened = f->dir1->setDirectory(empty.path()); }, {QStringLiteral("保存しない")});
+    ASSERT_TRUE(opened);
     f->Label2DblClick(nullptr);
     EXPECT_EQ(f->Memo4.Count(), 0);
 }

@@ -27,6 +27,8 @@
 
 namespace {
 
+const QString kDontSave = QStringLiteral("保存しない");
+
 // Everything of the table a step may change, and the current cell.
 struct State
 {
@@ -441,10 +443,11 @@ TEST_F(UndoAndFiles, TheMarkFollowsEditsSavesUndoAndRedo)
 TEST_F(UndoAndFiles, LoadingEmptyingOrChangingTheFolderForgetsTheHistory)
 {
     const std::pair<const char *, std::function<void()>> ways[] = {
-        {"load the file again", [&] { PickFile(*e->f, QStringLiteral("stops.txt")); }},
-        {"the prompt item", [&] { PickFile(*e->f, kFilePrompt); }},
-        {"refresh the folder", [&] { e->f->BitBtn1->click(); }},
-        {"drop the folder", [&] { e->f->WMDropFiles(nullptr, {e->dir.path()}); }},
+        // Each asks about the edits first; they are not kept.
+        {"load the file again", [&] { PickFileAnswering(*e->f, QStringLiteral("stops.txt"), {kDontSave}); }},
+        {"the prompt item", [&] { PickFileAnswering(*e->f, kFilePrompt, {kDontSave}); }},
+        {"refresh the folder", [&] { AnswerModals([&] { e->f->BitBtn1->click(); }, {kDontSave}); }},
+        {"drop the folder", [&] { AnswerModals([&] { e->f->WMDropFiles(nullptr, {e->dir.path()}); }, {kDontSave}); }},
     };
     for (const auto &[name, way] : ways) {
         SCOPED_TRACE(name);
@@ -469,11 +472,14 @@ TEST_F(UndoAndFiles, AFailedLoadKeepsTheTableAndItsHistory)
     e->g->setRow(1);
     e->f->btn_Del->trigger();
     WriteFile(QDir(folder).filePath(QStringLiteral("bad.txt")), "a,b\n\xff\xfd\x80\n");
-    e->f->BitBtn1->click();   // lists bad.txt, empties the table
+    // Lists bad.txt and empties the table, once the edits may go.
+    AnswerModals([&] { e->f->BitBtn1->click(); }, {kDontSave});
     PickFile(*e->f, QStringLiteral("stops.txt"));
     e->g->setRow(1);
     e->f->btn_Del->trigger();
-    EXPECT_EQ(PickFile(*e->f, QStringLiteral("bad.txt")), kReadFailure);
+    // The edits may go, but the file cannot be read: they stay after all.
+    EXPECT_EQ(PickFileAnswering(*e->f, QStringLiteral("bad.txt"), {kDontSave}),
+              (QStringList{QStringLiteral("「stops.txt」への変更を保存しますか？"), kReadFailure}));
     EXPECT_TRUE(e->f->UndoStack->canUndo());
     EXPECT_TRUE(Marked());
 }

@@ -198,13 +198,19 @@ protected:
     {
         return PickFileAnswering(*f, name, answers);
     }
+    // Whether the save wrote into the changed folder without asking first.
+    bool SavedWithoutQuestion()
+    {
+        const QList<ModalAnswer> boxes = AnswerModals([&] { f->btn_saveClick(f->btn_save); }, {});
+        return boxes.size() == 1 && boxes[0].text.startsWith(QStringLiteral("◎変更フォルダ"));
+    }
     const QString kOffer = QStringLiteral("変更フォルダに保存した「stops.txt」があります。");
 };
 
 TEST_F(ChangedLayer, SavedWorkIsOpenedAgainAndNeverSilentlyReplaced)
 {
     Edit(QStringLiteral("市役所"));
-    ASSERT_TRUE(Save(*f).startsWith(QStringLiteral("◎変更フォルダ")));
+    ASSERT_TRUE(SavedWithoutQuestion());
     EXPECT_FALSE(f->Label_source->isHidden());
     EXPECT_EQ(f->Label_source->text(), QStringLiteral("変更後のファイルを表示中"));
     ASSERT_EQ(PickFile(*f, QStringLiteral("trips.txt")), QString());
@@ -216,7 +222,7 @@ TEST_F(ChangedLayer, SavedWorkIsOpenedAgainAndNeverSilentlyReplaced)
     EXPECT_EQ(f->Label_source->text(), QStringLiteral("変更後のファイルを表示中"));
     // Saving it again replaces the file it came from without a question.
     Edit(QStringLiteral("市民病院"));
-    EXPECT_TRUE(Save(*f).startsWith(QStringLiteral("◎変更フォルダ")));
+    ASSERT_TRUE(SavedWithoutQuestion());
     EXPECT_TRUE(SavedStops().contains(QStringLiteral("S1,市民病院")));
 
     // The original, on request; its save would replace the saved work, so it asks.
@@ -237,13 +243,13 @@ TEST_F(ChangedLayer, SavedWorkIsOpenedAgainAndNeverSilentlyReplaced)
     EXPECT_FALSE(f->HasUnsavedEdits());
     // From now on the table stands for the saved file.
     Edit(QStringLiteral("東口"));
-    EXPECT_TRUE(Save(*f).startsWith(QStringLiteral("◎変更フォルダ")));
+    ASSERT_TRUE(SavedWithoutQuestion());
 }
 
 TEST_F(ChangedLayer, TheChangedFolderItselfOpensItsOwnFiles)
 {
     Edit(QStringLiteral("市役所"));
-    ASSERT_TRUE(Save(*f).startsWith(QStringLiteral("◎変更フォルダ")));
+    ASSERT_TRUE(SavedWithoutQuestion());
     f->dir1->setDirectory(town + QStringLiteral("(変更)"));
     EXPECT_EQ(Pick("stops.txt", {}), QStringList());
     EXPECT_EQ(f->grid1->Cells(2, 1), QStringLiteral("市役所"));
