@@ -8,14 +8,25 @@ namespace check {
 
 uint64_t IdTable::Hash(QByteArrayView id)
 {
-    // FNV-1a, then a final mix so that the low bits (the slot) depend on all.
-    uint64_t h = 1469598103934665603ull;
-    for (const char c : id) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
+    // Eight bytes at a time (a million lookups of short ids), then a final
+    // mix so that the low bits (the slot) depend on all.
+    const char *p = id.data();
+    qsizetype n = id.size();
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ uint64_t(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    }
+    if (n > 0) {
+        uint64_t w = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
     }
     h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
+    h *= 0x94d049bb133111ebull;
     h ^= h >> 32;
     return h;
 }
@@ -32,7 +43,7 @@ int IdTable::Find(QByteArrayView id) const
             return -1;
         if (m_hashes[size_t(n)] == h) {
             const Span &s = m_spans[size_t(n)];
-            if (s.size == id.size() && (s.size == 0 || std::memcmp(m_arena.constData() + s.offset, id.data(), size_t(s.size)) == 0))
+            if (s.size == id.size() && SameBytes(m_arena.constData() + s.offset, id.data(), s.size))
                 return n;
         }
     }
@@ -51,7 +62,7 @@ int IdTable::Insert(QByteArrayView id, bool *added)
             break;
         if (m_hashes[size_t(n)] == h) {
             const Span &s = m_spans[size_t(n)];
-            if (s.size == id.size() && (s.size == 0 || std::memcmp(m_arena.constData() + s.offset, id.data(), size_t(s.size)) == 0)) {
+            if (s.size == id.size() && SameBytes(m_arena.constData() + s.offset, id.data(), s.size)) {
                 if (added)
                     *added = false;
                 return n;

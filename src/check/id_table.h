@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace check {
@@ -23,6 +24,12 @@ public:
         const Span &s = m_spans[size_t(index)];
         return QByteArrayView(m_arena.constData() + s.offset, s.size);
     }
+    // Whether id is the id numbered index.
+    bool Is(int index, QByteArrayView id) const
+    {
+        const Span &s = m_spans[size_t(index)];
+        return s.size == id.size() && SameBytes(m_arena.constData() + s.offset, id.data(), s.size);
+    }
     int Size() const { return int(m_spans.size()); }
     bool Empty() const { return m_spans.empty(); }
 
@@ -33,6 +40,23 @@ private:
         qsizetype size;
     };
     static uint64_t Hash(QByteArrayView id);
+    // Ids are short: comparing them word by word in line beats a call to
+    // memcmp.
+    static bool SameBytes(const char *a, const char *b, qsizetype n)
+    {
+        for (; n >= 8; a += 8, b += 8, n -= 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        for (; n > 0; ++a, ++b, --n) {
+            if (*a != *b)
+                return false;
+        }
+        return true;
+    }
     void Grow();
 
     QByteArray m_arena;

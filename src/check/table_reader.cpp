@@ -7,8 +7,13 @@
 #include "platform/word_bytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace check {
 
@@ -198,6 +203,100 @@ bool HasControls(QByteArrayView text)
     return false;
 }
 
+// Whether text is well-formed UTF-8 (no overlongs, no surrogates: what
+// codepage::IsValidUtf8 accepts) and, when it is, whether it holds control
+// characters as HasControls finds them. One pass over the file instead of
+// two, and over plain ASCII sixteen bytes (else eight) at a time: a block
+// without a byte of 0x80 or more, below 0x20 or of 0x7F, apart from tab, CR
+// and LF, is skipped whole.
+bool ScanUtf8(QByteArrayView text, bool &controls)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    bool found = false;
+    while (p < end) {
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i del = _mm_set1_epi8(0x7F);
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int high = _mm_movemask_epi8(v);
+            // Signed: bytes of 0x80 and more count as below 0x20 too, and
+            // are taken out by the high mask.
+            const __m128i below = _mm_cmplt_epi8(v, space);
+            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                                 _mm_cmpeq_epi8(v, cr));
+            const int control = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(allowed, below),
+                                                               _mm_cmpeq_epi8(v, del))) & ~high;
+            if (control)
+                found = true;
+            if (high) {
+                p += std::countr_zero(unsigned(high));
+                break;
+            }
+            p += 16;
+        }
+#else
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t high = w & bytes::kHighs;
+            const uint64_t control =
+                (bytes::BytesBelow(w, 0x20)
+                 & ~(bytes::ZeroBytes(w ^ (bytes::kOnes * '\t')) | bytes::ZeroBytes(w ^ (bytes::kOnes * '\n'))
+                     | bytes::ZeroBytes(w ^ (bytes::kOnes * '\r'))))
+                | bytes::ZeroBytes(w ^ (bytes::kOnes * 0x7F));
+            if (control)
+                found = true;
+            if (high) {
+                p += std::countr_zero(high) / 8;
+                break;
+            }
+            p += 8;
+        }
+#endif
+        if (p >= end)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+                found = true;
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    controls = found;
+    return true;
+}
+
 // True when name differs from field only in letter case or by at most two
 // letters inserted, left out or changed (wheelchair_accesible,
 // shape_dist_travel), and is not another field of the file.
@@ -231,7 +330,7 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     m_columnOf.assign(rule.fields.size(), -1);
     m_cells.resize(rule.fields.size());
     m_eitherPartner.assign(rule.fields.size(), -1);
-    m_lastRef.resize(rule.fields.size());
+    m_lastRef.assign(rule.fields.size(), -1);
     m_notNeededSaid.assign(rule.fields.size(), 0);
     for (size_t i = 0; i < rule.fields.size(); ++i) {
         if (rule.fields[i].status == Status::Either)
@@ -249,9 +348,9 @@ bool TableReader::CheckEncoding()
     const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
     if (!utf16) {
         const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
-        if (codepage::IsValidUtf8(text)) {
+        if (bool controls = false; ScanUtf8(text, controls)) {
             m_text = text;
-            m_controls = HasControls(m_text);
+            m_controls = controls;
             return true;
         }
     }
@@ -391,6 +490,16 @@ void TableReader::ReadHeader()
     }
     for (size_t i = 0; i < m_cells.size(); ++i)
         m_cells[i].state = Cell::Absent;
+    m_present.clear();
+    m_eitherPairs.clear();
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        if (m_columnOf[i] >= 0)
+            m_present.push_back({int(i), m_columnOf[i]});
+        const int other = m_eitherPartner[i];
+        if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
+            continue;
+        m_eitherPairs.push_back({int(i), other});
+    }
 }
 
 void TableReader::ReadPastUnclosedQuote()
@@ -421,7 +530,9 @@ bool TableReader::Next()
             Report(Rule::empty_row, -1, [] { return QStringLiteral("値のない行です。"); });
             continue;
         }
-        for (int c = 0; c < count; ++c) {
+        // Stray bytes after a quote and line breaks need a quote in the
+        // record; most records have none, and most files no control.
+        for (int c = 0; (m_reader.AnyQuote() || m_controls) && c < count; ++c) {
             if (m_reader.StrayAfterQuote(c)) {
                 if (m_sink.Take(Rule::stray_after_quote))
                     m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
@@ -454,16 +565,11 @@ bool TableReader::Next()
                     .arg(QString::number(count), QString::number(m_headerCount));
             });
         }
-        for (size_t i = 0; i < m_cells.size(); ++i) {
-            const int c = m_columnOf[i];
-            if (c < 0)
-                continue;
-            CheckCell(int(i), c < count ? m_reader.Field(c) : QByteArrayView());
-        }
-        for (size_t i = 0; i < m_cells.size(); ++i) {
-            const int other = m_eitherPartner[i];
-            if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
-                continue;
+        for (const Present &p : m_present)
+            CheckCell(p.field, p.column < count ? m_reader.Field(p.column) : QByteArrayView());
+        for (const Present &pair : m_eitherPairs) {
+            const size_t i = size_t(pair.field);
+            const int other = pair.column;
             const Cell &a = m_cells[i];
             const Cell &b = m_cells[size_t(other)];
             if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
@@ -533,16 +639,14 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
     if (rule.spec.ref != Kind::None) {
         EntityTable &table = m_tables[size_t(rule.spec.ref)];
         if (table.available) {
-            LastRef &last = m_lastRef[size_t(field)];
+            int &last = m_lastRef[size_t(field)];
             int n;
-            if (last.ref >= 0 && QByteArrayView(last.value) == v) {
-                n = last.ref;
+            if (last >= 0 && table.ids.Is(last, v)) {
+                n = last;
             } else {
                 n = table.ids.Find(v);
-                if (n >= 0) {
-                    last.value = v.toByteArray();
-                    last.ref = n;
-                }
+                if (n >= 0)
+                    last = n;
             }
             if (n < 0) {
                 cell.state = Cell::Bad;

@@ -99,14 +99,20 @@ private:
     std::vector<Cell> m_cells;
     std::vector<int> m_eitherPartner;
     std::vector<uint8_t> m_notNeededSaid;   // per field: a value in a 不要 field was reported
-    // The last reference resolved in each field: rows of one trip follow each
-    // other, so most lookups repeat the one before.
-    struct LastRef
+    // Worked out from the header once, so that a record visits only what it
+    // has: the fields with a column, in field order, and the pairs of
+    // either-required fields of which one has a column.
+    struct Present
     {
-        QByteArray value;
-        int ref = -1;
+        int field;
+        int column;
     };
-    std::vector<LastRef> m_lastRef;
+    std::vector<Present> m_present;
+    std::vector<Present> m_eitherPairs;   // field and its partner
+    // The entity the last reference resolved in each field named: rows of one
+    // trip follow each other, so most lookups repeat the one before. The id
+    // itself is the table's own copy, so nothing is copied when it changes.
+    std::vector<int> m_lastRef;
 };
 
 } // namespace check
