@@ -493,8 +493,36 @@ void TableReader::ReadHeader()
     m_present.clear();
     m_eitherPairs.clear();
     for (size_t i = 0; i < m_cells.size(); ++i) {
-        if (m_columnOf[i] >= 0)
-            m_present.push_back({int(i), m_columnOf[i]});
+        if (m_columnOf[i] >= 0) {
+            const FieldRule &f = m_rule.fields[i];
+            Quick quick = Quick::Full;
+            if (f.status != Status::NotNeeded && !(f.fixed && f.spec.fixed)) {
+                switch (f.spec.type) {
+                case ValueType::Text:
+                    quick = Quick::Text;
+                    break;
+                case ValueType::Id:
+                    quick = f.spec.ref == Kind::None ? Quick::Id : Quick::Ref;
+                    break;
+                case ValueType::Integer:
+                    quick = Quick::Integer;
+                    break;
+                case ValueType::PositiveInteger:
+                    quick = Quick::PositiveInteger;
+                    break;
+                case ValueType::Enum:
+                    quick = Quick::Enum;
+                    break;
+                case ValueType::Time:
+                    quick = Quick::Time;
+                    break;
+                default:
+                    break;
+                }
+            }
+            const bool emptyFull = f.status == Status::Required && !f.spec.emptyAllowed;
+            m_present.push_back({int(i), m_columnOf[i], quick, emptyFull, f.spec.allowed});
+        }
         const int other = m_eitherPartner[i];
         if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
             continue;
@@ -565,11 +593,14 @@ bool TableReader::Next()
                     .arg(QString::number(count), QString::number(m_headerCount));
             });
         }
-        for (const Present &p : m_present)
-            CheckCell(p.field, p.column < count ? m_reader.Field(p.column) : QByteArrayView());
-        for (const Present &pair : m_eitherPairs) {
+        for (const Present &p : m_present) {
+            const QByteArrayView raw = p.column < count ? m_reader.Field(p.column) : QByteArrayView();
+            if (!QuickCell(p, raw))
+                CheckCell(p.field, raw);
+        }
+        for (const Pair &pair : m_eitherPairs) {
             const size_t i = size_t(pair.field);
-            const int other = pair.column;
+            const int other = pair.other;
             const Cell &a = m_cells[i];
             const Cell &b = m_cells[size_t(other)];
             if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
@@ -582,6 +613,99 @@ bool TableReader::Next()
         ++m_dataRows;
         return true;
     }
+}
+
+// What CheckCell makes of a value that is empty without being reported, or
+// good without a word said about it; false, having changed nothing, for any
+// other value.
+inline bool TableReader::QuickCell(const Present &p, QByteArrayView raw)
+{
+    const qsizetype n = raw.size();
+    const char *s = raw.data();
+    Cell &cell = m_cells[size_t(p.field)];
+    if (n == 0) {
+        if (p.emptyFull)
+            return false;
+        cell.value = raw;
+        cell.ref = -1;
+        cell.issue = ValueIssue::None;
+        cell.state = Cell::Empty;
+        return true;
+    }
+    // Spaces at either end are reported.
+    if (static_cast<unsigned char>(s[0]) <= 32 || static_cast<unsigned char>(s[n - 1]) <= 32)
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int ref = -1;
+    switch (p.quick) {
+    case Quick::Full:
+        return false;
+    case Quick::Text:
+        break;
+    case Quick::Id:
+        if (HasFullWidthAlnumOrSpace(raw))
+            return false;
+        break;
+    case Quick::Ref: {
+        EntityTable &table = m_tables[size_t(m_rule.fields[size_t(p.field)].spec.ref)];
+        if (!table.available)
+            break;
+        int &last = m_lastRef[size_t(p.field)];
+        if (last >= 0 && table.ids.Is(last, raw)) {
+            ref = last;
+        } else {
+            ref = table.ids.Find(raw);
+            if (ref < 0)
+                return false;
+            last = ref;
+        }
+        if (m_marksUse)
+            table.used[size_t(ref)] = 1;
+        break;
+    }
+    case Quick::Integer:
+    case Quick::PositiveInteger: {
+        if (n > 18)
+            return false;
+        int64_t v = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!digit(s[i]))
+                return false;
+            v = v * 10 + (s[i] - '0');
+        }
+        if (p.quick == Quick::PositiveInteger && v < 1)
+            return false;
+        cell.parsed.integer = v;
+        break;
+    }
+    case Quick::Enum: {
+        if (n != 1 || !digit(s[0]) || !(p.allowed & (uint64_t(1) << (s[0] - '0'))))
+            return false;
+        cell.parsed.integer = s[0] - '0';
+        break;
+    }
+    case Quick::Time: {
+        // H:MM:SS or HH:MM:SS.
+        if (n != 7 && n != 8)
+            return false;
+        const char *m = s + n - 6;
+        if (!digit(s[0]) || (n == 8 && !digit(s[1])) || m[0] != ':' || !digit(m[1]) || !digit(m[2]) || m[3] != ':'
+            || !digit(m[4]) || !digit(m[5]))
+            return false;
+        const int hours = n == 8 ? (s[0] - '0') * 10 + (s[1] - '0') : s[0] - '0';
+        const int minutes = (m[1] - '0') * 10 + (m[2] - '0');
+        const int seconds = (m[4] - '0') * 10 + (m[5] - '0');
+        if (minutes >= 60 || seconds >= 60)
+            return false;
+        cell.parsed.integer = int64_t(hours) * 3600 + minutes * 60 + seconds;
+        break;
+    }
+    }
+    cell.value = raw;
+    cell.ref = ref;
+    cell.issue = ValueIssue::None;
+    cell.state = Cell::Good;
+    return true;
 }
 
 void TableReader::CheckCell(int field, QByteArrayView raw)

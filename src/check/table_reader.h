@@ -102,13 +102,27 @@ private:
     // Worked out from the header once, so that a record visits only what it
     // has: the fields with a column, in field order, and the pairs of
     // either-required fields of which one has a column.
+    // How a value of a field is checked on the way that needs no message:
+    // most values of a big file are good, and are told so by a few tests in
+    // line. Anything else, and every field of a kind not named here, takes
+    // CheckCell.
+    enum class Quick : uint8_t { Full, Text, Id, Ref, Integer, PositiveInteger, Enum, Time };
     struct Present
     {
         int field;
         int column;
+        Quick quick;
+        bool emptyFull;    // an empty value is reported
+        uint64_t allowed;  // Enum
+    };
+    struct Pair
+    {
+        int field;
+        int other;
     };
     std::vector<Present> m_present;
-    std::vector<Present> m_eitherPairs;   // field and its partner
+    std::vector<Pair> m_eitherPairs;
+    bool QuickCell(const Present &p, QByteArrayView raw);
     // The entity the last reference resolved in each field named: rows of one
     // trip follow each other, so most lookups repeat the one before. The id
     // itself is the table's own copy, so nothing is copied when it changes.
