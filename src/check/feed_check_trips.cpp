@@ -91,11 +91,7 @@ void FeedCheck::ReadStopTimes(TableReader &r)
     const bool tripsKnown = trips.available;
     // One entry per line at most: counting the line ends first spares the
     // copy (and the double memory) of a growing vector.
-    const QByteArrayView text = r.Text();
-    qsizetype lines = 1;
-    for (const char *p = text.data(), *end = p + text.size();
-         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++lines;
+    const qsizetype lines = 1 + r.LineFeeds();
     m_stopTimes.reserve(size_t(lines));
     memory::MakeResident(m_stopTimes.data(), m_stopTimes.capacity() * sizeof(StopTimeRow));
     int32_t lastTrip = -1;

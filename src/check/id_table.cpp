@@ -36,16 +36,14 @@ int IdTable::Find(QByteArrayView id) const
     if (m_slots.empty())
         return -1;
     const uint64_t h = Hash(id);
+    const uint32_t tag = uint32_t(h >> 32);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-        const int32_t n = m_slots[i];
-        if (n < 0)
+        const Slot slot = m_slots[i];
+        if (slot.id < 0)
             return -1;
-        if (m_hashes[size_t(n)] == h) {
-            const Span &s = m_spans[size_t(n)];
-            if (s.size == id.size() && SameBytes(m_arena.constData() + s.offset, id.data(), s.size))
-                return n;
-        }
+        if (slot.tag == tag && Is(slot.id, id))
+            return slot.id;
     }
 }
 
@@ -54,26 +52,24 @@ int IdTable::Insert(QByteArrayView id, bool *added)
     if ((m_spans.size() + 1) * 2 > m_slots.size())
         Grow();
     const uint64_t h = Hash(id);
+    const uint32_t tag = uint32_t(h >> 32);
     const size_t mask = m_slots.size() - 1;
     size_t i = size_t(h) & mask;
     for (;; i = (i + 1) & mask) {
-        const int32_t n = m_slots[i];
-        if (n < 0)
+        const Slot slot = m_slots[i];
+        if (slot.id < 0)
             break;
-        if (m_hashes[size_t(n)] == h) {
-            const Span &s = m_spans[size_t(n)];
-            if (s.size == id.size() && SameBytes(m_arena.constData() + s.offset, id.data(), s.size)) {
-                if (added)
-                    *added = false;
-                return n;
-            }
+        if (slot.tag == tag && Is(slot.id, id)) {
+            if (added)
+                *added = false;
+            return slot.id;
         }
     }
     const int n = int(m_spans.size());
     m_spans.push_back({m_arena.size(), id.size()});
     m_arena.append(id.data(), id.size());
     m_hashes.push_back(h);
-    m_slots[i] = n;
+    m_slots[i] = {n, tag};
     if (added)
         *added = true;
     return n;
@@ -82,13 +78,13 @@ int IdTable::Insert(QByteArrayView id, bool *added)
 void IdTable::Grow()
 {
     const size_t size = m_slots.empty() ? 64 : m_slots.size() * 2;
-    m_slots.assign(size, -1);
+    m_slots.assign(size, Slot{-1, 0});
     const size_t mask = size - 1;
     for (size_t n = 0; n < m_hashes.size(); ++n) {
         size_t i = size_t(m_hashes[n]) & mask;
-        while (m_slots[i] >= 0)
+        while (m_slots[i].id >= 0)
             i = (i + 1) & mask;
-        m_slots[i] = int32_t(n);
+        m_slots[i] = {int32_t(n), uint32_t(m_hashes[n] >> 32)};
     }
 }
 

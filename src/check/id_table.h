@@ -62,7 +62,14 @@ private:
     QByteArray m_arena;
     std::vector<Span> m_spans;
     std::vector<uint64_t> m_hashes;   // per id
-    std::vector<int32_t> m_slots;     // open addressing: id number or -1
+    // Open addressing: id number or -1, with the top half of the id's hash,
+    // so that a probe that meets another id mostly reads nothing more.
+    struct Slot
+    {
+        int32_t id;
+        uint32_t tag;
+    };
+    std::vector<Slot> m_slots;
 };
 
 } // namespace check

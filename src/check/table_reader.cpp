@@ -205,15 +205,16 @@ bool HasControls(QByteArrayView text)
 
 // Whether text is well-formed UTF-8 (no overlongs, no surrogates: what
 // codepage::IsValidUtf8 accepts) and, when it is, whether it holds control
-// characters as HasControls finds them. One pass over the file instead of
-// two, and over plain ASCII sixteen bytes (else eight) at a time: a block
-// without a byte of 0x80 or more, below 0x20 or of 0x7F, apart from tab, CR
-// and LF, is skipped whole.
-bool ScanUtf8(QByteArrayView text, bool &controls)
+// characters as HasControls finds them, and how many LF bytes it holds. One
+// pass over the file instead of three, and over plain ASCII sixteen bytes
+// (else eight) at a time: a block without a byte of 0x80 or more, below 0x20
+// or of 0x7F, apart from tab, CR and LF, is skipped whole.
+bool ScanUtf8(QByteArrayView text, bool &controls, qsizetype &lineFeeds)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
     bool found = false;
+    qsizetype feeds = 0;
     while (p < end) {
 #if defined(__SSE2__) || defined(_M_X64)
         const __m128i space = _mm_set1_epi8(0x20);
@@ -233,10 +234,14 @@ bool ScanUtf8(QByteArrayView text, bool &controls)
                                                                _mm_cmpeq_epi8(v, del))) & ~high;
             if (control)
                 found = true;
+            const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             if (high) {
-                p += std::countr_zero(unsigned(high));
+                const int ascii = std::countr_zero(unsigned(high));
+                feeds += std::popcount(lfs & ((1u << ascii) - 1));
+                p += ascii;
                 break;
             }
+            feeds += std::popcount(lfs);
             p += 16;
         }
 #else
@@ -252,9 +257,13 @@ bool ScanUtf8(QByteArrayView text, bool &controls)
             if (control)
                 found = true;
             if (high) {
-                p += std::countr_zero(high) / 8;
+                const int ascii = std::countr_zero(high) / 8;
+                for (int i = 0; i < ascii; ++i)
+                    feeds += p[i] == '\n';
+                p += ascii;
                 break;
             }
+            feeds += bytes::CountZeroBytes(w ^ (bytes::kOnes * '\n'));
             p += 8;
         }
 #endif
@@ -264,6 +273,7 @@ bool ScanUtf8(QByteArrayView text, bool &controls)
         if (c < 0x80) {
             if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
                 found = true;
+            feeds += c == '\n';
             ++p;
             continue;
         }
@@ -294,6 +304,7 @@ bool ScanUtf8(QByteArrayView text, bool &controls)
         p += extra + 1;
     }
     controls = found;
+    lineFeeds = feeds;
     return true;
 }
 
@@ -338,6 +349,17 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     }
 }
 
+qsizetype TableReader::LineFeeds() const
+{
+    if (m_lineFeeds >= 0)
+        return m_lineFeeds;
+    qsizetype feeds = 0;
+    for (const char *p = m_text.data(), *end = p + m_text.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++feeds;
+    return feeds;
+}
+
 QString TableReader::FieldName(int field) const
 {
     return field >= 0 ? QString::fromUtf8(m_rule.fields[size_t(field)].spec.name) : QString();
@@ -348,7 +370,7 @@ bool TableReader::CheckEncoding()
     const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
     if (!utf16) {
         const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
-        if (bool controls = false; ScanUtf8(text, controls)) {
+        if (bool controls = false; ScanUtf8(text, controls, m_lineFeeds)) {
             m_text = text;
             m_controls = controls;
             return true;

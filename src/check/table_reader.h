@@ -58,6 +58,8 @@ public:
     qsizetype Size() const { return m_text.size(); }
     // The file's text (after a byte order mark).
     QByteArrayView Text() const { return m_text; }
+    // How many LF bytes Text() holds.
+    qsizetype LineFeeds() const;
     const FileRule &Rule_() const { return m_rule; }
     const QString &FileName() const { return m_file; }
 
@@ -90,6 +92,7 @@ private:
     QByteArray m_decoded;        // the file's text, when it had to be decoded into UTF-8
     csv::RecordReader m_reader;
     bool m_controls = false;     // the file holds control characters somewhere
+    qsizetype m_lineFeeds = -1;  // LF bytes in m_text, once counted
     bool m_marksUse = false;
     bool m_stopped = false;
     int m_record = 0;
