@@ -57,6 +57,11 @@ void FeedCheck::ReadTrips(TableReader &r)
     trips.available = r.HasColumn(fId);
     trips.column = r.Column(fId);
     const int names[] = {rule.Field("trip_headsign"), rule.Field("trip_short_name"), rule.Field("jp_trip_desc")};
+    // A trip a line, and mostly a headsign of its own.
+    const qsizetype rows = r.LineFeeds() + 1;
+    if (trips.available)
+        trips.Reserve(trips.ids.Size() + rows);
+    m_names.Reserve(m_names.Size() + rows);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Trip);
         for (const int f : names)

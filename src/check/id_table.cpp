@@ -8,22 +8,28 @@ namespace check {
 
 uint64_t IdTable::Hash(QByteArrayView id)
 {
-    // Eight bytes at a time (a million lookups of short ids), then a final
-    // mix so that the low bits (the slot) depend on all.
+    // Eight bytes at a time (a million lookups of short ids), the last word
+    // overlapping the one before; then a final mix so that the low bits (the
+    // slot) depend on all.
     const char *p = id.data();
-    qsizetype n = id.size();
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ uint64_t(n);
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
+    const qsizetype size = id.size();
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ uint64_t(size);
+    const auto mix = [&](uint64_t w) {
         h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
         h ^= h >> 31;
-    }
-    if (n > 0) {
+    };
+    if (size >= 8) {
+        qsizetype n = size;
+        for (; n > 8; p += 8, n -= 8)
+            mix(Load<uint64_t>(p));
+        mix(Load<uint64_t>(p + n - 8));
+    } else if (size >= 4) {
+        mix(Load<uint32_t>(p) | uint64_t(Load<uint32_t>(p + size - 4)) << 32);
+    } else if (size > 0) {
         uint64_t w = 0;
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < size; ++i)
             w |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        mix(w);
     }
     h ^= h >> 29;
     h *= 0x94d049bb133111ebull;
@@ -75,9 +81,26 @@ int IdTable::Insert(QByteArrayView id, bool *added)
     return n;
 }
 
+void IdTable::Reserve(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    m_spans.reserve(size_t(count));
+    m_hashes.reserve(size_t(count));
+    size_t size = m_slots.empty() ? 64 : m_slots.size();
+    while (size < size_t(count) * 2)
+        size *= 2;
+    if (size > m_slots.size())
+        Rehash(size);
+}
+
 void IdTable::Grow()
 {
-    const size_t size = m_slots.empty() ? 64 : m_slots.size() * 2;
+    Rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
+}
+
+void IdTable::Rehash(size_t size)
+{
     m_slots.assign(size, Slot{-1, 0});
     const size_t mask = size - 1;
     for (size_t n = 0; n < m_hashes.size(); ++n) {

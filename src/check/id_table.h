@@ -19,6 +19,9 @@ public:
     int Find(QByteArrayView id) const;
     // The number of id, adding it when it is new; added tells which.
     int Insert(QByteArrayView id, bool *added = nullptr);
+    // Room for count ids in all, so that a big file's ids are added without
+    // the table growing (and being filled again) on the way.
+    void Reserve(qsizetype count);
     QByteArrayView Key(int index) const
     {
         const Span &s = m_spans[size_t(index)];
@@ -42,22 +45,34 @@ private:
     static uint64_t Hash(QByteArrayView id);
     // Ids are short: comparing them word by word in line beats a call to
     // memcmp.
+    // The last word of an id of eight bytes or more overlaps the one
+    // before, and an id of four to seven bytes is two overlapping halves.
     static bool SameBytes(const char *a, const char *b, qsizetype n)
     {
-        for (; n >= 8; a += 8, b += 8, n -= 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y)
-                return false;
+        if (n >= 8) {
+            for (; n > 8; a += 8, b += 8, n -= 8) {
+                if (Load<uint64_t>(a) != Load<uint64_t>(b))
+                    return false;
+            }
+            return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
         }
+        if (n >= 4)
+            return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
         for (; n > 0; ++a, ++b, --n) {
             if (*a != *b)
                 return false;
         }
         return true;
     }
+    template <class T>
+    static T Load(const char *p)
+    {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     void Grow();
+    void Rehash(size_t slots);
 
     QByteArray m_arena;
     std::vector<Span> m_spans;

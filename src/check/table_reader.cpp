@@ -559,88 +559,10 @@ void TableReader::ReadPastUnclosedQuote()
     m_reader.ReadAgainWithQuoteAsText();
 }
 
-bool TableReader::Next()
-{
-    for (;;) {
-        if (m_stopped || !m_reader.Next())
-            return false;
-        ++m_record;
-        if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
-            Report(Rule::unclosed_quote, -1, [&] {
-                return QStringLiteral("引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります"
-                                      "（チェックは引用符を普通の文字として次の行から続けました）。");
-            });
-            ReadPastUnclosedQuote();
-        }
-        const int count = m_reader.FieldCount();
-        bool any = false;
-        for (int c = 0; c < count && !any; ++c)
-            any = !feedtext::TrimmedUtf8(m_reader.Field(c)).isEmpty();
-        if (!any) {
-            Report(Rule::empty_row, -1, [] { return QStringLiteral("値のない行です。"); });
-            continue;
-        }
-        // Stray bytes after a quote and line breaks need a quote in the
-        // record; most records have none, and most files no control.
-        for (int c = 0; (m_reader.AnyQuote() || m_controls) && c < count; ++c) {
-            if (m_reader.StrayAfterQuote(c)) {
-                if (m_sink.Take(Rule::stray_after_quote))
-                    m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
-                                QStringLiteral("%1列目の値「%2」で、閉じた引用符（\"）の後に文字が続いています。")
-                                    .arg(QString::number(c + 1), Shown(m_reader.Field(c))));
-            }
-            if (m_reader.LineCount() > 1 && m_reader.Quoted(c)) {
-                const QByteArrayView v = m_reader.Field(c);
-                if (v.contains('\n') || v.contains('\r')) {
-                    if (m_sink.Take(Rule::line_break_in_value))
-                        m_sink.Keep(Rule::line_break_in_value, m_file, Line(), m_record, QString(), c,
-                                    QStringLiteral("%1列目の値に改行が入っています（%2行にわたります）。")
-                                        .arg(QString::number(c + 1), QString::number(m_reader.LineCount())));
-                }
-            }
-            if (m_controls && HasControlCharacter(m_reader.Field(c))) {
-                if (m_sink.Take(Rule::control_character))
-                    m_sink.Keep(Rule::control_character, m_file, Line(), m_record, QString(), c,
-                                QStringLiteral("%1列目の値に制御文字（NULなど）が入っています。").arg(c + 1));
-            }
-        }
-        if (count > m_headerCount) {
-            Report(Rule::too_many_values, -1, [&] {
-                return QStringLiteral("値が%1個あり、項目数（%2）より多くなっています。")
-                    .arg(QString::number(count), QString::number(m_headerCount));
-            });
-        } else if (count < m_headerCount) {
-            Report(Rule::too_few_values, -1, [&] {
-                return QStringLiteral("値が%1個しかなく、項目数（%2）に足りません。")
-                    .arg(QString::number(count), QString::number(m_headerCount));
-            });
-        }
-        for (const Present &p : m_present) {
-            const QByteArrayView raw = p.column < count ? m_reader.Field(p.column) : QByteArrayView();
-            if (!QuickCell(p, raw))
-                CheckCell(p.field, raw);
-        }
-        for (const Pair &pair : m_eitherPairs) {
-            const size_t i = size_t(pair.field);
-            const int other = pair.other;
-            const Cell &a = m_cells[i];
-            const Cell &b = m_cells[size_t(other)];
-            if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
-                Report(Rule::missing_either_required_value, m_columnOf[i] >= 0 ? int(i) : other, [&] {
-                    return QStringLiteral("「%1」と「%2」のどちらかに値が必要です。")
-                        .arg(FieldName(int(i)), FieldName(other));
-                });
-            }
-        }
-        ++m_dataRows;
-        return true;
-    }
-}
-
 // What CheckCell makes of a value that is empty without being reported, or
 // good without a word said about it; false, having changed nothing, for any
 // other value.
-inline bool TableReader::QuickCell(const Present &p, QByteArrayView raw)
+Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw)
 {
     const qsizetype n = raw.size();
     const char *s = raw.data();
@@ -728,6 +650,84 @@ inline bool TableReader::QuickCell(const Present &p, QByteArrayView raw)
     cell.issue = ValueIssue::None;
     cell.state = Cell::Good;
     return true;
+}
+
+bool TableReader::Next()
+{
+    for (;;) {
+        if (m_stopped || !m_reader.Next())
+            return false;
+        ++m_record;
+        if (m_reader.End() == csv::RecordEnd::UnclosedQuote) {
+            Report(Rule::unclosed_quote, -1, [&] {
+                return QStringLiteral("引用符（\"）が閉じていません。ここからファイルの終わりまでが1つの値になります"
+                                      "（チェックは引用符を普通の文字として次の行から続けました）。");
+            });
+            ReadPastUnclosedQuote();
+        }
+        const int count = m_reader.FieldCount();
+        bool any = false;
+        for (int c = 0; c < count && !any; ++c)
+            any = !feedtext::TrimmedUtf8(m_reader.Field(c)).isEmpty();
+        if (!any) {
+            Report(Rule::empty_row, -1, [] { return QStringLiteral("値のない行です。"); });
+            continue;
+        }
+        // Stray bytes after a quote and line breaks need a quote in the
+        // record; most records have none, and most files no control.
+        for (int c = 0; (m_reader.AnyQuote() || m_controls) && c < count; ++c) {
+            if (m_reader.StrayAfterQuote(c)) {
+                if (m_sink.Take(Rule::stray_after_quote))
+                    m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
+                                QStringLiteral("%1列目の値「%2」で、閉じた引用符（\"）の後に文字が続いています。")
+                                    .arg(QString::number(c + 1), Shown(m_reader.Field(c))));
+            }
+            if (m_reader.LineCount() > 1 && m_reader.Quoted(c)) {
+                const QByteArrayView v = m_reader.Field(c);
+                if (v.contains('\n') || v.contains('\r')) {
+                    if (m_sink.Take(Rule::line_break_in_value))
+                        m_sink.Keep(Rule::line_break_in_value, m_file, Line(), m_record, QString(), c,
+                                    QStringLiteral("%1列目の値に改行が入っています（%2行にわたります）。")
+                                        .arg(QString::number(c + 1), QString::number(m_reader.LineCount())));
+                }
+            }
+            if (m_controls && HasControlCharacter(m_reader.Field(c))) {
+                if (m_sink.Take(Rule::control_character))
+                    m_sink.Keep(Rule::control_character, m_file, Line(), m_record, QString(), c,
+                                QStringLiteral("%1列目の値に制御文字（NULなど）が入っています。").arg(c + 1));
+            }
+        }
+        if (count > m_headerCount) {
+            Report(Rule::too_many_values, -1, [&] {
+                return QStringLiteral("値が%1個あり、項目数（%2）より多くなっています。")
+                    .arg(QString::number(count), QString::number(m_headerCount));
+            });
+        } else if (count < m_headerCount) {
+            Report(Rule::too_few_values, -1, [&] {
+                return QStringLiteral("値が%1個しかなく、項目数（%2）に足りません。")
+                    .arg(QString::number(count), QString::number(m_headerCount));
+            });
+        }
+        for (const Present &p : m_present) {
+            const QByteArrayView raw = p.column < count ? m_reader.Field(p.column) : QByteArrayView();
+            if (!QuickCell(p, raw))
+                CheckCell(p.field, raw);
+        }
+        for (const Pair &pair : m_eitherPairs) {
+            const size_t i = size_t(pair.field);
+            const int other = pair.other;
+            const Cell &a = m_cells[i];
+            const Cell &b = m_cells[size_t(other)];
+            if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
+                Report(Rule::missing_either_required_value, m_columnOf[i] >= 0 ? int(i) : other, [&] {
+                    return QStringLiteral("「%1」と「%2」のどちらかに値が必要です。")
+                        .arg(FieldName(int(i)), FieldName(other));
+                });
+            }
+        }
+        ++m_dataRows;
+        return true;
+    }
 }
 
 void TableReader::CheckCell(int field, QByteArrayView raw)
