@@ -342,6 +342,7 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     m_cells.resize(rule.fields.size());
     m_eitherPartner.assign(rule.fields.size(), -1);
     m_lastRef.assign(rule.fields.size(), -1);
+    m_nextRef.resize(rule.fields.size());
     m_notNeededSaid.assign(rule.fields.size(), 0);
     for (size_t i = 0; i < rule.fields.size(); ++i) {
         if (rule.fields[i].status == Status::Either)
@@ -598,9 +599,20 @@ Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw
         if (last >= 0 && table.ids.Is(last, raw)) {
             ref = last;
         } else {
-            ref = table.ids.Find(raw);
-            if (ref < 0)
-                return false;
+            std::vector<int> &next = m_nextRef[size_t(p.field)];
+            const int guess = last >= 0 && size_t(last) < next.size() ? next[size_t(last)] : -1;
+            if (guess >= 0 && table.ids.Is(guess, raw)) {
+                ref = guess;
+            } else {
+                ref = table.ids.Find(raw);
+                if (ref < 0)
+                    return false;
+                if (last >= 0) {
+                    if (size_t(last) >= next.size())
+                        next.resize(std::max(size_t(table.ids.Size()), size_t(last) + 1), -1);
+                    next[size_t(last)] = ref;
+                }
+            }
             last = ref;
         }
         if (m_marksUse)

@@ -130,6 +130,10 @@ private:
     // trip follow each other, so most lookups repeat the one before. The id
     // itself is the table's own copy, so nothing is copied when it changes.
     std::vector<int> m_lastRef;
+    // Per field, for each entity, the one named right after it last time:
+    // the stops of a route come in the same order trip after trip, so the
+    // guess mostly saves the lookup.
+    std::vector<std::vector<int>> m_nextRef;
 };
 
 } // namespace check
