@@ -203,6 +203,18 @@ bool HasControls(QByteArrayView text)
     return false;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Set bits of a 16-bit mask, without the library call that std::popcount
+// becomes for processors without its instruction.
+int CountBits16(unsigned m)
+{
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return int((m + (m >> 8)) & 0x1Fu);
+}
+#endif
+
 // Whether text is well-formed UTF-8 (no overlongs, no surrogates: what
 // codepage::IsValidUtf8 accepts) and, when it is, whether it holds control
 // characters as HasControls finds them, and how many LF bytes it holds. One
@@ -237,11 +249,11 @@ bool ScanUtf8(QByteArrayView text, bool &controls, qsizetype &lineFeeds)
             const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
             if (high) {
                 const int ascii = std::countr_zero(unsigned(high));
-                feeds += std::popcount(lfs & ((1u << ascii) - 1));
+                feeds += CountBits16(lfs & ((1u << ascii) - 1));
                 p += ascii;
                 break;
             }
-            feeds += std::popcount(lfs);
+            feeds += CountBits16(lfs);
             p += 16;
         }
 #else
