@@ -54,6 +54,7 @@ public:
         const auto it = m_sizes.find(name);
         return it == m_sizes.end() ? -1 : it->second;
     }
+    bool ReadsInParallel() const override { return true; }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         auto file = std::make_unique<WholeFile>(m_dir.filePath(name));
@@ -87,6 +88,7 @@ public:
     QStringList Names() const override { return m_names; }
     QStringList OverNames() const { return m_over.Names(); }
     qint64 Size(const QString &name) const override { return Layer(name).Size(name); }
+    bool ReadsInParallel() const override { return true; }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         return Layer(name).Read(name, error);
