@@ -556,7 +556,8 @@ void TableReader::ReadHeader()
                 }
             }
             const bool emptyFull = f.status == Status::Required && !f.spec.emptyAllowed;
-            m_present.push_back({int(i), m_columnOf[i], quick, emptyFull, f.spec.allowed});
+            EntityTable *table = f.spec.ref != Kind::None ? &m_tables[size_t(f.spec.ref)] : nullptr;
+            m_present.push_back({int(i), m_columnOf[i], quick, emptyFull, f.spec.allowed, table});
         }
         const int other = m_eitherPartner[i];
         if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
@@ -604,7 +605,7 @@ Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw
             return false;
         break;
     case Quick::Ref: {
-        EntityTable &table = m_tables[size_t(m_rule.fields[size_t(p.field)].spec.ref)];
+        EntityTable &table = *p.table;
         if (!table.available)
             break;
         int &last = m_lastRef[size_t(p.field)];

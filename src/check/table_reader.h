@@ -115,8 +115,9 @@ private:
         int field;
         int column;
         Quick quick;
-        bool emptyFull;    // an empty value is reported
-        uint64_t allowed;  // Enum
+        bool emptyFull;         // an empty value is reported
+        uint64_t allowed;       // Enum
+        EntityTable *table;     // Ref: what the value names
     };
     struct Pair
     {
