@@ -209,12 +209,14 @@ Result FeedCheck::Run(const QString &path)
             m_totalBytes += std::max<qint64>(source->Size(name), 0);
     }
     Progress(0, QStringLiteral("チェックを開始"));
-    // A big file is read beside the checking of the files before it: its
-    // reading is a good part of the whole, and needs nothing they find.
+    // A big file is read (and its encoding tested) beside the checking of
+    // the files before it: that is a good part of the whole, and needs
+    // nothing they find.
     struct Ahead
     {
         std::unique_ptr<FileBytes> bytes;
         QString error;
+        TextScan scan;
     };
     QString aheadName;
     std::future<Ahead> ahead;
@@ -233,6 +235,8 @@ Result FeedCheck::Run(const QString &path)
                 ahead = std::async(std::launch::async, [&source, aheadName] {
                     Ahead a;
                     a.bytes = source->Read(aheadName, a.error);
+                    if (a.bytes)
+                        a.scan = ScanText(a.bytes->View());
                     return a;
                 });
             } catch (const std::system_error &) {
@@ -261,10 +265,14 @@ Result FeedCheck::Run(const QString &path)
         Progress(m_doneBytes, QStringLiteral("%1 を確認中").arg(name));
         QString readError;
         std::unique_ptr<FileBytes> bytes;
+        bool scanned = false;
+        TextScan scan;
         if (name == aheadName && ahead.valid()) {
             Ahead a = ahead.get();
             bytes = std::move(a.bytes);
             readError = a.error;
+            scan = a.scan;
+            scanned = true;
         } else {
             bytes = source->Read(name, readError);
         }
@@ -279,6 +287,8 @@ Result FeedCheck::Run(const QString &path)
             }
             TableReader reader(m_sink, m_tables, *layout, name, bytes->View());
             reader.SetMarksUse(marksUse);
+            if (scanned)
+                reader.UseScan(scan);
             if (reader.Begin())
                 (this->*read)(reader);
         }

@@ -346,6 +346,16 @@ bool IsLikelyTypo(QByteArrayView name, const char *field)
 
 } // namespace
 
+TextScan ScanText(QByteArrayView bytes)
+{
+    TextScan scan;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return scan;
+    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    scan.utf8 = ScanUtf8(text, scan.controls, scan.lineFeeds);
+    return scan;
+}
+
 TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule, const QString &fileName,
                          QByteArrayView bytes)
     : m_sink(sink), m_tables(tables), m_rule(rule), m_file(fileName), m_text(bytes)
@@ -383,7 +393,17 @@ bool TableReader::CheckEncoding()
     const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
     if (!utf16) {
         const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
-        if (bool controls = false; ScanUtf8(text, controls, m_lineFeeds)) {
+        bool controls = false;
+        bool utf8;
+        if (m_scanned) {
+            utf8 = m_scan.utf8;
+            controls = m_scan.controls;
+            if (utf8)
+                m_lineFeeds = m_scan.lineFeeds;
+        } else {
+            utf8 = ScanUtf8(text, controls, m_lineFeeds);
+        }
+        if (utf8) {
             m_text = text;
             m_controls = controls;
             return true;

@@ -29,6 +29,16 @@ struct Cell
     int ref = -1;           // the entity a reference names, or -1
 };
 
+// What the pass over a file's bytes that tests their encoding finds; for a
+// big file it is made beside other work (see TableReader::UseScan).
+struct TextScan
+{
+    bool utf8 = false;         // no UTF-16 mark, and well-formed UTF-8 after any UTF-8 mark
+    bool controls = false;     // control characters other than tab, CR and LF
+    qsizetype lineFeeds = 0;   // LF bytes
+};
+TextScan ScanText(QByteArrayView bytes);
+
 class TableReader
 {
 public:
@@ -44,6 +54,12 @@ public:
     // After the last record: reports a file without data rows.
     void End();
 
+    // The scan of these same bytes, made already: Begin does not scan again.
+    void UseScan(const TextScan &scan)
+    {
+        m_scan = scan;
+        m_scanned = true;
+    }
     // Marks the entities this file's references name as used.
     void SetMarksUse(bool marks) { m_marksUse = marks; }
 
@@ -93,6 +109,8 @@ private:
     csv::RecordReader m_reader;
     bool m_controls = false;     // the file holds control characters somewhere
     qsizetype m_lineFeeds = -1;  // LF bytes in m_text, once counted
+    TextScan m_scan;
+    bool m_scanned = false;
     bool m_marksUse = false;
     bool m_stopped = false;
     int m_record = 0;
