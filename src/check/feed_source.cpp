@@ -40,9 +40,9 @@ private:
 class FolderSource : public FeedSource
 {
 public:
-    explicit FolderSource(const QString &path) : m_dir(path)
+    explicit FolderSource(const QString &path) : m_path(path)
     {
-        const QFileInfoList files = m_dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList files = QDir(m_path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &f : files) {
             m_names << f.fileName();
             m_sizes[f.fileName()] = f.size();
@@ -57,7 +57,8 @@ public:
     bool ReadsInParallel() const override { return true; }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
-        auto file = std::make_unique<WholeFile>(m_dir.filePath(name));
+        // A QDir of its own: Read runs in two threads at once.
+        auto file = std::make_unique<WholeFile>(QDir(m_path).filePath(name));
         if (!file->Open()) {
             error = QStringLiteral("%1 を読めません。").arg(name);
             return nullptr;
@@ -66,7 +67,7 @@ public:
     }
 
 private:
-    QDir m_dir;
+    QString m_path;
     QStringList m_names;
     std::map<QString, qint64> m_sizes;
 };
