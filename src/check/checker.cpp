@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <future>
+#include <system_error>
+
 namespace check {
 
 namespace {
@@ -67,6 +70,9 @@ Layers LayersOf(const QString &path)
         return {};
     return layers;
 }
+
+// Files from this size on are read ahead.
+constexpr qint64 kReadAheadBytes = qint64(4) << 20;
 
 int FileOrder(const QString &file)
 {
@@ -203,6 +209,41 @@ Result FeedCheck::Run(const QString &path)
             m_totalBytes += std::max<qint64>(source->Size(name), 0);
     }
     Progress(0, QStringLiteral("チェックを開始"));
+    // A big file is read (and its encoding tested) beside the checking of
+    // the files before it: that is a good part of the whole, and needs
+    // nothing they find.
+    struct Ahead
+    {
+        std::unique_ptr<FileBytes> bytes;
+        QString error;
+        TextScan scan;
+    };
+    QString aheadName;
+    std::future<Ahead> ahead;
+    if (source->ReadsInParallel()) {
+        qint64 biggest = kReadAheadBytes - 1;
+        for (const Step &step : kSteps) {
+            const QString name = QString::fromLatin1(step.name);
+            const qint64 size = names.contains(name) ? source->Size(name) : -1;
+            if (size > biggest) {
+                biggest = size;
+                aheadName = name;
+            }
+        }
+        if (!aheadName.isEmpty()) {
+            try {
+                ahead = std::async(std::launch::async, [&source, aheadName] {
+                    Ahead a;
+                    a.bytes = source->Read(aheadName, a.error);
+                    if (a.bytes)
+                        a.scan = ScanText(a.bytes->View());
+                    return a;
+                });
+            } catch (const std::system_error &) {
+                aheadName.clear();   // no thread to spare: read in turn
+            }
+        }
+    }
 
     const auto readFile = [&](const FileRule &rule, void (FeedCheck::*read)(TableReader &), bool marksUse) {
         const QString &name = rule.name;
@@ -223,7 +264,18 @@ Result FeedCheck::Run(const QString &path)
         m_fileBytes = std::max<qint64>(source->Size(name), 0);
         Progress(m_doneBytes, QStringLiteral("%1 を確認中").arg(name));
         QString readError;
-        const std::unique_ptr<FileBytes> bytes = source->Read(name, readError);
+        std::unique_ptr<FileBytes> bytes;
+        bool scanned = false;
+        TextScan scan;
+        if (name == aheadName && ahead.valid()) {
+            Ahead a = ahead.get();
+            bytes = std::move(a.bytes);
+            readError = a.error;
+            scan = a.scan;
+            scanned = true;
+        } else {
+            bytes = source->Read(name, readError);
+        }
         if (!bytes) {
             m_sink.Add(Rule::unreadable_file, name, 0, -1, QString(), -1, [&] { return readError; });
         } else {
@@ -235,6 +287,8 @@ Result FeedCheck::Run(const QString &path)
             }
             TableReader reader(m_sink, m_tables, *layout, name, bytes->View());
             reader.SetMarksUse(marksUse);
+            if (scanned)
+                reader.UseScan(scan);
             if (reader.Begin())
                 (this->*read)(reader);
         }

@@ -57,6 +57,11 @@ void FeedCheck::ReadTrips(TableReader &r)
     trips.available = r.HasColumn(fId);
     trips.column = r.Column(fId);
     const int names[] = {rule.Field("trip_headsign"), rule.Field("trip_short_name"), rule.Field("jp_trip_desc")};
+    // A trip a line, and mostly a headsign of its own.
+    const qsizetype rows = r.LineFeeds() + 1;
+    if (trips.available)
+        trips.Reserve(trips.ids.Size() + rows);
+    m_names.Reserve(m_names.Size() + rows);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Trip);
         for (const int f : names)
@@ -91,11 +96,7 @@ void FeedCheck::ReadStopTimes(TableReader &r)
     const bool tripsKnown = trips.available;
     // One entry per line at most: counting the line ends first spares the
     // copy (and the double memory) of a growing vector.
-    const QByteArrayView text = r.Text();
-    qsizetype lines = 1;
-    for (const char *p = text.data(), *end = p + text.size();
-         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++lines;
+    const qsizetype lines = 1 + r.LineFeeds();
     m_stopTimes.reserve(size_t(lines));
     memory::MakeResident(m_stopTimes.data(), m_stopTimes.capacity() * sizeof(StopTimeRow));
     int32_t lastTrip = -1;

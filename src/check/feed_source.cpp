@@ -1,15 +1,13 @@
 // Reading feed files from a folder or from a zip in memory.
 #include "check/feed_source.h"
 
+#include "platform/feed_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <zip.h>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 #include <map>
 
@@ -19,45 +17,32 @@ namespace {
 
 // ---- folder ----
 
-class MappedFile : public FileBytes
+class WholeFile : public FileBytes
 {
 public:
-    explicit MappedFile(const QString &path) : m_file(path) {}
+    explicit WholeFile(const QString &path) : m_path(path) {}
+    // Read into memory of the process's own, as the window reads a file:
+    // touching a mapped file's pages for the first time costs several times
+    // more than reading it into fresh memory made resident in large pages.
     bool Open()
     {
-        if (!m_file.open(QIODevice::ReadOnly))
+        if (!feedfile::ReadWholeFile(m_path, m_buffer))
             return false;
-        const qint64 size = m_file.size();
-        if (size == 0)
-            return true;
-        // Mapping avoids copying a file of tens of megabytes; where it is not
-        // possible, read it whole.
-        if (uchar *p = m_file.map(0, size)) {
-            m_view = QByteArrayView(reinterpret_cast<const char *>(p), size);
-#ifdef Q_OS_LINUX
-            // Every byte is read once, front to back: map the whole file in
-            // one request rather than one page fault at a time.
-            madvise(p, size_t(size), MADV_SEQUENTIAL);
-            madvise(p, size_t(size), 22 /* MADV_POPULATE_READ */);
-#endif
-            return true;
-        }
-        m_buffer = m_file.readAll();
         m_view = m_buffer;
-        return m_buffer.size() == size;
+        return true;
     }
 
 private:
-    QFile m_file;
+    QString m_path;
     QByteArray m_buffer;
 };
 
 class FolderSource : public FeedSource
 {
 public:
-    explicit FolderSource(const QString &path) : m_dir(path)
+    explicit FolderSource(const QString &path) : m_path(path)
     {
-        const QFileInfoList files = m_dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList files = QDir(m_path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &f : files) {
             m_names << f.fileName();
             m_sizes[f.fileName()] = f.size();
@@ -69,9 +54,11 @@ public:
         const auto it = m_sizes.find(name);
         return it == m_sizes.end() ? -1 : it->second;
     }
+    bool ReadsInParallel() const override { return true; }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
-        auto file = std::make_unique<MappedFile>(m_dir.filePath(name));
+        // A QDir of its own: Read runs in two threads at once.
+        auto file = std::make_unique<WholeFile>(QDir(m_path).filePath(name));
         if (!file->Open()) {
             error = QStringLiteral("%1 を読めません。").arg(name);
             return nullptr;
@@ -80,7 +67,7 @@ public:
     }
 
 private:
-    QDir m_dir;
+    QString m_path;
     QStringList m_names;
     std::map<QString, qint64> m_sizes;
 };
@@ -102,6 +89,7 @@ public:
     QStringList Names() const override { return m_names; }
     QStringList OverNames() const { return m_over.Names(); }
     qint64 Size(const QString &name) const override { return Layer(name).Size(name); }
+    bool ReadsInParallel() const override { return true; }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         return Layer(name).Read(name, error);

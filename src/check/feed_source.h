@@ -11,8 +11,7 @@
 
 namespace check {
 
-// The bytes of one file, held as long as this lives: a mapping of the file on
-// disk, or a buffer.
+// The bytes of one file, held as long as this lives.
 class FileBytes
 {
 public:
@@ -38,6 +37,10 @@ public:
     virtual qint64 Size(const QString &name) const = 0;
     // Reads the file; on failure returns null and sets error (Japanese).
     virtual std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const = 0;
+    // Whether Read may be called from another thread while this one reads
+    // another file: true for files on disk, not for the one archive a zip's
+    // files are inflated from.
+    virtual bool ReadsInParallel() const { return false; }
 };
 
 // Opens a folder or a .zip file. On failure returns null and sets error.

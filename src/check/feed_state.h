@@ -24,6 +24,13 @@ struct EntityTable
     QString file;                  // the file that defines them, for messages
     int column = -1;               // the column of their key in that file
 
+    void Reserve(qsizetype count)
+    {
+        ids.Reserve(count);
+        line.reserve(size_t(count));
+        record.reserve(size_t(count));
+        used.reserve(size_t(count));
+    }
     // Adds id defined at line/record; returns its number, sets added.
     int Define(QByteArrayView id, int atLine, int atRecord, bool &added)
     {

@@ -7,8 +7,13 @@
 #include "platform/word_bytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace check {
 
@@ -198,6 +203,123 @@ bool HasControls(QByteArrayView text)
     return false;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Set bits of a 16-bit mask, without the library call that std::popcount
+// becomes for processors without its instruction.
+int CountBits16(unsigned m)
+{
+    m = m - ((m >> 1) & 0x5555u);
+    m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+    m = (m + (m >> 4)) & 0x0F0Fu;
+    return int((m + (m >> 8)) & 0x1Fu);
+}
+#endif
+
+// Whether text is well-formed UTF-8 (no overlongs, no surrogates: what
+// codepage::IsValidUtf8 accepts) and, when it is, whether it holds control
+// characters as HasControls finds them, and how many LF bytes it holds. One
+// pass over the file instead of three, and over plain ASCII sixteen bytes
+// (else eight) at a time: a block without a byte of 0x80 or more, below 0x20
+// or of 0x7F, apart from tab, CR and LF, is skipped whole.
+bool ScanUtf8(QByteArrayView text, bool &controls, qsizetype &lineFeeds)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
+    bool found = false;
+    qsizetype feeds = 0;
+    while (p < end) {
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i space = _mm_set1_epi8(0x20);
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i del = _mm_set1_epi8(0x7F);
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int high = _mm_movemask_epi8(v);
+            // Signed: bytes of 0x80 and more count as below 0x20 too, and
+            // are taken out by the high mask.
+            const __m128i below = _mm_cmplt_epi8(v, space);
+            const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                                 _mm_cmpeq_epi8(v, cr));
+            const int control = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(allowed, below),
+                                                               _mm_cmpeq_epi8(v, del))) & ~high;
+            if (control)
+                found = true;
+            const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            if (high) {
+                const int ascii = std::countr_zero(unsigned(high));
+                feeds += CountBits16(lfs & ((1u << ascii) - 1));
+                p += ascii;
+                break;
+            }
+            feeds += CountBits16(lfs);
+            p += 16;
+        }
+#else
+        while (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            const uint64_t high = w & bytes::kHighs;
+            const uint64_t control =
+                (bytes::BytesBelow(w, 0x20)
+                 & ~(bytes::ZeroBytes(w ^ (bytes::kOnes * '\t')) | bytes::ZeroBytes(w ^ (bytes::kOnes * '\n'))
+                     | bytes::ZeroBytes(w ^ (bytes::kOnes * '\r'))))
+                | bytes::ZeroBytes(w ^ (bytes::kOnes * 0x7F));
+            if (control)
+                found = true;
+            if (high) {
+                const int ascii = std::countr_zero(high) / 8;
+                for (int i = 0; i < ascii; ++i)
+                    feeds += p[i] == '\n';
+                p += ascii;
+                break;
+            }
+            feeds += bytes::CountZeroBytes(w ^ (bytes::kOnes * '\n'));
+            p += 8;
+        }
+#endif
+        if (p >= end)
+            break;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+                found = true;
+            feeds += c == '\n';
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    controls = found;
+    lineFeeds = feeds;
+    return true;
+}
+
 // True when name differs from field only in letter case or by at most two
 // letters inserted, left out or changed (wheelchair_accesible,
 // shape_dist_travel), and is not another field of the file.
@@ -224,6 +346,16 @@ bool IsLikelyTypo(QByteArrayView name, const char *field)
 
 } // namespace
 
+TextScan ScanText(QByteArrayView bytes)
+{
+    TextScan scan;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return scan;
+    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    scan.utf8 = ScanUtf8(text, scan.controls, scan.lineFeeds);
+    return scan;
+}
+
 TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule, const QString &fileName,
                          QByteArrayView bytes)
     : m_sink(sink), m_tables(tables), m_rule(rule), m_file(fileName), m_text(bytes)
@@ -231,12 +363,24 @@ TableReader::TableReader(Sink &sink, EntityTables &tables, const FileRule &rule,
     m_columnOf.assign(rule.fields.size(), -1);
     m_cells.resize(rule.fields.size());
     m_eitherPartner.assign(rule.fields.size(), -1);
-    m_lastRef.resize(rule.fields.size());
+    m_lastRef.assign(rule.fields.size(), -1);
+    m_nextRef.resize(rule.fields.size());
     m_notNeededSaid.assign(rule.fields.size(), 0);
     for (size_t i = 0; i < rule.fields.size(); ++i) {
         if (rule.fields[i].status == Status::Either)
             m_eitherPartner[i] = rule.Field(rule.fields[i].either.toLatin1().constData());
     }
+}
+
+qsizetype TableReader::LineFeeds() const
+{
+    if (m_lineFeeds >= 0)
+        return m_lineFeeds;
+    qsizetype feeds = 0;
+    for (const char *p = m_text.data(), *end = p + m_text.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++feeds;
+    return feeds;
 }
 
 QString TableReader::FieldName(int field) const
@@ -249,9 +393,19 @@ bool TableReader::CheckEncoding()
     const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
     if (!utf16) {
         const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
-        if (codepage::IsValidUtf8(text)) {
+        bool controls = false;
+        bool utf8;
+        if (m_scanned) {
+            utf8 = m_scan.utf8;
+            controls = m_scan.controls;
+            if (utf8)
+                m_lineFeeds = m_scan.lineFeeds;
+        } else {
+            utf8 = ScanUtf8(text, controls, m_lineFeeds);
+        }
+        if (utf8) {
             m_text = text;
-            m_controls = HasControls(m_text);
+            m_controls = controls;
             return true;
         }
     }
@@ -391,6 +545,45 @@ void TableReader::ReadHeader()
     }
     for (size_t i = 0; i < m_cells.size(); ++i)
         m_cells[i].state = Cell::Absent;
+    m_present.clear();
+    m_eitherPairs.clear();
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        if (m_columnOf[i] >= 0) {
+            const FieldRule &f = m_rule.fields[i];
+            Quick quick = Quick::Full;
+            if (f.status != Status::NotNeeded && !(f.fixed && f.spec.fixed)) {
+                switch (f.spec.type) {
+                case ValueType::Text:
+                    quick = Quick::Text;
+                    break;
+                case ValueType::Id:
+                    quick = f.spec.ref == Kind::None ? Quick::Id : Quick::Ref;
+                    break;
+                case ValueType::Integer:
+                    quick = Quick::Integer;
+                    break;
+                case ValueType::PositiveInteger:
+                    quick = Quick::PositiveInteger;
+                    break;
+                case ValueType::Enum:
+                    quick = Quick::Enum;
+                    break;
+                case ValueType::Time:
+                    quick = Quick::Time;
+                    break;
+                default:
+                    break;
+                }
+            }
+            const bool emptyFull = f.status == Status::Required && !f.spec.emptyAllowed;
+            EntityTable *table = f.spec.ref != Kind::None ? &m_tables[size_t(f.spec.ref)] : nullptr;
+            m_present.push_back({int(i), m_columnOf[i], quick, emptyFull, f.spec.allowed, table});
+        }
+        const int other = m_eitherPartner[i];
+        if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
+            continue;
+        m_eitherPairs.push_back({int(i), other});
+    }
 }
 
 void TableReader::ReadPastUnclosedQuote()
@@ -398,6 +591,110 @@ void TableReader::ReadPastUnclosedQuote()
     // The quote is read as text, so the record ends with its line and the
     // rest of the file is still checked.
     m_reader.ReadAgainWithQuoteAsText();
+}
+
+// What CheckCell makes of a value that is empty without being reported, or
+// good without a word said about it; false, having changed nothing, for any
+// other value.
+Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw)
+{
+    const qsizetype n = raw.size();
+    const char *s = raw.data();
+    Cell &cell = m_cells[size_t(p.field)];
+    if (n == 0) {
+        if (p.emptyFull)
+            return false;
+        cell.value = raw;
+        cell.ref = -1;
+        cell.issue = ValueIssue::None;
+        cell.state = Cell::Empty;
+        return true;
+    }
+    // Spaces at either end are reported.
+    if (static_cast<unsigned char>(s[0]) <= 32 || static_cast<unsigned char>(s[n - 1]) <= 32)
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    int ref = -1;
+    switch (p.quick) {
+    case Quick::Full:
+        return false;
+    case Quick::Text:
+        break;
+    case Quick::Id:
+        if (HasFullWidthAlnumOrSpace(raw))
+            return false;
+        break;
+    case Quick::Ref: {
+        EntityTable &table = *p.table;
+        if (!table.available)
+            break;
+        int &last = m_lastRef[size_t(p.field)];
+        if (last >= 0 && table.ids.Is(last, raw)) {
+            ref = last;
+        } else {
+            std::vector<int> &next = m_nextRef[size_t(p.field)];
+            const int guess = last >= 0 && size_t(last) < next.size() ? next[size_t(last)] : -1;
+            if (guess >= 0 && table.ids.Is(guess, raw)) {
+                ref = guess;
+            } else {
+                ref = table.ids.Find(raw);
+                if (ref < 0)
+                    return false;
+                if (last >= 0) {
+                    if (size_t(last) >= next.size())
+                        next.resize(std::max(size_t(table.ids.Size()), size_t(last) + 1), -1);
+                    next[size_t(last)] = ref;
+                }
+            }
+            last = ref;
+        }
+        if (m_marksUse)
+            table.used[size_t(ref)] = 1;
+        break;
+    }
+    case Quick::Integer:
+    case Quick::PositiveInteger: {
+        if (n > 18)
+            return false;
+        int64_t v = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!digit(s[i]))
+                return false;
+            v = v * 10 + (s[i] - '0');
+        }
+        if (p.quick == Quick::PositiveInteger && v < 1)
+            return false;
+        cell.parsed.integer = v;
+        break;
+    }
+    case Quick::Enum: {
+        if (n != 1 || !digit(s[0]) || !(p.allowed & (uint64_t(1) << (s[0] - '0'))))
+            return false;
+        cell.parsed.integer = s[0] - '0';
+        break;
+    }
+    case Quick::Time: {
+        // H:MM:SS or HH:MM:SS.
+        if (n != 7 && n != 8)
+            return false;
+        const char *m = s + n - 6;
+        if (!digit(s[0]) || (n == 8 && !digit(s[1])) || m[0] != ':' || !digit(m[1]) || !digit(m[2]) || m[3] != ':'
+            || !digit(m[4]) || !digit(m[5]))
+            return false;
+        const int hours = n == 8 ? (s[0] - '0') * 10 + (s[1] - '0') : s[0] - '0';
+        const int minutes = (m[1] - '0') * 10 + (m[2] - '0');
+        const int seconds = (m[4] - '0') * 10 + (m[5] - '0');
+        if (minutes >= 60 || seconds >= 60)
+            return false;
+        cell.parsed.integer = int64_t(hours) * 3600 + minutes * 60 + seconds;
+        break;
+    }
+    }
+    cell.value = raw;
+    cell.ref = ref;
+    cell.issue = ValueIssue::None;
+    cell.state = Cell::Good;
+    return true;
 }
 
 bool TableReader::Next()
@@ -421,7 +718,9 @@ bool TableReader::Next()
             Report(Rule::empty_row, -1, [] { return QStringLiteral("値のない行です。"); });
             continue;
         }
-        for (int c = 0; c < count; ++c) {
+        // Stray bytes after a quote and line breaks need a quote in the
+        // record; most records have none, and most files no control.
+        for (int c = 0; (m_reader.AnyQuote() || m_controls) && c < count; ++c) {
             if (m_reader.StrayAfterQuote(c)) {
                 if (m_sink.Take(Rule::stray_after_quote))
                     m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
@@ -454,16 +753,14 @@ bool TableReader::Next()
                     .arg(QString::number(count), QString::number(m_headerCount));
             });
         }
-        for (size_t i = 0; i < m_cells.size(); ++i) {
-            const int c = m_columnOf[i];
-            if (c < 0)
-                continue;
-            CheckCell(int(i), c < count ? m_reader.Field(c) : QByteArrayView());
+        for (const Present &p : m_present) {
+            const QByteArrayView raw = p.column < count ? m_reader.Field(p.column) : QByteArrayView();
+            if (!QuickCell(p, raw))
+                CheckCell(p.field, raw);
         }
-        for (size_t i = 0; i < m_cells.size(); ++i) {
-            const int other = m_eitherPartner[i];
-            if (other < 0 || int(i) > other || (m_columnOf[i] < 0 && m_columnOf[size_t(other)] < 0))
-                continue;
+        for (const Pair &pair : m_eitherPairs) {
+            const size_t i = size_t(pair.field);
+            const int other = pair.other;
             const Cell &a = m_cells[i];
             const Cell &b = m_cells[size_t(other)];
             if (a.state != Cell::Good && a.state != Cell::Bad && b.state != Cell::Good && b.state != Cell::Bad) {
@@ -533,16 +830,14 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
     if (rule.spec.ref != Kind::None) {
         EntityTable &table = m_tables[size_t(rule.spec.ref)];
         if (table.available) {
-            LastRef &last = m_lastRef[size_t(field)];
+            int &last = m_lastRef[size_t(field)];
             int n;
-            if (last.ref >= 0 && QByteArrayView(last.value) == v) {
-                n = last.ref;
+            if (last >= 0 && table.ids.Is(last, v)) {
+                n = last;
             } else {
                 n = table.ids.Find(v);
-                if (n >= 0) {
-                    last.value = v.toByteArray();
-                    last.ref = n;
-                }
+                if (n >= 0)
+                    last = n;
             }
             if (n < 0) {
                 cell.state = Cell::Bad;

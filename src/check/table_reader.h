@@ -29,6 +29,16 @@ struct Cell
     int ref = -1;           // the entity a reference names, or -1
 };
 
+// What the pass over a file's bytes that tests their encoding finds; for a
+// big file it is made beside other work (see TableReader::UseScan).
+struct TextScan
+{
+    bool utf8 = false;         // no UTF-16 mark, and well-formed UTF-8 after any UTF-8 mark
+    bool controls = false;     // control characters other than tab, CR and LF
+    qsizetype lineFeeds = 0;   // LF bytes
+};
+TextScan ScanText(QByteArrayView bytes);
+
 class TableReader
 {
 public:
@@ -44,6 +54,12 @@ public:
     // After the last record: reports a file without data rows.
     void End();
 
+    // The scan of these same bytes, made already: Begin does not scan again.
+    void UseScan(const TextScan &scan)
+    {
+        m_scan = scan;
+        m_scanned = true;
+    }
     // Marks the entities this file's references name as used.
     void SetMarksUse(bool marks) { m_marksUse = marks; }
 
@@ -58,6 +74,8 @@ public:
     qsizetype Size() const { return m_text.size(); }
     // The file's text (after a byte order mark).
     QByteArrayView Text() const { return m_text; }
+    // How many LF bytes Text() holds.
+    qsizetype LineFeeds() const;
     const FileRule &Rule_() const { return m_rule; }
     const QString &FileName() const { return m_file; }
 
@@ -90,6 +108,9 @@ private:
     QByteArray m_decoded;        // the file's text, when it had to be decoded into UTF-8
     csv::RecordReader m_reader;
     bool m_controls = false;     // the file holds control characters somewhere
+    qsizetype m_lineFeeds = -1;  // LF bytes in m_text, once counted
+    TextScan m_scan;
+    bool m_scanned = false;
     bool m_marksUse = false;
     bool m_stopped = false;
     int m_record = 0;
@@ -99,14 +120,39 @@ private:
     std::vector<Cell> m_cells;
     std::vector<int> m_eitherPartner;
     std::vector<uint8_t> m_notNeededSaid;   // per field: a value in a 不要 field was reported
-    // The last reference resolved in each field: rows of one trip follow each
-    // other, so most lookups repeat the one before.
-    struct LastRef
+    // Worked out from the header once, so that a record visits only what it
+    // has: the fields with a column, in field order, and the pairs of
+    // either-required fields of which one has a column.
+    // How a value of a field is checked on the way that needs no message:
+    // most values of a big file are good, and are told so by a few tests in
+    // line. Anything else, and every field of a kind not named here, takes
+    // CheckCell.
+    enum class Quick : uint8_t { Full, Text, Id, Ref, Integer, PositiveInteger, Enum, Time };
+    struct Present
     {
-        QByteArray value;
-        int ref = -1;
+        int field;
+        int column;
+        Quick quick;
+        bool emptyFull;         // an empty value is reported
+        uint64_t allowed;       // Enum
+        EntityTable *table;     // Ref: what the value names
     };
-    std::vector<LastRef> m_lastRef;
+    struct Pair
+    {
+        int field;
+        int other;
+    };
+    std::vector<Present> m_present;
+    std::vector<Pair> m_eitherPairs;
+    bool QuickCell(const Present &p, QByteArrayView raw);
+    // The entity the last reference resolved in each field named: rows of one
+    // trip follow each other, so most lookups repeat the one before. The id
+    // itself is the table's own copy, so nothing is copied when it changes.
+    std::vector<int> m_lastRef;
+    // Per field, for each entity, the one named right after it last time:
+    // the stops of a route come in the same order trip after trip, so the
+    // guess mostly saves the lookup.
+    std::vector<std::vector<int>> m_nextRef;
 };
 
 } // namespace check

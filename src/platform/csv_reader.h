@@ -45,6 +45,9 @@ public:
     // them: a caller that stores a record takes them without copying views.
     const QByteArrayView *FieldArray() const { return m_views.data(); }
     bool Quoted(int i) const { return m_flagged && (m_flags[size_t(i)] & kQuoted); }
+    // Whether the record holds a quote at all: without one, no field is
+    // Quoted or StrayAfterQuote, and the record is one line.
+    bool AnyQuote() const { return m_flagged; }
     // Bytes between a field's closing quote and the next comma or line end
     // (`"ab"c`): they are kept in the value, but the field is not well formed.
     bool StrayAfterQuote(int i) const { return m_flagged && (m_flags[size_t(i)] & kStray); }
