@@ -409,6 +409,9 @@ int Measure(const QString &folder, const QString &fileName, bool withSave)
     // table, so the plain file is loaded again first.
     const QString quotedFolder = QDir(folder).filePath(QStringLiteral("quoted"));
     if (withSave && QDir().mkpath(quotedFolder) && WriteQuotedCopy(QDir(folder).filePath(fileName), QDir(quotedFolder).filePath(fileName))) {
+        // The edits above are not kept: counted as saved, the table is
+        // dropped without the question a window asks before losing edits.
+        form.Document->MarkSaved();
         Print("reload_ms", TimedLoad(form, folder, fileName, &messages), "ms");
         Print("load_quoted_ms", TimedLoad(form, quotedFolder, fileName, &messages), "ms");
         Print("quoted_file_mb", double(QFileInfo(QDir(quotedFolder).filePath(fileName)).size()) / (1024.0 * 1024.0),

@@ -4,7 +4,6 @@
 #include "platform/code_page.h"
 #include "platform/resident_memory.h"
 #include "platform/word_bytes.h"
-#include "tools/line_tools.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -473,7 +472,7 @@ QByteArrayView GridStore::CellUtf8(int col, int row) const
 bool GridStore::CellIsEmpty(int col, int row) const
 {
     if (col == 0)
-        return Cell(0, row).isEmpty();
+        return row < 0 || row >= RowCount() || col >= m_cols || (!HasLabel(row) && !m_col0Text.contains(row));
     return CellUtf8(col, row).isEmpty();
 }
 
@@ -483,9 +482,7 @@ QString GridStore::Cell(int col, int row) const
         return {};
     if (col == 0) {
         const auto it = m_col0Text.constFind(row);
-        if (it != m_col0Text.constEnd())
-            return *it;
-        return HasLabel(row) ? PadNumber(row, 7, 2) : QString();
+        return it != m_col0Text.constEnd() ? *it : QString();
     }
     return codepage::FromUtf8(CellUtf8(col, row));
 }
@@ -519,8 +516,6 @@ void GridStore::SetCell(int col, int row, const QString &text)
     if (col == 0) {
         if (text.isEmpty())
             SetLabelled(row, false);
-        else if (text == PadNumber(row, 7, 2))
-            SetLabelled(row, true);
         else
             m_col0Text.insert(row, text);
         return;

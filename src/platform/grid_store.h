@@ -8,7 +8,8 @@
 //
 // Column 0 (the row labels) is not part of a row: labels belong to positions,
 // so a position either shows its own label, nothing, or (rarely) a text of its
-// own.
+// own. The store keeps only which positions show their label; the label's
+// text follows from the position and is the view's to draw.
 #pragma once
 
 #include "platform/resident_memory.h"
@@ -35,9 +36,14 @@ public:
     void SetColCount(int cols);
     void SetRowCount(int rows);
 
+    // Column 0 gives only a text of the position's own (see SetCell), never
+    // the label a labelled position shows.
     QString Cell(int col, int row) const;
     QByteArrayView CellUtf8(int col, int row) const;   // data cells only (col >= 1)
+    // Column 0 counts a labelled position as filled.
     bool CellIsEmpty(int col, int row) const;
+    // Column 0: an empty text leaves the position blank (no label either),
+    // any other becomes the position's own text, shown instead of its label.
     void SetCell(int col, int row, const QString &text);
     // Replaces the data cells of a row: fields[i] goes into column i + 1.
     // Fields that stand in the shared text one after the other, separated by
@@ -69,7 +75,8 @@ public:
     void InsertColumnAt(int col);                   // shifts col.. right by one; ColCount + 1
     void RemoveColumnAt(int col);                   // shifts col+1.. left by one; ColCount - 1
 
-    // Label column.
+    // Label column: whether a position shows its label. Setting the flag
+    // drops a text of the position's own.
     bool HasLabel(int row) const { return (m_labels[size_t(row) >> 6] >> (row & 63)) & 1; }
     void SetLabelled(int row, bool on);
 

@@ -55,6 +55,15 @@ void TableDocument::SetCell(int c, int r, const QString &text)
     emit CellChanged(c, r);
 }
 
+void TableDocument::SetLabelled(int r, bool on)
+{
+    // Where column 0 takes no text, it takes no label either.
+    if (r < 0 || r >= RowCount() || ColCount() < 1)
+        return;
+    m_store.SetLabelled(r, on);
+    emit CellChanged(0, r);
+}
+
 int TableDocument::ColWidth(int c) const
 {
     if (c == 0)

@@ -39,9 +39,12 @@ public:
     int RowCount() const { return m_store.RowCount(); }
     void SetColCount(int n);
     void SetRowCount(int n);
+    // Column 0 as the store gives it: a position's own text, not its label.
     QString Cell(int c, int r) const { return m_store.Cell(c, r); }
     // Cells outside the table are left alone.
     void SetCell(int c, int r, const QString &text);
+    // Whether position r shows its label (see GridStore::SetLabelled).
+    void SetLabelled(int r, bool on);
     // Column widths in pixels, column 0 (the row labels) included; a width
     // outside the table is ignored.
     int ColWidth(int c) const;

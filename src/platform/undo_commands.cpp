@@ -2,7 +2,6 @@
 #include "platform/undo_commands.h"
 
 #include "platform/resident_memory.h"
-#include "tools/line_tools.h"
 
 #include <algorithm>
 
@@ -120,7 +119,7 @@ AppendRowStep::AppendRowStep(TableDocument *doc, int col)
 void AppendRowStep::Redo()
 {
     m_doc->SetRowCount(m_rows + 1);
-    m_doc->SetCell(0, m_rows, PadNumber(m_rows, 7, 2));
+    m_doc->SetLabelled(m_rows, true);
     m_row = m_rows;
 }
 
@@ -142,7 +141,7 @@ InsertRowStep::InsertRowStep(TableDocument *doc, int col, int at, bool copy)
 void InsertRowStep::Redo()
 {
     m_doc->SetRowCount(m_rows + 1);
-    m_doc->SetCell(0, m_rows, PadNumber(m_rows, 7, 2));
+    m_doc->SetLabelled(m_rows, true);
     if (m_at < m_rows) {
         // The new blank last row takes the row's place; the rows from it
         // down move one row lower.

@@ -22,12 +22,24 @@ TEST(GridStore, CellsLabelsAndClear)
     s.SetCell(2, 1, QStringLiteral("中央"));
     s.SetCell(3, 1, QStringLiteral("x"));
     s.SetCell(3, 1, QString());
-    s.SetCell(0, 1, QStringLiteral("      1"));
+    s.SetLabelled(1, true);
     s.SetCell(0, 2, QStringLiteral("other"));
     s.SetCell(9, 1, QStringLiteral("outside"));
-    EXPECT_EQ(Row(s, 1), (QStringList{"      1", "", QStringLiteral("中央"), ""}));
+    // A label is a flag: its text is the view's (see test_grid_view).
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "", QStringLiteral("中央"), ""}));
     EXPECT_EQ(s.Cell(0, 2), QStringLiteral("other"));
     EXPECT_TRUE(s.HasLabel(1));
+    EXPECT_FALSE(s.CellIsEmpty(0, 1));
+    EXPECT_FALSE(s.CellIsEmpty(0, 2));
+    EXPECT_FALSE(s.HasLabel(2));
+    // A text that reads like a label is a text like any other.
+    s.SetCell(0, 2, QStringLiteral("      2"));
+    EXPECT_FALSE(s.HasLabel(2));
+    EXPECT_EQ(s.Cell(0, 2), QStringLiteral("      2"));
+    s.SetCell(0, 1, QString());
+    EXPECT_FALSE(s.HasLabel(1));
+    EXPECT_TRUE(s.CellIsEmpty(0, 1));
+    s.SetLabelled(1, true);
     EXPECT_FALSE(s.RowIsEmpty(1));
     EXPECT_TRUE(s.RowIsEmpty(2));
 
@@ -74,7 +86,8 @@ TEST(GridStore, NoColumnsAtAllThenColumnsAgain)
     EXPECT_TRUE(s.RowIsEmpty(1));
     s.SetColCount(4);
     EXPECT_EQ(Row(s, 0), (QStringList{"", "", "", ""}));
-    EXPECT_EQ(Row(s, 1), (QStringList{"      1", "", "", ""}));
+    EXPECT_EQ(Row(s, 1), (QStringList{"", "", "", ""}));
+    EXPECT_TRUE(s.HasLabel(1));
     EXPECT_EQ(s.BlockBytes(), size_t(0));
 
     GridStore one(1, 2);
@@ -95,13 +108,13 @@ TEST(GridStore, RowMovesLeaveLabelsInPlace)
     s.SetLabelled(5, true);
     s.MoveRows(2, 3, 3);   // rows 2..4 down by one
     s.ClearRow(2);
-    QStringList col1, col0;
+    QStringList col1;
     for (int r = 1; r < 6; ++r) {
         col1 << s.Cell(1, r);
-        col0 << s.Cell(0, r).trimmed();
+        EXPECT_TRUE(s.HasLabel(r)) << r;
     }
     EXPECT_EQ(col1, (QStringList{"1", "", "2", "3", "4"}));
-    EXPECT_EQ(col0, (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(s.LabelsArePositions());
 }
 
 TEST(GridStore, ColumnMovesTakeHeaderAndCells)
@@ -167,7 +180,7 @@ TEST(GridStore, CutRowsComeBackWithTheirTextWhereTheyWere)
     GridStore::RowBlocks cut = s.CutRows(2, 3);
     EXPECT_EQ(cut.Count(), 3);
     EXPECT_EQ(Column1(s), (QStringList{"行1", "行5", "行6", "行7", "", "", ""}));
-    EXPECT_EQ(s.Cell(0, 7).trimmed(), QStringLiteral("7"));   // labels stay with positions
+    EXPECT_TRUE(s.HasLabel(7));   // labels stay with positions
     s.PasteRows(2, std::move(cut));
     EXPECT_EQ(cut.Count(), 0);
     EXPECT_EQ(Column1(s), before);
@@ -196,10 +209,12 @@ TEST(GridStore, LabelsAreTakenAndRestoredByPosition)
     s.SetRowCount(3);
     s.SetRowCount(6);
     EXPECT_EQ(s.Cell(0, 4), QString());
+    EXPECT_FALSE(s.HasLabel(4));
     s.RestoreLabels(tail);
-    EXPECT_EQ(s.Cell(0, 3).trimmed(), QStringLiteral("3"));
+    EXPECT_TRUE(s.HasLabel(3));
     EXPECT_EQ(s.Cell(0, 4), QStringLiteral("own"));
-    EXPECT_EQ(s.Cell(0, 5).trimmed(), QStringLiteral("5"));
+    EXPECT_TRUE(s.HasLabel(5));
+    EXPECT_TRUE(s.Cell(0, 5).isEmpty());
     s.SetLabelled(2, false);
     s.SetLabelled(4, true);
     EXPECT_FALSE(s.LabelsArePositions());

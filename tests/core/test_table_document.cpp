@@ -67,6 +67,9 @@ TEST_F(Document, LoadsAFileWithItsWidthsAndLabels)
     EXPECT_EQ(doc.ColWidth(2), 8 * 9 + 8);
     EXPECT_TRUE(doc.Store().HasLabel(1));
     EXPECT_TRUE(doc.Store().HasLabel(2));
+    // The document keeps that rows show labels, not the labels' text.
+    EXPECT_EQ(doc.Cell(0, 1), QString());
+    EXPECT_FALSE(doc.Store().HasLabel(0));
 }
 
 TEST_F(Document, EditsUndoRedoAndTheCleanState)

@@ -45,15 +45,17 @@ struct Model
             it = it->first >= r ? col0.erase(it) : std::next(it);
     }
 
+    bool Col0Empty(int r) const { return cols < 1 || (!labelled[size_t(r)] && col0.count(r) == 0); }
+
     QString Cell(int c, int r) const
     {
         if (r < 0 || r >= Rows() || c < 0 || c >= cols)
             return {};
         if (c == 0) {
+            // The label's text is the view's: the store gives only a text of
+            // the position's own.
             const auto it = col0.find(r);
-            if (it != col0.end())
-                return it->second;
-            return labelled[size_t(r)] ? PadNumber(r, 7, 2) : QString();
+            return it != col0.end() ? it->second : QString();
         }
         return fuzz::Text(cells[size_t(r)][size_t(c - 1)]);
     }
@@ -97,7 +99,7 @@ void Compare(const GridStore &store, const Model &model, int op, bool whole)
             }
         }
         FUZZ_CHECK(store.Cell(0, r) == model.Cell(0, r), where + " label of " + std::to_string(r));
-        FUZZ_CHECK(store.CellIsEmpty(0, r) == model.Cell(0, r).isEmpty(), where);
+        FUZZ_CHECK(store.CellIsEmpty(0, r) == model.Col0Empty(r), where);
         FUZZ_CHECK(store.HasLabel(r) == model.labelled[size_t(r)], where);
         FUZZ_CHECK(store.RowIsEmpty(r) == empty, where + " row " + std::to_string(r));
         // Trailing empty cells are not stored; whatever is handed out is the
@@ -260,27 +262,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             } else if (text.isEmpty()) {
                 model.col0.erase(r);
                 model.labelled[size_t(r)] = false;
-            } else if (text == PadNumber(r, 7, 2)) {
-                model.col0.erase(r);
-                model.labelled[size_t(r)] = true;
             } else {
                 model.col0[r] = text;
             }
             break;
         }
         case 4: {
-            // A label text of the row's own or of another position.
+            // A label text of the row's own or of another position: the
+            // store takes either as a text, not as a label.
             const int r = in.Number(kMaxRows + 1) - 1;
             const QString text = PadNumber(in.Flag() ? r : in.Number(kMaxRows), 7, 2);
             store.SetCell(0, r, text);
             if (r < 0 || r >= rows || model.cols < 1)
                 break;
-            if (text == PadNumber(r, 7, 2)) {
-                model.col0.erase(r);
-                model.labelled[size_t(r)] = true;
-            } else {
-                model.col0[r] = text;
-            }
+            model.col0[r] = text;
             break;
         }
         case 5: {

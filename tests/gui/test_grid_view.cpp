@@ -142,6 +142,40 @@ TEST_F(GridView, LabelsBelongToPositionsWhateverTheRowsHold)
     EXPECT_EQ(Grid().Cells(0, 3), QStringLiteral("x"));
 }
 
+// The store keeps which positions show a label; the view writes the label
+// from the position, in the label column and in Cells(0, r).
+TEST_F(GridView, TheViewWritesLabelsTheStoreFlagsThem)
+{
+    Grid().setColCount(3);
+    Grid().setRowCount(14);
+    GridStore &store = Grid().Store();
+    store.SetLabelled(12, true);
+    Grid().NotifyAllChanged();
+    EXPECT_EQ(store.Cell(0, 12), QString());
+    EXPECT_EQ(Grid().Cells(0, 12), PadNumber(12, 7, 2));
+    EXPECT_EQ(Grid().Cells(0, 12), QStringLiteral("     12"));
+    EXPECT_EQ(Grid().model()->headerData(11, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("     12"));
+    EXPECT_EQ(Grid().Cells(0, 13), QString());
+    // The position's own label, given as text, is kept as the flag alone.
+    Grid().setCells(0, 13, QStringLiteral("     13"));
+    EXPECT_TRUE(store.HasLabel(13));
+    EXPECT_EQ(store.Cell(0, 13), QString());
+    EXPECT_EQ(Grid().Cells(0, 13), QStringLiteral("     13"));
+    // Another position's label is a text of its own.
+    Grid().setCells(0, 13, QStringLiteral("     12"));
+    EXPECT_EQ(store.Cell(0, 13), QStringLiteral("     12"));
+    EXPECT_EQ(Grid().Cells(0, 13), QStringLiteral("     12"));
+    Grid().setCells(0, 13, QString());
+    EXPECT_FALSE(store.HasLabel(13));
+    EXPECT_EQ(Grid().Cells(0, 13), QString());
+    EXPECT_TRUE(SamePicture(Shown(), Fresh()));
+    // Without columns there is no label column to show one.
+    Grid().setColCount(0);
+    EXPECT_EQ(Grid().Cells(0, 12), QString());
+    Grid().setColCount(3);
+    EXPECT_EQ(Grid().Cells(0, 12), QStringLiteral("     12"));
+}
+
 // A big table: the view keeps nothing per row, so a row count in the
 // hundreds of thousands is made, shown and changed like a small one.
 TEST_F(GridView, BigTablesScrollToTheirEnd)

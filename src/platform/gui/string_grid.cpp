@@ -2,6 +2,7 @@
 #include "platform/gui/string_grid.h"
 
 #include "platform/code_page.h"
+#include "tools/line_tools.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -126,7 +127,7 @@ protected:
         for (int row = first; row <= last; ++row) {
             const QRect cell(0, (row - top) * h, width(), h);
             PaintFixedCell(painter, cell);
-            const QString label = m_grid->Store().Cell(0, row + 1);
+            const QString label = m_grid->Label(row + 1);
             if (label.isEmpty())
                 continue;
             painter.setPen(Qt::black);
@@ -187,7 +188,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole) {
         if (orientation == Qt::Horizontal)
             return ShownText(m_grid->Store().CellUtf8(section + 1, 0));
-        return m_grid->Store().Cell(0, section + 1);
+        return m_grid->Label(section + 1);
     }
     if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical)
         return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -299,6 +300,26 @@ void StringGrid::Follow(TableDocument *doc)
         Follow(m_doc);
         SyncCurrent();
     });
+}
+
+QString StringGrid::Label(int r) const
+{
+    if (r < 0 || r >= RowCount() || ColCount() < 1)
+        return {};
+    const GridStore &store = Store();
+    QString own = store.Cell(0, r);
+    if (!own.isEmpty() || !store.HasLabel(r))
+        return own;
+    return PadNumber(r, 7, 2);
+}
+
+void StringGrid::setCells(int c, int r, const QString &s)
+{
+    // The label's text is never stored: a position given it just shows its label.
+    if (c == 0 && !s.isEmpty() && s == PadNumber(r, 7, 2))
+        m_doc->SetLabelled(r, true);
+    else
+        m_doc->SetCell(c, r, s);
 }
 
 void StringGrid::CellChanged(int c, int r)

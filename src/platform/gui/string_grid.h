@@ -78,8 +78,11 @@ public:
     void SetDocument(TableDocument *doc);
     TableDocument &Document() const { return *m_doc; }
 
-    QString Cells(int c, int r) const { return m_doc->Cell(c, r); }
-    void setCells(int c, int r, const QString &s) { m_doc->SetCell(c, r, s); }
+    // Column 0 gives the label the position shows, as drawn.
+    QString Cells(int c, int r) const { return c == 0 ? Label(r) : m_doc->Cell(c, r); }
+    // Column 0: a position's own label text makes it show its label, any
+    // other text is kept as the position's own.
+    void setCells(int c, int r, const QString &s);
     int ColCount() const { return m_doc->ColCount(); }
     void setColCount(int n) { m_doc->SetColCount(n); }
     int RowCount() const { return m_doc->RowCount(); }
@@ -197,6 +200,9 @@ private:
     friend class GridModel;
     friend class RowLabelColumn;
     void SyncCurrent();
+    // The text of row r's label cell: the position's own text, or the row's
+    // number when the position shows its label.
+    QString Label(int r) const;
     // Following the document.
     void Follow(TableDocument *doc);
     void ColCountAboutToChange(int old, int now);
