@@ -6,6 +6,7 @@
 #include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "map/gui/map_image_command.h"
 #include "platform/gui/keyboard_port_qt.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
     switch (request.action) {
     case StartAction::Check:
         return RunCheckCommand(argc, argv, request.path);
+    case StartAction::MapImage:
+        return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

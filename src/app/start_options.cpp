@@ -11,6 +11,10 @@ struct Option
     StartAction action;
 };
 
+// The sides of a map image, in pixels.
+constexpr int kMinImageSide = 16;
+constexpr int kMaxImageSide = 10000;
+
 // Options that end the program after printing; more actions join here.
 constexpr Option kOptions[] = {
     {"--help", StartAction::PrintUsage},
@@ -55,6 +59,14 @@ int QtOptionLength(const QStringList &arguments, qsizetype i)
     return 0;
 }
 
+StartRequest Failed(const QString &error)
+{
+    StartRequest request;
+    request.action = StartAction::Fail;
+    request.error = error;
+    return request;
+}
+
 } // namespace
 
 StartRequest ParseStartOptions(const QStringList &arguments)
@@ -80,6 +92,39 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 }
                 continue;
             }
+            // Options that take a value, as the next argument or after "=".
+            const auto value = [&](const char *name, QString &out) {
+                const QString option = QLatin1String(name);
+                if (arg.startsWith(option + QLatin1Char('='))) {
+                    out = arg.mid(option.size() + 1);
+                    return true;
+                }
+                if (arg != option)
+                    return false;
+                out = i + 1 < arguments.size() ? arguments[++i] : QString();
+                return true;
+            };
+            if (QString out; value("--map-image", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::MapImage;
+                request.output = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--map-image には書き出すPNGファイルを指定してください。"));
+                continue;
+            }
+            if (QString out; value("--size", out)) {
+                const QStringList parts = out.split(QLatin1Char('x'));
+                bool okW = false, okH = false;
+                const int w = parts.size() == 2 ? parts[0].toInt(&okW) : 0;
+                const int h = parts.size() == 2 ? parts[1].toInt(&okH) : 0;
+                if (!okW || !okH || w < kMinImageSide || h < kMinImageSide || w > kMaxImageSide || h > kMaxImageSide) {
+                    return Failed(
+                            QStringLiteral("×--size は 幅x高さ（%1〜%2、例 1200x800）で指定してください: %3")
+                                .arg(kMinImageSide).arg(kMaxImageSide).arg(out));
+                }
+                request.size = QSize(w, h);
+                continue;
+            }
             if (const int qtLength = QtOptionLength(arguments, i); qtLength > 0) {
                 i += qtLength - 1;
                 continue;
@@ -94,21 +139,26 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 }
             }
             if (!known)
-                return {StartAction::Fail, {}, QStringLiteral("×不明なオプションです: ") + arg};
+                return Failed(QStringLiteral("×不明なオプションです: ") + arg);
             continue;
         }
         if (havePath) {
-            return {StartAction::Fail, {},
+            return Failed(
                     request.action == StartAction::Check
                         ? QStringLiteral("×チェックできるのはフォルダかzipファイル一つだけです: ") + arg
-                        : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg};
+                    : request.action == StartAction::MapImage
+                        ? QStringLiteral("×地図にできるのはフォルダかzipファイル一つだけです: ") + arg
+                        : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
         havePath = true;
         request.path = arg;
     }
     if (request.action == StartAction::Check && request.path.isEmpty())
-        return {StartAction::Fail, {}, QStringLiteral("×--check にはチェックするフォルダまたはzipファイルを一つ指定してください。")};
-    if (request.action != StartAction::OpenWindow && request.action != StartAction::Check)
+        return Failed(QStringLiteral("×--check にはチェックするフォルダまたはzipファイルを一つ指定してください。"));
+    if (request.action == StartAction::MapImage && request.path.isEmpty())
+        return Failed(QStringLiteral("×--map-image には地図にするフォルダまたはzipファイルを一つ指定してください。"));
+    if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
+        && request.action != StartAction::MapImage)
         request.path.clear();
     return request;
 }
@@ -121,7 +171,12 @@ QString UsageText()
         "  フォルダ        そのフォルダを開きます（ウインドウにドロップしたときと同じです）。\n"
         "  ファイル.txt    そのファイルのフォルダを開き、そのファイルを読み込みます。\n"
         "  --help, -h      この説明を表示して終わります。\n"
-        "  --version       版を表示して終わります。\n") + check::CheckOptionHelp() + QLatin1Char('\n');
+        "  --version       版を表示して終わります。\n") + check::CheckOptionHelp() + QStringLiteral(
+        "\n"
+        "  --map-image OUT.png [--size 幅x高さ] PATH\n"
+        "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"
+        "                  PNGに書き出します（既定 1200x800、背景は地理院タイル）。\n"
+        "                  終了コード 0：書き出した　2：読めない・書けない\n");
 }
 
 QString VersionText()

@@ -5,6 +5,7 @@
 // action; main.cpp runs every action but OpenWindow before any window exists.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ enum class StartAction {
     PrintUsage,     // --help
     PrintVersion,   // --version
     Check,          // --check PATH: the feed checker without a window, on `path`
+    MapImage,       // --map-image OUT.png [--size WxH] PATH: the feed's map drawn into `output`
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -23,6 +25,9 @@ struct StartRequest
     QString path;
     // What went wrong (Fail), one Japanese line.
     QString error;
+    // The file an action writes (MapImage) and the image's size.
+    QString output;
+    QSize size{1200, 800};
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

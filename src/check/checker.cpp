@@ -5,7 +5,6 @@
 
 #include "check/feed_check.h"
 #include "check/schema.h"
-#include "platform/changed_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,30 +45,6 @@ const Step kSteps[] = {
     {"feed_info.txt", &FeedCheck::ReadFeedInfo, false},
     {"translations.txt", &FeedCheck::ReadTranslations, false},
 };
-
-// The feed folder and its changed folder that checking path means: path is
-// either of the two, both exist, and the changed folder holds a feed file.
-// Empty when path is to be read alone.
-struct Layers
-{
-    QString feed;
-    QString changed;
-};
-
-Layers LayersOf(const QString &path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return {};
-    const QString folder = QDir::cleanPath(path);
-    const bool isChanged = changedfolder::IsChangedFolder(folder);
-    Layers layers;
-    layers.feed = isChanged ? changedfolder::FeedFolderOf(folder) : folder;
-    layers.changed = isChanged ? folder : changedfolder::ChangedFolderOf(folder);
-    if (!QFileInfo(layers.feed).isDir() || !QFileInfo(layers.changed).isDir()
-        || QDir(layers.changed).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
-        return {};
-    return layers;
-}
 
 // Files from this size on are read ahead.
 constexpr qint64 kReadAheadBytes = qint64(4) << 20;
@@ -179,14 +154,10 @@ Result FeedCheck::Run(const QString &path)
 
     QString error;
     bool zip = false;
-    std::unique_ptr<FeedSource> source;
-    if (const Layers layers = LayersOf(path); !layers.feed.isEmpty()) {
-        source = OpenLayeredSource(layers.feed, layers.changed, result.changedFiles);
-        result.feedFolder = layers.feed;
-        result.changedFolder = layers.changed;
-    } else {
-        source = OpenFeedSource(path, zip, error);
-    }
+    FeedLayers layers;
+    std::unique_ptr<FeedSource> source = OpenFeedAsUserHasIt(path, zip, error, layers, result.changedFiles);
+    result.feedFolder = layers.feed;
+    result.changedFolder = layers.changed;
     result.zip = zip;
     if (!source) {
         result.status = Result::Status::Unreadable;

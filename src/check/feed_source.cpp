@@ -1,6 +1,7 @@
 // Reading feed files from a folder or from a zip in memory.
 #include "check/feed_source.h"
 
+#include "platform/changed_folder.h"
 #include "platform/feed_file.h"
 
 #include <QDir>
@@ -275,7 +276,78 @@ private:
     std::map<QString, Entry> m_entries;
 };
 
+// ---- files held in memory over a source ----
+
+class MemorySource : public FeedSource
+{
+public:
+    MemorySource(std::unique_ptr<FeedSource> source, std::map<QString, QByteArray> files)
+        : m_source(std::move(source)), m_files(std::move(files))
+    {
+        m_names = m_source->Names();
+        for (const auto &[name, bytes] : m_files) {
+            if (!m_names.contains(name))
+                m_names << name;
+        }
+        m_names.sort();
+    }
+    QStringList Names() const override { return m_names; }
+    QString Subfolder() const override { return m_source->Subfolder(); }
+    qint64 Size(const QString &name) const override
+    {
+        const auto it = m_files.find(name);
+        return it != m_files.end() ? it->second.size() : m_source->Size(name);
+    }
+    bool ReadsInParallel() const override { return m_source->ReadsInParallel(); }
+    std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
+    {
+        const auto it = m_files.find(name);
+        if (it == m_files.end())
+            return m_source->Read(name, error);
+        return std::make_unique<BufferBytes>(it->second);
+    }
+
+private:
+    std::unique_ptr<FeedSource> m_source;
+    std::map<QString, QByteArray> m_files;
+    QStringList m_names;
+};
+
 } // namespace
+
+FeedLayers LayersOf(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return {};
+    const QString folder = QDir::cleanPath(path);
+    const bool isChanged = changedfolder::IsChangedFolder(folder);
+    FeedLayers layers;
+    layers.feed = isChanged ? changedfolder::FeedFolderOf(folder) : folder;
+    layers.changed = isChanged ? folder : changedfolder::ChangedFolderOf(folder);
+    if (!QFileInfo(layers.feed).isDir() || !QFileInfo(layers.changed).isDir()
+        || QDir(layers.changed).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
+        return {};
+    return layers;
+}
+
+std::unique_ptr<FeedSource> OpenFeedAsUserHasIt(const QString &path, bool &zip, QString &error,
+                                                FeedLayers &layers, QStringList &changedFiles)
+{
+    layers = LayersOf(path);
+    changedFiles.clear();
+    if (!layers.feed.isEmpty()) {
+        zip = false;
+        return OpenLayeredSource(layers.feed, layers.changed, changedFiles);
+    }
+    return OpenFeedSource(path, zip, error);
+}
+
+std::unique_ptr<FeedSource> WithFilesInMemory(std::unique_ptr<FeedSource> source, std::map<QString, QByteArray> files)
+{
+    if (!source || files.empty())
+        return source;
+    return std::make_unique<MemorySource>(std::move(source), std::move(files));
+}
 
 std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QString &error)
 {

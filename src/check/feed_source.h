@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 namespace check {
@@ -51,6 +52,27 @@ std::unique_ptr<FeedSource> OpenFeedSource(const QString &path, bool &zip, QStri
 // receives the names taken from the changed folder.
 std::unique_ptr<FeedSource> OpenLayeredSource(const QString &feedFolder, const QString &changedFolder,
                                               QStringList &changedFiles);
+
+// The feed folder and its changed folder that reading path means: path is
+// either of the two, both exist, and the changed folder holds a feed file.
+// Both empty when path is to be read alone.
+struct FeedLayers
+{
+    QString feed;
+    QString changed;
+};
+FeedLayers LayersOf(const QString &path);
+
+// The feed at path as the user now has it: a folder with its changed folder
+// laid over it (see LayersOf), else the folder or zip alone. layers and
+// changedFiles say what was laid over. On failure returns null and sets error.
+std::unique_ptr<FeedSource> OpenFeedAsUserHasIt(const QString &path, bool &zip, QString &error,
+                                                FeedLayers &layers, QStringList &changedFiles);
+
+// source with some files replaced (or added) by texts held in memory: the
+// open table's edits that are not saved yet.
+std::unique_ptr<FeedSource> WithFilesInMemory(std::unique_ptr<FeedSource> source,
+                                              std::map<QString, QByteArray> files);
 
 // Largest file the checker inflates from a zip: a guard against archives
 // that claim or unpack to more than any feed holds.

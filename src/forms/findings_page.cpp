@@ -5,6 +5,7 @@
 #include "forms/findings_model.h"
 #include "forms/ui_helpers.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -110,6 +111,13 @@ FindingsPage::FindingsPage(QWidget *parent)
     btn_open_report->setEnabled(false);
     btn_open_report->setToolTip(QStringLiteral("チェック結果のページ（chk.html）をブラウザで開きます。"));
     top->addWidget(btn_open_report, 0, Qt::AlignTop);
+    btn_show_on_map = new QPushButton(QStringLiteral("地図で見る"), this);
+    btn_show_on_map->setObjectName(QStringLiteral("btn_show_on_map"));
+    btn_show_on_map->setFont(ui::Font(14, true));
+    btn_show_on_map->setMinimumSize(120, 40);
+    btn_show_on_map->setEnabled(false);
+    btn_show_on_map->setToolTip(QStringLiteral("選んだ指摘の場所を「地図」のページで表示します。"));
+    top->addWidget(btn_show_on_map, 0, Qt::AlignTop);
     page->addLayout(top);
 
     // The filter row gives way in a narrow window: the file choice and the
@@ -225,6 +233,18 @@ FindingsPage::FindingsPage(QWidget *parent)
             ShapeRuleLines();
     });
     connect(btn_open_report, &QPushButton::clicked, this, [this] { emit ReportRequested(); });
+    act_show_on_map = new QAction(QStringLiteral("地図で見る"), this);
+    act_show_on_map->setObjectName(QStringLiteral("act_show_on_map"));
+    act_show_on_map->setEnabled(false);
+    grid_findings->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid_findings->addAction(act_show_on_map);
+    const auto showOnMap = [this] {
+        if (const check::Finding *finding = CurrentFinding(); finding && HasPlace && HasPlace(*finding))
+            emit MapRequested(*finding);
+    };
+    connect(act_show_on_map, &QAction::triggered, this, showOnMap);
+    connect(btn_show_on_map, &QPushButton::clicked, this, showOnMap);
+    connect(grid_findings->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateMapAction(); });
 }
 
 void FindingsPage::ShowResult(const check::Result &result, const QString &reportPath, const QString &reportError)
@@ -350,4 +370,17 @@ void FindingsPage::ShapeRuleLines()
             grid_findings->setExpanded(rule, open);
         }
     }
+}
+
+const check::Finding *FindingsPage::CurrentFinding() const
+{
+    return FindingAt(grid_findings->currentIndex());
+}
+
+void FindingsPage::UpdateMapAction()
+{
+    const check::Finding *finding = CurrentFinding();
+    const bool on = finding && HasPlace && HasPlace(*finding);
+    btn_show_on_map->setEnabled(on);
+    act_show_on_map->setEnabled(on);
 }

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
+
 class FindingsFilter;
 class FindingsModel;
 class QCheckBox;
@@ -18,6 +20,7 @@ class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QTreeView;
+class QAction;
 
 class FindingsPage : public QWidget
 {
@@ -48,6 +51,8 @@ public:
     QLabel *Label_counts = nullptr;    // counts by severity
     QLabel *Label_note = nullptr;      // SetNote's line
     QPushButton *btn_open_report = nullptr;
+    QPushButton *btn_show_on_map = nullptr;   // "地図で見る" for the current finding
+    QAction *act_show_on_map = nullptr;       // the same, in the tree's menu
     QCheckBox *chk_error = nullptr;
     QCheckBox *chk_warning = nullptr;
     QCheckBox *chk_info = nullptr;
@@ -63,6 +68,16 @@ signals:
     // A finding was double-clicked (or Enter pressed on it).
     void FindingActivated(const check::Finding &finding);
     void ReportRequested();
+    // "地図で見る" on a finding that has a place (see HasPlace).
+    void MapRequested(const check::Finding &finding);
+
+public:
+    // Whether a finding names a place the map can show; set by the window.
+    std::function<bool(const check::Finding &)> HasPlace;
+    // The finding of the tree's current line; null on a rule's line.
+    const check::Finding *CurrentFinding() const;
+    // Looks again whether the current finding has a place (after the map read the feed).
+    void UpdateMapAction();
 
 private:
     void ApplyFileFilter();

@@ -8,12 +8,15 @@
 #include "platform/changed_folder.h"
 #include "platform/feed_text.h"
 #include "platform/gui/directory_list.h"
+#include "platform/gui/drive_combo.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QComboBox>
 
 #include <utility>
 
@@ -91,4 +94,47 @@ void TForm1::UpdateSourceLabel()
     Label_source->setText(text);
     Label_source->setToolTip(text.isEmpty() ? QString() : QDir::toNativeSeparators(m_tablePath));
     Label_source->setVisible(!text.isEmpty());
+}
+
+bool TForm1::OpenFeedFile(const QString &FileFolder, const QString &File, bool ThroughFeed)
+{
+    const QString folder = ThroughFeed ? changedfolder::FeedFolderOf(FileFolder) : FileFolder;
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const bool sameFolder = dir1->Directory() == native;
+    // The file as loaded is kept (with the user's edits) when the table
+    // already holds it, read whole from the same place.
+    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0 && TableFileName() == File
+                        && QDir::cleanPath(QFileInfo(TablePath()).absolutePath())
+                               == QDir::cleanPath(QDir::fromNativeSeparators(FileFolder));
+    if (loaded)
+        return true;
+    // Any other file takes the table's place: asked once, here.
+    if (!MayDropTable())
+        return false;
+    ++m_dropAgreed;
+    const auto agreed = qScopeGuard([this] {
+        --m_dropAgreed;
+        m_nextSource = OpenSource::Ask;
+    });
+    if (!sameFolder) {
+        if (!dir1->setDirectory(folder)) {
+            ShowMessage(QStringLiteral("×「%1」を開けませんでした。").arg(native));
+            return false;
+        }
+        DriveComboBox1->setDrive(dir1->Directory());
+    }
+    int i = cmb_filename->findText(File);
+    if (i < 0 && sameFolder) {
+        // Written since the folder was entered: read the folder anew, as 更新 does.
+        dir1->Update();
+        i = cmb_filename->findText(File);
+    }
+    if (i <= 0) {
+        ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(File));
+        return false;
+    }
+    m_nextSource = ThroughFeed ? OpenSource::Changed : OpenSource::Original;
+    cmb_filename->setCurrentIndex(i);
+    cmb_filenameChange(cmb_filename);
+    return TableFileName() == File;
 }

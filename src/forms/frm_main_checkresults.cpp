@@ -151,46 +151,8 @@ void TForm1::grid_findingsDblClick(QObject *, const check::Finding &Finding)
     }
     const bool throughFeed = changedfolder::IsChangedFolder(fileFolder)
                              && !changedfolder::IsChangedFolder(TabSheet4->CheckedPath());
-    const QString folder = throughFeed ? changedfolder::FeedFolderOf(fileFolder) : fileFolder;
-
-    const QString native = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    const bool sameFolder = dir1->Directory() == native;
-    // The file as loaded is kept (with the user's edits) when the table
-    // already holds it, read whole from the same place.
-    const bool loaded = sameFolder && TableIsComplete && cmb_filename->currentIndex() > 0
-                        && TableFileName() == Finding.file
-                        && QDir::cleanPath(QFileInfo(TablePath()).absolutePath()) == QDir::cleanPath(QDir::fromNativeSeparators(fileFolder));
-    // Any other file takes the table's place: asked once, here.
-    if (!loaded && !MayDropTable())
+    if (!OpenFeedFile(fileFolder, Finding.file, throughFeed))
         return;
-    ++m_dropAgreed;
-    const auto agreed = qScopeGuard([this] {
-        --m_dropAgreed;
-        m_nextSource = OpenSource::Ask;
-    });
-    if (!sameFolder) {
-        if (!dir1->setDirectory(folder)) {
-            ShowMessage(QStringLiteral("×「%1」を開けませんでした。").arg(native));
-            return;
-        }
-        DriveComboBox1->setDrive(dir1->Directory());
-    }
-
-    if (!loaded) {
-        int i = cmb_filename->findText(Finding.file);
-        if (i < 0 && sameFolder) {
-            // Written since the folder was entered: read the folder anew, as 更新 does.
-            dir1->Update();
-            i = cmb_filename->findText(Finding.file);
-        }
-        if (i <= 0) {
-            ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(Finding.file));
-            return;
-        }
-        m_nextSource = throughFeed ? OpenSource::Changed : OpenSource::Original;
-        cmb_filename->setCurrentIndex(i);
-        cmb_filenameChange(cmb_filename);
-    }
 
     PageControl1->setCurrentWidget(TabSheet1);
     grid1->setFocus();

@@ -29,6 +29,7 @@ class DirectoryListBox;
 class DriveComboBox;
 class FindBar;
 class FindingsPage;
+class MapPage;
 class ShapeWidget;
 class StringGrid;
 class TableStep;
@@ -118,6 +119,7 @@ public:
     // Findings page of the built-in checker, and the progress of a running
     // check beside the page tabs.
     FindingsPage *TabSheet4 = nullptr;    // "チェック結果"
+    MapPage *TabSheet5 = nullptr;         // "地図"
     QFrame *Panel_check = nullptr;
     QLabel *Label_check_stage = nullptr;
     QProgressBar *ProgressBar_check = nullptr;
@@ -218,6 +220,12 @@ public:
     // The table now holds Name, read from or saved to Path.
     void SetTableSource(const QString &Name, const QString &Path);
     void UpdateSourceLabel();
+    // Opens File as read from FileFolder (the feed folder or its changed
+    // folder) the way the user would: the folder list, the chooser and the
+    // load, after the question about unsaved edits; ThroughFeed opens a file
+    // of the changed folder from the feed folder, as its saved version. The
+    // table that holds it already is kept. True when the table holds File.
+    bool OpenFeedFile(const QString &FileFolder, const QString &File, bool ThroughFeed);
 
     // --- row and field commands ---------------------------------------------
     void btn_add_yClick(QObject *Sender);
@@ -287,6 +295,18 @@ public:
     void grid_findingsDblClick(QObject *Sender, const check::Finding &Finding);
     void btn_open_reportClick(QObject *Sender);
     void btn_check_cancelClick(QObject *Sender);
+
+    // --- the map ------------------------------------------------------------
+    // Reads the feed folder now chosen for the map (with the changed folder
+    // laid over it and the table's unsaved edits), unless nothing changed
+    // since the last reading.
+    void RefreshMap();
+    // The feed file of the folder now chosen, as the map reads it, opened in
+    // the table; true when the table holds it.
+    bool OpenMapFeedFile(const QString &File);
+    void view_mapStopActivated(QObject *Sender, int Stop);
+    void view_mapStopMoved(QObject *Sender, int Stop, double Lat, double Lon);
+    void btn_show_on_mapClick(QObject *Sender, const check::Finding &Finding);
     void btn_ex_openMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn3MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn4MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -325,6 +345,7 @@ private:
     void BuildZipCheckPage();
     void BuildMenuAndTimers();
     void BuildCheckResults();
+    void BuildMapPage();
     void BindEvents();
     void BuildUndo();
     void BuildFindBar();

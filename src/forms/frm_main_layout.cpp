@@ -142,6 +142,7 @@ void TForm1::BuildLayout()
     BuildZipCheckPage();
     BuildMenuAndTimers();
     BuildCheckResults();
+    BuildMapPage();
     BuildUndo();
     BuildFindBar();
     ShowCheckerTexts();

@@ -116,6 +116,9 @@ public:
     // mark and CR LF line ends, through a temporary file that takes the old
     // one's place only once complete. A success makes the table clean.
     SaveOutcome Save(const QString &path);
+    // The bytes Save would write, held in memory: what the feed's other
+    // views read in place of the file while the table's edits are unsaved.
+    QByteArray SavedBytes() const;
 
     // --- history -----------------------------------------------------------
     EditHistory *History() const { return m_history; }

@@ -10,6 +10,7 @@
 #include "platform/feed_text.h"
 #include "platform/word_bytes.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -52,14 +53,11 @@ bool WritableAsItStands(QByteArrayView line, int &commas)
     return true;
 }
 
-// Writes the non-empty rows of the table as UTF-8 with a byte order mark and
-// CR LF line ends, each value trimmed and quoted where it needs quotes; false
-// when the file could not be written completely.
-bool WriteTable(const GridStore &store, const QString &path)
+// Writes the non-empty rows of the table to file as UTF-8 with a byte order
+// mark and CR LF line ends, each value trimmed and quoted where it needs
+// quotes; false when they could not be written completely.
+bool WriteRows(const GridStore &store, QIODevice &file)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const int fields = std::max(store.ColCount() - 1, 0);
     std::vector<QByteArrayView> cells(size_t(fields) + 1);
     std::vector<qsizetype> costs(size_t(fields) + 1);
@@ -71,8 +69,8 @@ bool WriteTable(const GridStore &store, const QString &path)
 #ifdef Q_OS_LINUX
         // The disk starts on each part at once, so that the flush before the
         // file takes the old one's place waits only for the last parts.
-        if (ok && file.handle() >= 0)
-            sync_file_range(file.handle(), written, used, SYNC_FILE_RANGE_WRITE);
+        if (auto *onDisk = qobject_cast<QFileDevice *>(&file); ok && onDisk && onDisk->handle() >= 0)
+            sync_file_range(onDisk->handle(), written, used, SYNC_FILE_RANGE_WRITE);
 #endif
         written += used;
         used = 0;
@@ -99,10 +97,8 @@ bool WriteTable(const GridStore &store, const QString &path)
         if (store.SharedLine(r, line) && WritableAsItStands(line, commas) && commas < fields) {
             const qsizetype length = line.size() + (fields - 1 - commas) + 2;
             char *out = room(length);
-            if (!out) {
-                file.cancelWriting();
+            if (!out)
                 return false;
-            }
             std::memcpy(out, line.data(), size_t(line.size()));
             out += line.size();
             for (int c = commas + 1; c < fields; ++c)
@@ -135,10 +131,8 @@ bool WriteTable(const GridStore &store, const QString &path)
             }
         }
         char *out = room(length);
-        if (!out) {
-            file.cancelWriting();
+        if (!out)
             return false;
-        }
         for (int c = 0; c < fields; ++c) {
             if (c > 0)
                 *out++ = ',';
@@ -155,7 +149,15 @@ bool WriteTable(const GridStore &store, const QString &path)
         *out++ = '\n';
         used = out - chunk.data();
     }
-    if (!flush()) {
+    return flush();
+}
+
+bool WriteTable(const GridStore &store, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!WriteRows(store, file)) {
         file.cancelWriting();
         return false;
     }
@@ -163,6 +165,15 @@ bool WriteTable(const GridStore &store, const QString &path)
 }
 
 } // namespace
+
+QByteArray TableDocument::SavedBytes() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteRows(m_store, buffer))
+        return QByteArray();
+    return buffer.data();
+}
 
 TableDocument::SaveOutcome TableDocument::Save(const QString &path)
 {

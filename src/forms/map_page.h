@@ -1,0 +1,105 @@
+// The page "地図": the feed's stops and lines on a background map, with the
+// routes to show beside it. The page draws a scene it is given (the window
+// reads the feed); what the user does on it comes back as signals.
+#pragma once
+
+#include "map/map_scene.h"
+#include "map/projection.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace map {
+class TileCache;
+}
+
+// The map itself: wheel zooms around the pointer, dragging pans (or moves a
+// stop while moving is on), hovering a stop tells what it is.
+class MapView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MapView(QWidget *parent = nullptr);
+
+    void SetScene(std::shared_ptr<map::MapScene> scene, bool keepView);
+    map::MapScene *Scene() const { return m_scene.get(); }
+    void SetTiles(map::TileCache *tiles, const QString &attribution);
+    map::Viewport &View() { return m_view; }
+    const map::Viewport &View() const { return m_view; }
+    // Fits the view to the feed's stops (a plain world view without any).
+    void FitAll();
+    void CentreOn(map::World at, double zoom);
+    // Whether dragging a stop moves it.
+    bool moving = false;
+    // The text shown when the pointer rests on stop.
+    QString StopText(int stop) const;
+
+signals:
+    void CursorMoved(double lat, double lon);
+    void StopActivated(int stop);
+    // A stop was dragged to lat/lon while moving was on.
+    void StopMoved(int stop, double lat, double lon);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    std::shared_ptr<map::MapScene> m_scene = std::make_shared<map::MapScene>();
+    map::Viewport m_view;
+    map::TileCache *m_tiles = nullptr;
+    QString m_attribution;
+    bool m_fitPending = true;
+    // A press: where, and the stop it took (moving on) or -1 (panning).
+    bool m_pressed = false;
+    QPointF m_last;
+    QPointF m_pressAt;
+    int m_dragStop = -1;
+    map::World m_dragFrom;
+    int m_hover = -1;
+};
+
+class MapPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MapPage(QWidget *parent = nullptr);
+
+    // Shows a scene; keepView leaves the view where it is (the same feed read anew).
+    void SetScene(std::shared_ptr<map::MapScene> scene, bool keepView);
+    void ShowMessage(const QString &text);
+
+    QComboBox *cmb_map_source = nullptr;
+    QPushButton *btn_map_fit = nullptr;     // "全体表示"
+    QCheckBox *chk_map_move = nullptr;      // "位置を修正"
+    QListWidget *lst_map_routes = nullptr;  // "すべて", then the routes
+    MapView *view_map = nullptr;
+    QLabel *Label_map_status = nullptr;     // the pointer's place, and what went wrong
+    map::TileCache *Tiles = nullptr;
+
+    // What the scene was read from (the window's key of the folder, its
+    // files and the table's edits), and how often the table changed: the
+    // feed is read again only when the key is not the same.
+    QString ReadingKey;
+    quint64 DocumentChanges = 0;
+
+private:
+    void FillRoutes();
+    void ApplyRouteChoice();
+    void ChooseSource(int index);
+    QString m_message;
+    bool m_allChosen = true;
+    QString m_cursor;
+};

@@ -1,0 +1,359 @@
+// The map is drawn from compact arrays, not items: the lines run by run,
+// skipping runs outside the view and points that fall on the pixel of the
+// one before; the stops one per few pixels where they crowd, so a view of a
+// hundred thousand stops draws about as many marks as it has room for.
+#include "map/gui/map_painter.h"
+
+#include "map/gui/tile_cache.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace map {
+
+namespace {
+
+const QColor kGround(0xf4, 0xf3, 0xee);
+const QColor kGrid(0xd0, 0xd0, 0xd0);
+
+// The spacing of grid lines, in degrees: about every 150 pixels.
+double GridStep(const Viewport &view)
+{
+    const double degreesPerPixel = 360.0 / view.Scale();
+    const double want = degreesPerPixel * 150;
+    double step = 1e-5;
+    for (const double s : {1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 1e-3, 2e-3, 5e-3, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0,
+                           2.0, 5.0, 10.0, 20.0, 30.0, 45.0}) {
+        step = s;
+        if (s >= want)
+            break;
+    }
+    return step;
+}
+
+void PaintGround(QPainter &p, const Viewport &view)
+{
+    p.fillRect(QRect(0, 0, view.width, view.height), kGround);
+    double north = 0, west = 0, south = 0, east = 0;
+    ToLatLon(view.ToWorldAt(QPointF(0, 0)), north, west);
+    ToLatLon(view.ToWorldAt(QPointF(view.width, view.height)), south, east);
+    const double step = GridStep(view);
+    p.setPen(QPen(kGrid, 1));
+    QFont font = p.font();
+    font.setPixelSize(10);
+    p.setFont(font);
+    const int decimals = std::clamp(int(std::ceil(-std::log10(step))), 0, 6);
+    for (double lon = std::ceil(west / step) * step; lon <= east; lon += step) {
+        const double x = view.ToScreen(ToWorld(0, lon)).x();
+        p.drawLine(QPointF(x, 0), QPointF(x, view.height));
+        p.drawText(QPointF(x + 2, 11), QString::number(lon, 'f', decimals));
+    }
+    for (double lat = std::ceil(south / step) * step; lat <= north; lat += step) {
+        const double y = view.ToScreen(ToWorld(lat, 0)).y();
+        p.drawLine(QPointF(0, y), QPointF(view.width, y));
+        p.drawText(QPointF(2, y - 2), QString::number(lat, 'f', decimals));
+    }
+}
+
+void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
+{
+    const TileSourceInfo &source = tiles.Source();
+    const int z = std::clamp(int(std::lround(view.zoom)), source.minZoom, source.maxZoom);
+    const int n = 1 << z;
+    const double tileScreen = view.Scale() / n;   // a tile's size on screen
+    const World topLeft = view.ToWorldAt(QPointF(0, 0));
+    const World bottomRight = view.ToWorldAt(QPointF(view.width, view.height));
+    const int x0 = std::max(0, int(std::floor(topLeft.x * n)));
+    const int x1 = std::min(n - 1, int(std::floor(bottomRight.x * n)));
+    const int y0 = std::max(0, int(std::floor(topLeft.y * n)));
+    const int y1 = std::min(n - 1, int(std::floor(bottomRight.y * n)));
+    if (x1 < x0 || y1 < y0 || (qint64(x1 - x0 + 1) * (y1 - y0 + 1)) > 400)
+        return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(tileScreen - kTileSize) > 0.5);
+    // The tiles nearest the centre are asked for first.
+    const double cx = view.centre.x * n, cy = view.centre.y * n;
+    std::vector<TileKey> keys;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            keys.push_back({z, x, y});
+    std::sort(keys.begin(), keys.end(), [&](const TileKey &a, const TileKey &b) {
+        return std::hypot(a.x + 0.5 - cx, a.y + 0.5 - cy) < std::hypot(b.x + 0.5 - cx, b.y + 0.5 - cy);
+    });
+    for (const TileKey &key : keys) {
+        const QPointF corner = view.ToScreen({double(key.x) / n, double(key.y) / n});
+        const QRectF target(corner, QSizeF(tileScreen, tileScreen));
+        if (const QImage *image = tiles.Tile(key)) {
+            p.drawImage(target, *image);
+            continue;
+        }
+        // Until it comes, a part of a coarser tile that is here already.
+        for (int up = 1; up <= 4 && key.z - up >= source.minZoom; ++up) {
+            const TileKey parent{key.z - up, key.x >> up, key.y >> up};
+            if (const QImage *image = tiles.Tile(parent, false)) {
+                const double part = kTileSize / (1 << up);
+                const QRectF from((key.x - (parent.x << up)) * part, (key.y - (parent.y << up)) * part, part, part);
+                p.drawImage(target, *image, from);
+                break;
+            }
+        }
+    }
+}
+
+void PaintLines(QPainter &p, const Viewport &view, const MapScene &scene)
+{
+    const double s = view.Scale();
+    // Runs that reach into the view, with a few pixels to spare.
+    const double spare = 8 / s;
+    const World lo = view.ToWorldAt(QPointF(0, 0)), hi = view.ToWorldAt(QPointF(view.width, view.height));
+    const auto &points = scene.Points();
+    const auto &lines = scene.Lines();
+    const double ox = view.width / 2.0 - view.centre.x * s, oy = view.height / 2.0 - view.centre.y * s;
+    QPolygonF polygon;
+    int current = -1;
+    int continuesAt = -1;   // the point the polygon ends with
+    const auto flush = [&] {
+        if (polygon.size() >= 2)
+            p.drawPolyline(polygon);
+        polygon.clear();
+    };
+    for (const MapScene::Run &run : scene.Runs()) {
+        if (run.max.x < lo.x - spare || run.min.x > hi.x + spare || run.max.y < lo.y - spare || run.min.y > hi.y + spare)
+            continue;
+        const MapScene::Line &line = lines[size_t(run.line)];
+        if (!scene.LineShown(line))
+            continue;
+        int from = run.first;
+        if (run.line == current && run.first == continuesAt && polygon.size() < 8192) {
+            ++from;   // runs of a line share their end points
+        } else {
+            flush();
+            if (run.line != current) {
+                QPen pen(QColor::fromRgb(line.colour), line.dashed ? 2.5 : 3.5);
+                pen.setCapStyle(Qt::RoundCap);
+                pen.setJoinStyle(Qt::RoundJoin);
+                if (line.dashed)
+                    pen.setDashPattern({4, 3});
+                p.setPen(pen);
+                current = run.line;
+            }
+        }
+        const int end = run.first + run.count;
+        for (int i = from; i < end; ++i) {
+            const QPointF q(points[size_t(i)].x * s + ox, points[size_t(i)].y * s + oy);
+            // A point on the pixel of the one before adds nothing but time;
+            // a run's last point stays, so the next run joins it.
+            if (!polygon.isEmpty() && i + 1 < end) {
+                const QPointF &last = polygon.constLast();
+                if (std::abs(q.x() - last.x()) < 1 && std::abs(q.y() - last.y()) < 1)
+                    continue;
+            }
+            polygon.append(q);
+        }
+        continuesAt = end - 1;
+    }
+    flush();
+}
+
+void PaintParentLinks(QPainter &p, const Viewport &view, const MapScene &scene)
+{
+    const feed::Reading &r = scene.Reading();
+    const QRectF area(-20, -20, view.width + 40, view.height + 40);
+    p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    for (int i = 0; i < scene.StopCount(); ++i) {
+        const int parent = r.stops[size_t(i)].parent;
+        if (parent < 0 || !scene.HasPosition(i) || !scene.HasPosition(parent) || !scene.StopShown(i))
+            continue;
+        const QPointF a = view.ToScreen(scene.StopPos(i)), b = view.ToScreen(scene.StopPos(parent));
+        if (area.contains(a) || area.contains(b))
+            p.drawLine(a, b);
+    }
+}
+
+// The stops drawn, by screen position; returns those on screen, for names.
+std::vector<int> PaintStops(QPainter &p, const Viewport &view, const MapScene &scene, int highlight)
+{
+    std::vector<int> onScreen;
+    const int w = view.width, h = view.height;
+    for (int i = 0; i < scene.StopCount(); ++i) {
+        if (!scene.HasPosition(i) || !scene.StopShown(i))
+            continue;
+        const QPointF q = view.ToScreen(scene.StopPos(i));
+        if (q.x() < -8 || q.y() < -8 || q.x() > w + 8 || q.y() > h + 8)
+            continue;
+        onScreen.push_back(i);
+    }
+    // Where stops crowd, one mark per cell of a few pixels: as many marks as
+    // the view has room for, whatever the number of stops.
+    const bool crowded = onScreen.size() > 4000;
+    if (crowded) {
+        constexpr int cell = 3;
+        const int cols = w / cell + 8, rows = h / cell + 8;
+        std::vector<uint8_t> taken(size_t(cols) * size_t(rows), 0);
+        std::vector<QRectF> poles, stations;
+        for (const int i : onScreen) {
+            const QPointF q = view.ToScreen(scene.StopPos(i));
+            const int cx = int(q.x() / cell) + 4, cy = int(q.y() / cell) + 4;
+            if (cx < 0 || cy < 0 || cx >= cols || cy >= rows)
+                continue;
+            uint8_t &t = taken[size_t(cy) * size_t(cols) + size_t(cx)];
+            const bool station = scene.Kind(i) == MapScene::StopKind::Station;
+            const uint8_t bit = station ? 2 : 1;
+            if (t & bit)
+                continue;
+            t |= bit;
+            if (station)
+                stations.push_back(QRectF(q.x() - 3, q.y() - 3, 6, 6));
+            else
+                poles.push_back(QRectF(q.x() - 2, q.y() - 2, 4, 4));
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x20, 0x20, 0x20));
+        p.drawRects(stations.data(), int(stations.size()));
+        p.setBrush(QColor(0xd0, 0x30, 0x30));
+        p.drawRects(poles.data(), int(poles.size()));
+        p.setRenderHint(QPainter::Antialiasing, true);
+    } else {
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+        for (const int i : onScreen) {
+            const QPointF q = view.ToScreen(scene.StopPos(i));
+            if (scene.Kind(i) == MapScene::StopKind::Station) {
+                p.setBrush(QColor(0xff, 0xff, 0xff));
+                p.drawRect(QRectF(q.x() - 5, q.y() - 5, 10, 10));
+            } else {
+                p.setBrush(QColor(0xd0, 0x30, 0x30));
+                p.drawEllipse(q, 4, 4);
+            }
+        }
+    }
+    if (highlight >= 0 && highlight < scene.StopCount() && scene.HasPosition(highlight)) {
+        const QPointF q = view.ToScreen(scene.StopPos(highlight));
+        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 2));
+        p.setBrush(QColor(0xff, 0xd0, 0x00));
+        if (scene.Kind(highlight) == MapScene::StopKind::Station)
+            p.drawRect(QRectF(q.x() - 7, q.y() - 7, 14, 14));
+        else
+            p.drawEllipse(q, 6, 6);
+    }
+    return onScreen;
+}
+
+void PaintRings(QPainter &p, const Viewport &view, const MapScene &scene)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xff, 0x00, 0x00), 2.5));
+    const QRectF area(-20, -20, view.width + 40, view.height + 40);
+    for (const World &w : scene.FindingPlaces()) {
+        const QPointF q = view.ToScreen(w);
+        if (area.contains(q))
+            p.drawEllipse(q, 11, 11);
+    }
+}
+
+// Names beside their stops, each only where it overlaps no name placed
+// before it.
+void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const std::vector<int> &stops)
+{
+    if (view.zoom < kLabelZoom || stops.size() > 3000)
+        return;
+    QFont font = p.font();
+    font.setPixelSize(12);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    std::vector<QRectF> placed;
+    const feed::Reading &r = scene.Reading();
+    // Stations first: a pole's name mostly repeats its station's.
+    std::vector<int> order = stops;
+    std::stable_partition(order.begin(), order.end(),
+                          [&](int i) { return scene.Kind(i) == MapScene::StopKind::Station; });
+    for (const int i : order) {
+        const QString &name = r.stops[size_t(i)].name;
+        if (name.isEmpty())
+            continue;
+        const QPointF q = view.ToScreen(scene.StopPos(i));
+        const QRectF box(q.x() + 7, q.y() - metrics.height() / 2, metrics.horizontalAdvance(name) + 4, metrics.height());
+        if (std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(box); }))
+            continue;
+        placed.push_back(box);
+        QPainterPath path;
+        path.addText(box.left() + 2, box.top() + metrics.ascent(), font, name);
+        p.strokePath(path, QPen(QColor(255, 255, 255, 220), 3));
+        p.fillPath(path, QColor(0x10, 0x10, 0x10));
+    }
+}
+
+void PaintScaleBar(QPainter &p, const Viewport &view)
+{
+    double lat = 0, lon = 0;
+    ToLatLon(view.centre, lat, lon);
+    const double perPixel = MetresPerPixel(lat, view.zoom);
+    if (!(perPixel > 0))
+        return;
+    // The longest round length that fits in 120 pixels.
+    double metres = 1;
+    for (double m = 1; m < 2e7; m *= 10) {
+        for (const double f : {1.0, 2.0, 5.0}) {
+            if (m * f / perPixel <= 120)
+                metres = m * f;
+        }
+    }
+    const double px = metres / perPixel;
+    const QString text = metres >= 1000 ? QStringLiteral("%1 km").arg(metres / 1000) : QStringLiteral("%1 m").arg(metres);
+    const QPointF origin(12, view.height - 14);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRect(QRectF(origin.x() - 4, origin.y() - 18, px + 8, 24));
+    p.setPen(QPen(QColor(0x10, 0x10, 0x10), 2));
+    p.drawLine(origin, origin + QPointF(px, 0));
+    p.drawLine(origin, origin + QPointF(0, -5));
+    p.drawLine(origin + QPointF(px, 0), origin + QPointF(px, -5));
+    p.drawText(QPointF(origin.x() + 2, origin.y() - 6), text);
+}
+
+void PaintAttribution(QPainter &p, const Viewport &view, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QRectF box(view.width - metrics.horizontalAdvance(text) - 10, view.height - metrics.height() - 4,
+                     metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 210));
+    p.drawRect(box);
+    p.setPen(QColor(0x20, 0x20, 0x20));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+void PaintMap(QPainter &painter, const Viewport &view, const MapScene &scene, const PaintOptions &options)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    PaintGround(painter, view);
+    if (options.tiles && options.tiles->Enabled())
+        PaintTiles(painter, view, *options.tiles);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PaintLines(painter, view, scene);
+    PaintParentLinks(painter, view, scene);
+    const std::vector<int> shown = PaintStops(painter, view, scene, options.highlightStop);
+    PaintRings(painter, view, scene);
+    PaintNames(painter, view, scene, shown);
+    PaintScaleBar(painter, view);
+    if (options.tiles && options.tiles->Enabled())
+        PaintAttribution(painter, view, options.attribution);
+    painter.restore();
+}
+
+} // namespace map
