@@ -1,0 +1,341 @@
+// The page "地図" in the real window: background tiles from a tile server of
+// the test's own on 127.0.0.1 (never the internet), the map without one, a
+// stop dragged into stops.txt and undone, a double-click that opens a stop's
+// row, and a finding shown on the map.
+#include "feed_fixture.h"
+
+#include "check/checker.h"
+#include "forms/findings_page.h"
+#include "forms/map_page.h"
+#include "map/gui/tile_cache.h"
+#include "platform/edit_history.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &pred, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Serves 256-pixel PNG tiles; a path that holds "/9/" answers 404. Counts the
+// requests, the most answered at once late, and keeps the last User-Agent.
+class TileServer : public QObject
+{
+public:
+    explicit TileServer(int delayMs = 0) : m_delay(delayMs)
+    {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(200, 230, 255));
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
+        });
+    }
+    QString Template() const { return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(m_server.serverPort()); }
+    QStringList paths;
+    int open = 0;
+    int mostOpen = 0;
+    QByteArray userAgent;
+
+private:
+    void Serve(QTcpSocket *socket)
+    {
+        QByteArray &pending = m_pending[socket];
+        pending += socket->readAll();
+        // HTTP/1.1 keeps the connection: one request at a time per socket.
+        while (true) {
+            const qsizetype end = pending.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = pending.left(end);
+            pending.remove(0, end + 4);
+            const QByteArray path = head.split(' ').value(1);
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.toLower().startsWith("user-agent:"))
+                    userAgent = line.mid(11).trimmed();
+            }
+            paths << QString::fromLatin1(path);
+            ++open;
+            mostOpen = std::max(mostOpen, open);
+            QTimer::singleShot(m_delay, socket, [this, socket, path] {
+                --open;
+                if (path.contains("/9/")) {
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+                    return;
+                }
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: no-store\r\nContent-Length: "
+                              + QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
+            });
+        }
+    }
+    QTcpServer m_server;
+    QByteArray m_png;
+    int m_delay;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
+// The environment's tile server for one test, put back after it.
+struct TileUrl
+{
+    explicit TileUrl(const QString &url) : old(qgetenv("GTFS_JP_EDITOR_TILE_URL"))
+    {
+        qputenv("GTFS_JP_EDITOR_TILE_URL", url.toUtf8());
+    }
+    ~TileUrl() { qputenv("GTFS_JP_EDITOR_TILE_URL", old); }
+    QByteArray old;
+};
+
+// A closed port on this machine: every tile fails at once.
+const QString kNoServer = QStringLiteral("http://127.0.0.1:1/{z}/{x}/{y}.png");
+
+TEST(MapTiles, FetchedAtMostSixAtOnceKeptAndFailuresNotAskedAgain)
+{
+    TileServer server(50);
+    TileUrl url(server.Template());
+    map::TileCache tiles;
+    tiles.SetSource(map::TileSources().front());
+    ASSERT_TRUE(tiles.Enabled());
+    std::vector<map::TileKey> keys;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 4; ++y)
+            keys.push_back({12, 3630 + x, 1610 + y});
+    keys.push_back({9, 450, 200});   // the server has none
+    for (const map::TileKey &k : keys)
+        EXPECT_EQ(tiles.Tile(k), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tiles.Pending() == 0; }));
+    EXPECT_EQ(server.paths.size(), 21);
+    EXPECT_TRUE(server.paths.contains(QStringLiteral("/12/3630/1610.png")));
+    EXPECT_LE(server.mostOpen, map::TileCache::kMaxRequests);
+    EXPECT_GT(server.mostOpen, 1);
+    EXPECT_TRUE(server.userAgent.startsWith("gtfs-jp-editor/")) << server.userAgent.constData();
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+        EXPECT_NE(tiles.Tile(keys[i]), nullptr);
+    // What came is kept, what failed is not asked for again...
+    EXPECT_EQ(tiles.Tile(keys.back()), nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(server.paths.size(), 21);
+    // ...until the source changes.
+    tiles.SetSource(map::TileSources()[1]);
+    EXPECT_EQ(tiles.Tile(keys.back()), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return tiles.Pending() == 0; }));
+    EXPECT_EQ(server.paths.size(), 22);
+    // "なし" asks for nothing.
+    tiles.SetSource(map::TileSources().back());
+    EXPECT_FALSE(tiles.Enabled());
+    EXPECT_EQ(tiles.Tile(keys.front()), nullptr);
+    EXPECT_EQ(tiles.Pending(), 0);
+}
+
+TEST(MapTiles, ADrawingDropsTheWaitingRequestsItNoLongerShows)
+{
+    TileServer server(100);
+    TileUrl url(server.Template());
+    map::TileCache tiles;
+    tiles.SetSource(map::TileSources().front());
+    for (int x = 0; x < 30; ++x)
+        tiles.Tile({14, 14520 + x, 6450});
+    // A new view that shows none of them: only those already sent go on.
+    tiles.BeginFrame();
+    tiles.BeginFrame();
+    ASSERT_TRUE(WaitFor([&] { return tiles.Pending() == 0; }));
+    EXPECT_EQ(server.paths.size(), map::TileCache::kMaxRequests);
+}
+
+// A feed of two routes around 35°N 135°E, written into folder.
+void WriteMapFeed(const QString &folder)
+{
+    WriteFile(folder + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type,parent_station\r\n"
+              "S,駅前,35.0,135.0,1,\r\n"
+              "S_1,駅前,35.0005,135.0005,0,S\r\n"
+              "P,市役所,35.01,135.02,0,\r\n"
+              "Q,病院,35.02,135.01,0,\r\n");
+    WriteFile(folder + "/routes.txt",
+              "route_id,agency_id,route_short_name,route_long_name,route_type,route_color\r\n"
+              "R1,A,1,駅前線,3,FF0000\r\nR2,A,2,病院線,3,\r\n");
+    WriteFile(folder + "/trips.txt", "route_id,service_id,trip_id\r\nR1,WD,T1\r\nR2,WD,T2\r\n");
+    WriteFile(folder + "/stop_times.txt",
+              "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n"
+              "T1,08:00:00,08:00:00,S_1,1\r\nT1,08:10:00,08:10:00,P,2\r\n"
+              "T2,09:00:00,09:00:00,P,1\r\nT2,09:10:00,09:10:00,Q,2\r\n");
+}
+
+class MapPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = dir.filePath("feed");
+        WriteMapFeed(folder);
+        windows = MakeWindows();
+        f = windows->form.get();
+        f->resize(1200, 800);
+        OpenFolder(*f, folder);
+        PickFile(*f, QStringLiteral("trips.txt"));
+    }
+    void ShowMap()
+    {
+        f->PageControl1->setCurrentWidget(f->TabSheet5);
+        QTest::qWait(20);
+    }
+    MapView *View() const { return f->TabSheet5->view_map; }
+    QPoint ScreenOf(int stop) const { return View()->View().ToScreen(View()->Scene()->StopPos(stop)).toPoint(); }
+
+    TileUrl url{kNoServer};
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<Windows> windows;
+    TForm1 *f = nullptr;
+};
+
+TEST_F(MapPageTest, ShowsTheFeedWithItsRoutesAndSaysOnceWhenTheBackgroundIsMissing)
+{
+    ShowMap();
+    map::MapScene *scene = View()->Scene();
+    ASSERT_EQ(scene->StopCount(), 4);
+    ASSERT_EQ(f->TabSheet5->lst_map_routes->count(), 3);
+    EXPECT_EQ(f->TabSheet5->lst_map_routes->item(0)->text(), QStringLiteral("すべて"));
+    EXPECT_EQ(f->TabSheet5->lst_map_routes->item(1)->text(), QStringLiteral("1 駅前線"));
+    // Without shapes each route's stops are joined.
+    ASSERT_EQ(scene->Lines().size(), 2u);
+    EXPECT_TRUE(scene->Lines()[0].dashed);
+    // Fitted: every stop inside the view.
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_TRUE(View()->rect().contains(ScreenOf(s))) << s;
+    }
+    // The tile server is not there: one line says so, no box opens.
+    ASSERT_TRUE(WaitFor([&] { return f->TabSheet5->Label_map_status->text().contains(QStringLiteral("背景地図を読み込めません")); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Choosing route 2 shows its stops, not route 1's pole.
+    f->TabSheet5->lst_map_routes->item(2)->setSelected(true);
+    EXPECT_FALSE(f->TabSheet5->lst_map_routes->item(0)->isSelected());
+    EXPECT_FALSE(scene->StopShown(1));
+    EXPECT_TRUE(scene->StopShown(3));
+    f->TabSheet5->lst_map_routes->item(0)->setSelected(true);
+    EXPECT_FALSE(f->TabSheet5->lst_map_routes->item(2)->isSelected());
+    EXPECT_TRUE(scene->StopShown(1));
+
+    // Pointing at a stop tells what it is.
+    EXPECT_EQ(View()->StopText(2), QStringLiteral("P　市役所\n標柱\n系統：1 駅前線、2 病院線"));
+}
+
+TEST_F(MapPageTest, DraggingAStopEditsStopsTxtAsOneStepOnlyWhileMovingIsOn)
+{
+    ShowMap();
+    const QPoint from = ScreenOf(2);
+    const QPoint to = from + QPoint(40, 30);
+    const auto drag = [&] {
+        QTest::mousePress(View(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(View(), from + QPoint(20, 15));
+        QTest::mouseMove(View(), to);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, to);
+    };
+    // Off: the drag pans, nothing is edited.
+    drag();
+    EXPECT_EQ(f->TableFileName(), QStringLiteral("trips.txt"));
+    EXPECT_FALSE(f->HasUnsavedEdits());
+
+    View()->FitAll();
+    f->TabSheet5->chk_map_move->setChecked(true);
+    double lat = 0, lon = 0;
+    map::ToLatLon(View()->View().ToWorldAt(to), lat, lon);
+    drag();
+    // stops.txt was opened (the table was clean: no question) and P moved.
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stops.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet5);
+    EXPECT_EQ(f->grid1->Cells(3, 3), QString::number(lat, 'f', 6));
+    EXPECT_EQ(f->grid1->Cells(4, 3), QString::number(lon, 'f', 6));
+    EXPECT_EQ(f->grid1->Cells(3, 3).section('.', 1).size(), 6);
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    EXPECT_TRUE(f->HasUnsavedEdits());
+    // The map reads the table's unsaved edits.
+    EXPECT_NEAR(View()->Scene()->Reading().stops[2].lat, lat, 1e-6);
+
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->Cells(3, 3), QStringLiteral("35.01"));
+    EXPECT_EQ(f->grid1->Cells(4, 3), QStringLiteral("135.02"));
+    EXPECT_FALSE(f->HasUnsavedEdits());
+    ShowMap();
+    f->RefreshMap();
+    EXPECT_DOUBLE_EQ(View()->Scene()->Reading().stops[2].lat, 35.01);
+    // A click without a move changes nothing.
+    QTest::mouseClick(View(), Qt::LeftButton, {}, ScreenOf(2));
+    EXPECT_EQ(f->UndoStack->index(), 0);
+}
+
+TEST_F(MapPageTest, DoubleClickOpensTheStopsRowAfterTheQuestion)
+{
+    // An edited trips.txt: the question comes first; キャンセル stays.
+    f->grid1->setCells(1, 1, QStringLiteral("R9"));
+    f->grid1CellEdited(1, 1, "R1");
+    ShowMap();
+    const QPoint at = ScreenOf(3);
+    ModalAnswer asked = AnswerNextModal([&] { QTest::mouseDClick(View(), Qt::LeftButton, {}, at); }, QStringLiteral("キャンセル"));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("trips.txt"))) << asked.text.toStdString();
+    EXPECT_EQ(f->TableFileName(), QStringLiteral("trips.txt"));
+    asked = AnswerNextModal([&] { QTest::mouseDClick(View(), Qt::LeftButton, {}, at); }, QStringLiteral("保存しない"));
+    EXPECT_EQ(f->TableFileName(), QStringLiteral("stops.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+    EXPECT_EQ(f->grid1->Row(), 4);
+    EXPECT_EQ(f->grid1->Cells(1, f->grid1->Row()), QStringLiteral("Q"));
+}
+
+TEST_F(MapPageTest, AFindingWithAPlaceIsShownOnTheMap)
+{
+    check::Result result;
+    result.path = folder;
+    check::Finding onStop;
+    onStop.file = QStringLiteral("stops.txt");
+    onStop.line = 4;
+    onStop.record = 3;
+    onStop.code = QStringLiteral("stop_far_from_others");
+    check::Finding onTrip;
+    onTrip.file = QStringLiteral("trips.txt");
+    onTrip.record = 1;
+    result.findings = {onStop, onTrip};
+    f->TabSheet4->ShowResult(result, QString(), QString());
+    ASSERT_TRUE(f->TabSheet4->HasPlace);
+    EXPECT_TRUE(f->TabSheet4->HasPlace(onStop));
+    EXPECT_FALSE(f->TabSheet4->HasPlace(onTrip));
+
+    f->btn_show_on_mapClick(nullptr, onStop);
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet5);
+    EXPECT_EQ(View()->Scene()->FindingPlaces().size(), 1u);
+    const QPoint centre = ScreenOf(2);
+    EXPECT_NEAR(centre.x(), View()->width() / 2, 1);
+    EXPECT_NEAR(centre.y(), View()->height() / 2, 1);
+    EXPECT_GE(View()->View().zoom, 17);
+}
+
+} // namespace
