@@ -38,6 +38,14 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--check"}, StartAction::Fail, {}},
         {{"--check="}, StartAction::Fail, {}},
         {{"--check", "a", "b"}, StartAction::Fail, {}},
+        // The map image: its file, a size, and one feed.
+        {{"--map-image", "out.png", "/data/feed"}, StartAction::MapImage, "/data/feed"},
+        {{"--map-image=out.png", "--size", "640x480", "/data/feed.zip"}, StartAction::MapImage, "/data/feed.zip"},
+        {{"--map-image", "out.png"}, StartAction::Fail, {}},
+        {{"--map-image"}, StartAction::Fail, {}},
+        {{"--map-image", "out.png", "--size", "640", "/data/feed"}, StartAction::Fail, {}},
+        {{"--map-image", "out.png", "--size=99999x10", "/data/feed"}, StartAction::Fail, {}},
+        {{"--map-image", "out.png", "a", "b"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -63,6 +71,16 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
     }
 }
 
+TEST(StartOptions, MapImageTakesItsFileAndSize)
+{
+    const StartRequest plain = ParseStartOptions({"--map-image", "out.png", "feed"});
+    EXPECT_EQ(plain.output, QStringLiteral("out.png"));
+    EXPECT_EQ(plain.size, QSize(1200, 800));
+    const StartRequest sized = ParseStartOptions({"--size=640x480", "--map-image", "o.png", "feed"});
+    EXPECT_EQ(sized.output, QStringLiteral("o.png"));
+    EXPECT_EQ(sized.size, QSize(640, 480));
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -75,7 +93,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -336,6 +337,66 @@ TEST_F(MapPageTest, AFindingWithAPlaceIsShownOnTheMap)
     EXPECT_NEAR(centre.x(), View()->width() / 2, 1);
     EXPECT_NEAR(centre.y(), View()->height() / 2, 1);
     EXPECT_GE(View()->View().zoom, 17);
+}
+
+} // namespace
+
+namespace {
+
+// The program drawing a map image, with events flowing meanwhile (the tile
+// server of the test answers from this thread).
+struct ImageRun
+{
+    int status = -1;
+    QString err;
+};
+ImageRun RunMapImage(const QStringList &args, const QString &tileUrl)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("GTFS_JP_EDITOR_TILE_URL"), tileUrl);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(EDITOR_EXE), QStringList{QStringLiteral("--map-image")} + args);
+    EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(MapImage, DrawsTheFeedOnTheTilesIntoAPngWithoutADisplay)
+{
+    QTemporaryDir dir;
+    WriteMapFeed(dir.filePath("feed"));
+    TileServer server;
+    const QString out = dir.filePath("map.png");
+    const ImageRun run = RunMapImage({out, QStringLiteral("--size"), QStringLiteral("400x300"), dir.filePath("feed")},
+                                     server.Template());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image(out);
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    EXPECT_FALSE(server.paths.isEmpty());
+    // The background is the server's tile; the stops are drawn on it (P, the
+    // pole near the top right, in the stops' red).
+    EXPECT_EQ(image.pixelColor(200, 40).rgb(), QColor(200, 230, 255).rgb());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y).rgb() == QColor(0xd0, 0x30, 0x30).rgb();
+    EXPECT_GT(red, 20);
+
+    // Without a tile server it still draws; a feed that is not there, or an
+    // image that cannot be written, ends with 2 and writes nothing.
+    const QString offline = dir.filePath("offline.png");
+    EXPECT_EQ(RunMapImage({offline, dir.filePath("feed")}, kNoServer).status, 0);
+    EXPECT_EQ(QImage(offline).size(), QSize(1200, 800));
+    const ImageRun missing = RunMapImage({dir.filePath("none.png"), dir.filePath("none")}, kNoServer);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("×")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.png")));
+    EXPECT_EQ(RunMapImage({dir.filePath("no/such/folder/map.png"), dir.filePath("feed")}, kNoServer).status, 2);
+    // A wrong size is a mistake on the command line.
+    EXPECT_EQ(RunMapImage({out, QStringLiteral("--size"), QStringLiteral("big"), dir.filePath("feed")}, kNoServer).status, 2);
 }
 
 } // namespace

@@ -19,6 +19,10 @@ namespace map {
 namespace {
 
 const QColor kGround(0xf4, 0xf3, 0xee);
+// Points of a line closer than this many pixels to the one before are left out.
+constexpr double kThinning = 2;
+// Above this many points in view, lines are drawn one pixel wide.
+constexpr size_t kWideLinePoints = 20000;
 const QColor kGrid(0xd0, 0xd0, 0xd0);
 
 // The spacing of grid lines, in degrees: about every 150 pixels.
@@ -113,50 +117,56 @@ void PaintLines(QPainter &p, const Viewport &view, const MapScene &scene)
     const auto &points = scene.Points();
     const auto &lines = scene.Lines();
     const double ox = view.width / 2.0 - view.centre.x * s, oy = view.height / 2.0 - view.centre.y * s;
-    QPolygonF polygon;
-    int current = -1;
-    int continuesAt = -1;   // the point the polygon ends with
-    const auto flush = [&] {
-        if (polygon.size() >= 2)
-            p.drawPolyline(polygon);
-        polygon.clear();
+    // The runs in view, thinned to a point per couple of pixels, first
+    // gathered: how many segments they make decides the pen.
+    struct Piece
+    {
+        int line;
+        int begin;
+        int end;
     };
+    std::vector<Piece> pieces;
+    std::vector<QPointF> screen;
     for (const MapScene::Run &run : scene.Runs()) {
         if (run.max.x < lo.x - spare || run.min.x > hi.x + spare || run.max.y < lo.y - spare || run.min.y > hi.y + spare)
             continue;
-        const MapScene::Line &line = lines[size_t(run.line)];
-        if (!scene.LineShown(line))
+        if (!scene.LineShown(lines[size_t(run.line)]))
             continue;
-        int from = run.first;
-        if (run.line == current && run.first == continuesAt && polygon.size() < 8192) {
-            ++from;   // runs of a line share their end points
-        } else {
-            flush();
-            if (run.line != current) {
-                QPen pen(QColor::fromRgb(line.colour), line.dashed ? 2.5 : 3.5);
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
-                if (line.dashed)
-                    pen.setDashPattern({4, 3});
-                p.setPen(pen);
-                current = run.line;
-            }
-        }
+        const int begin = int(screen.size());
         const int end = run.first + run.count;
-        for (int i = from; i < end; ++i) {
+        for (int i = run.first; i < end; ++i) {
             const QPointF q(points[size_t(i)].x * s + ox, points[size_t(i)].y * s + oy);
-            // A point on the pixel of the one before adds nothing but time;
-            // a run's last point stays, so the next run joins it.
-            if (!polygon.isEmpty() && i + 1 < end) {
-                const QPointF &last = polygon.constLast();
-                if (std::abs(q.x() - last.x()) < 1 && std::abs(q.y() - last.y()) < 1)
+            // A point this close to the one before adds nothing but time; a
+            // run's last point stays, so the next run joins it.
+            if (int(screen.size()) > begin && i + 1 < end) {
+                const QPointF &last = screen.back();
+                if (std::abs(q.x() - last.x()) < kThinning && std::abs(q.y() - last.y()) < kThinning)
                     continue;
             }
-            polygon.append(q);
+            screen.push_back(q);
         }
-        continuesAt = end - 1;
+        pieces.push_back({run.line, begin, int(screen.size())});
     }
-    flush();
+    // Many lines in view are drawn one pixel wide, which the rasterizer does
+    // without the stroker's outlines; a few are drawn wide, each run as a
+    // polyline with flat ends and bevelled corners (round ones are curves).
+    const bool thin = screen.size() > kWideLinePoints;
+    int current = -1;
+    for (const Piece &piece : pieces) {
+        if (piece.line != current) {
+            const MapScene::Line &line = lines[size_t(piece.line)];
+            QPen pen(QColor::fromRgb(line.colour), thin ? 1 : line.dashed ? 2.5 : 3);
+            pen.setCosmetic(thin);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::BevelJoin);
+            if (line.dashed)
+                pen.setDashPattern({4, 3});
+            p.setPen(pen);
+            current = piece.line;
+        }
+        if (piece.end - piece.begin >= 2)
+            p.drawPolyline(screen.data() + piece.begin, piece.end - piece.begin);
+    }
 }
 
 void PaintParentLinks(QPainter &p, const Viewport &view, const MapScene &scene)
@@ -174,9 +184,43 @@ void PaintParentLinks(QPainter &p, const Viewport &view, const MapScene &scene)
     }
 }
 
+// The marks of a pole, a station and the stop under the pointer, drawn once:
+// copying a small image costs far less than drawing a circle.
+struct Sprites
+{
+    QImage pole, station, highlightPole, highlightStation;
+    static QImage Make(int size, bool square, const QColor &fill, double border)
+    {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), border));
+        p.setBrush(fill);
+        const QRectF box(border / 2 + 0.5, border / 2 + 0.5, size - border - 1, size - border - 1);
+        if (square)
+            p.drawRect(box);
+        else
+            p.drawEllipse(box);
+        return image;
+    }
+    Sprites()
+        : pole(Make(10, false, QColor(0xd0, 0x30, 0x30), 1.2)), station(Make(12, true, Qt::white, 1.2)),
+          highlightPole(Make(14, false, QColor(0xff, 0xd0, 0x00), 2)),
+          highlightStation(Make(16, true, QColor(0xff, 0xd0, 0x00), 2))
+    {
+    }
+};
+
+void DrawSprite(QPainter &p, const QPointF &at, const QImage &sprite)
+{
+    p.drawImage(QPointF(std::round(at.x() - sprite.width() / 2.0), std::round(at.y() - sprite.height() / 2.0)), sprite);
+}
+
 // The stops drawn, by screen position; returns those on screen, for names.
 std::vector<int> PaintStops(QPainter &p, const Viewport &view, const MapScene &scene, int highlight)
 {
+    static const Sprites sprites;
     std::vector<int> onScreen;
     const int w = view.width, h = view.height;
     for (int i = 0; i < scene.StopCount(); ++i) {
@@ -219,26 +263,19 @@ std::vector<int> PaintStops(QPainter &p, const Viewport &view, const MapScene &s
         p.drawRects(poles.data(), int(poles.size()));
         p.setRenderHint(QPainter::Antialiasing, true);
     } else {
-        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+        // Stations under their poles.
         for (const int i : onScreen) {
-            const QPointF q = view.ToScreen(scene.StopPos(i));
-            if (scene.Kind(i) == MapScene::StopKind::Station) {
-                p.setBrush(QColor(0xff, 0xff, 0xff));
-                p.drawRect(QRectF(q.x() - 5, q.y() - 5, 10, 10));
-            } else {
-                p.setBrush(QColor(0xd0, 0x30, 0x30));
-                p.drawEllipse(q, 4, 4);
-            }
+            if (scene.Kind(i) == MapScene::StopKind::Station)
+                DrawSprite(p, view.ToScreen(scene.StopPos(i)), sprites.station);
+        }
+        for (const int i : onScreen) {
+            if (scene.Kind(i) != MapScene::StopKind::Station)
+                DrawSprite(p, view.ToScreen(scene.StopPos(i)), sprites.pole);
         }
     }
     if (highlight >= 0 && highlight < scene.StopCount() && scene.HasPosition(highlight)) {
-        const QPointF q = view.ToScreen(scene.StopPos(highlight));
-        p.setPen(QPen(QColor(0x10, 0x10, 0x10), 2));
-        p.setBrush(QColor(0xff, 0xd0, 0x00));
-        if (scene.Kind(highlight) == MapScene::StopKind::Station)
-            p.drawRect(QRectF(q.x() - 7, q.y() - 7, 14, 14));
-        else
-            p.drawEllipse(q, 6, 6);
+        const bool station = scene.Kind(highlight) == MapScene::StopKind::Station;
+        DrawSprite(p, view.ToScreen(scene.StopPos(highlight)), station ? sprites.highlightStation : sprites.highlightPole);
     }
     return onScreen;
 }
@@ -259,7 +296,7 @@ void PaintRings(QPainter &p, const Viewport &view, const MapScene &scene)
 // before it.
 void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const std::vector<int> &stops)
 {
-    if (view.zoom < kLabelZoom || stops.size() > 3000)
+    if (view.zoom < kLabelZoom || stops.size() > 1500)
         return;
     QFont font = p.font();
     font.setPixelSize(12);
@@ -280,10 +317,9 @@ void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const 
         if (std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(box); }))
             continue;
         placed.push_back(box);
-        QPainterPath path;
-        path.addText(box.left() + 2, box.top() + metrics.ascent(), font, name);
-        p.strokePath(path, QPen(QColor(255, 255, 255, 220), 3));
-        p.fillPath(path, QColor(0x10, 0x10, 0x10));
+        p.fillRect(box, QColor(255, 255, 255, 200));
+        p.setPen(QColor(0x10, 0x10, 0x10));
+        p.drawText(QPointF(box.left() + 2, box.top() + metrics.ascent()), name);
     }
 }
 
