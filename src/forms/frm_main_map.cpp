@@ -132,7 +132,7 @@ void TForm1::RefreshMap()
         scene->SetFindings(TabSheet4->Model->Findings());
     HideStatus();
     TabSheet5->SetScene(scene, sameFeed);
-    TabSheet5->ShowMessage(read ? QString() : error);
+    TabSheet5->ShowFeedError(read ? QString() : error);
     TabSheet4->UpdateMapAction();
 }
 

@@ -263,10 +263,13 @@ MapPage::MapPage(QWidget *parent) : QWidget(parent)
     connect(lst_map_routes, &QListWidget::itemSelectionChanged, this, [this] { ApplyRouteChoice(); });
     connect(Tiles, &map::TileCache::TileArrived, view_map, qOverload<>(&QWidget::update));
     connect(Tiles, &map::TileCache::BackgroundUnavailable, this,
-            [this] { ShowMessage(QStringLiteral("×背景地図を読み込めません。緯度・経度の線だけで表示します。")); });
+            [this] {
+                m_backgroundMessage = QStringLiteral("×背景地図を読み込めません。緯度・経度の線だけで表示します。");
+                UpdateStatus();
+            });
     connect(view_map, &MapView::CursorMoved, this, [this](double lat, double lon) {
         m_cursor = QStringLiteral("緯度 %1　経度 %2").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6);
-        Label_map_status->setText(m_message.isEmpty() ? m_cursor : m_cursor + QStringLiteral("　　") + m_message);
+        UpdateStatus();
     });
 }
 
@@ -276,10 +279,20 @@ void MapPage::SetScene(std::shared_ptr<map::MapScene> scene, bool keepView)
     FillRoutes();
 }
 
-void MapPage::ShowMessage(const QString &text)
+void MapPage::ShowFeedError(const QString &text)
 {
-    m_message = text;
-    Label_map_status->setText(m_cursor.isEmpty() ? text : m_cursor + QStringLiteral("　　") + text);
+    m_feedError = text;
+    UpdateStatus();
+}
+
+void MapPage::UpdateStatus()
+{
+    QStringList parts;
+    for (const QString &part : {m_cursor, m_feedError, m_backgroundMessage}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    Label_map_status->setText(parts.join(QStringLiteral("　　")));
 }
 
 void MapPage::FillRoutes()
@@ -342,7 +355,7 @@ void MapPage::ChooseSource(int index)
     if (index < 0 || size_t(index) >= sources.size())
         return;
     Tiles->SetSource(sources[size_t(index)]);
-    m_message.clear();
-    ShowMessage(QString());
+    m_backgroundMessage.clear();
+    UpdateStatus();
     view_map->SetTiles(Tiles->Enabled() ? Tiles : nullptr, sources[size_t(index)].attribution);
 }

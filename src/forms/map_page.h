@@ -79,7 +79,8 @@ public:
 
     // Shows a scene; keepView leaves the view where it is (the same feed read anew).
     void SetScene(std::shared_ptr<map::MapScene> scene, bool keepView);
-    void ShowMessage(const QString &text);
+    // Why the feed could not be read; empty when it could.
+    void ShowFeedError(const QString &text);
 
     QComboBox *cmb_map_source = nullptr;
     QPushButton *btn_map_fit = nullptr;     // "全体表示"
@@ -99,7 +100,9 @@ private:
     void FillRoutes();
     void ApplyRouteChoice();
     void ChooseSource(int index);
-    QString m_message;
+    void UpdateStatus();
+    QString m_feedError;
+    QString m_backgroundMessage;
     bool m_allChosen = true;
     QString m_cursor;
 };

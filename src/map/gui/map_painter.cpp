@@ -310,7 +310,9 @@ void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const 
                           [&](int i) { return scene.Kind(i) == MapScene::StopKind::Station; });
     for (const int i : order) {
         const QString &name = r.stops[size_t(i)].name;
-        if (name.isEmpty())
+        const int parent = r.stops[size_t(i)].parent;
+        // A pole named as its station is named by the station.
+        if (name.isEmpty() || (parent >= 0 && r.stops[size_t(parent)].name == name && scene.StopShown(parent)))
             continue;
         const QPointF q = view.ToScreen(scene.StopPos(i));
         const QRectF box(q.x() + 7, q.y() - metrics.height() / 2, metrics.horizontalAdvance(name) + 4, metrics.height());
