@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 
 namespace feed {
@@ -91,7 +92,7 @@ bool ParseDouble(QByteArrayView v, double &out)
     if (*b == '+')
         ++b;
     const auto [end, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && end == e;
+    return ec == std::errc() && end == e && std::isfinite(out);
 }
 
 int ParseInt(QByteArrayView v, int fallback)

@@ -1,0 +1,104 @@
+// The feed as the map reads it, from files of any content, and the map's
+// scene made from it. Properties: reading never fails for want of a file but
+// only for a stops.txt it cannot read; every index it gives names what it
+// says (a stop's parent, a route's stops, a stop_times record's stop, a
+// shape's points and route, a stop's routes, ascending and each once); the
+// scene's runs lie inside its points and every point is a finite place; a
+// finding's place, when it has one, is a finite place too.
+//
+// fuzz-options: -max_len=16384 -timeout=30
+#include "fuzz_support.h"
+
+#include "feed/feed_reading.h"
+#include "map/map_scene.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+const char *const kNames[] = {"stops.txt", "routes.txt", "trips.txt", "stop_times.txt", "shapes.txt"};
+
+bool Finite(map::World w)
+{
+    return std::isfinite(w.x) && std::isfinite(w.y);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzz::Input in(data, size);
+    std::map<QString, QByteArray> files;
+    while (!in.Empty() && files.size() < 8) {
+        const QString name = QString::fromLatin1(kNames[in.Number(int(std::size(kNames)) - 1)]);
+        files[name] = in.Bytes(0x3FFF);
+    }
+    static QTemporaryDir empty;
+    bool zip = false;
+    QString error;
+    auto source = check::WithFilesInMemory(check::OpenFeedSource(empty.path(), zip, error), files);
+    FUZZ_CHECK(source != nullptr, "the empty folder");
+    auto reading = std::make_shared<feed::Reading>();
+    const bool read = feed::Read(*source, *reading, error);
+    FUZZ_CHECK(read || (!error.isEmpty() && files.count(QStringLiteral("stops.txt"))), error);
+    if (!read)
+        return 0;
+    const feed::Reading &r = *reading;
+    const int stops = int(r.stops.size());
+    const int routes = int(r.routes.size());
+    for (int s = 0; s < stops; ++s) {
+        FUZZ_CHECK(r.stops[size_t(s)].parent >= -1 && r.stops[size_t(s)].parent < stops, "parent");
+        FUZZ_CHECK(r.StopIndex(r.stops[size_t(s)].id.toUtf8()) == s, "stop id");
+        FUZZ_CHECK(r.StopOfRecord(r.stops[size_t(s)].record) == s, "stop record");
+        const std::vector<int32_t> at = r.RoutesAt(s);
+        for (size_t i = 0; i < at.size(); ++i) {
+            FUZZ_CHECK(at[i] >= 0 && at[i] < routes, "route of stop");
+            FUZZ_CHECK(i == 0 || at[i - 1] < at[i], "routes of a stop ascending, once each");
+        }
+    }
+    FUZZ_CHECK(r.routeStops.size() == r.routes.size(), "a stop list per route");
+    for (const auto &list : r.routeStops) {
+        for (const int32_t s : list)
+            FUZZ_CHECK(s >= 0 && s < stops, "route's stop");
+    }
+    for (const int32_t s : r.stopTimeStop)
+        FUZZ_CHECK(s >= -1 && s < stops, "stop_times record's stop");
+    FUZZ_CHECK(r.tripRoute.size() == size_t(r.tripIds.Size()) && r.tripShape.size() == r.tripRoute.size(), "trips");
+    for (size_t t = 0; t < r.tripRoute.size(); ++t) {
+        FUZZ_CHECK(r.tripRoute[t] >= -1 && r.tripRoute[t] < routes, "trip's route");
+        FUZZ_CHECK(r.tripShape[t] >= -1 && r.tripShape[t] < int(r.shapes.size()), "trip's shape");
+    }
+    qsizetype covered = 0;
+    for (const feed::Shape &shape : r.shapes) {
+        FUZZ_CHECK(shape.first >= 0 && shape.count >= 0 && size_t(shape.first + shape.count) <= r.shapePoints.size(),
+                   "shape's points");
+        FUZZ_CHECK(shape.route >= -1 && shape.route < routes, "shape's route");
+        covered += shape.count;
+    }
+    FUZZ_CHECK(size_t(covered) == r.shapePoints.size(), "every point in one shape");
+
+    map::MapScene scene(reading);
+    for (const map::MapScene::Run &run : scene.Runs()) {
+        FUZZ_CHECK(run.first >= 0 && run.count >= 2 && size_t(run.first + run.count) <= scene.Points().size(), "run");
+        FUZZ_CHECK(run.line >= 0 && size_t(run.line) < scene.Lines().size(), "run's line");
+    }
+    for (const map::World &w : scene.Points())
+        FUZZ_CHECK(Finite(w), "point");
+    std::vector<int> chosen;
+    for (int route = 0; route < routes; route += 2)
+        chosen.push_back(route);
+    scene.ShowRoutes(chosen);
+    for (int record = -1; record <= int(r.stopTimeStop.size()) + 1; ++record) {
+        for (const char *file : {"stops.txt", "stop_times.txt", "shapes.txt"}) {
+            check::Finding f;
+            f.file = QString::fromLatin1(file);
+            f.record = record;
+            if (const auto place = scene.PlaceOf(f))
+                FUZZ_CHECK(Finite(*place), "finding's place");
+        }
+    }
+    return 0;
+}
