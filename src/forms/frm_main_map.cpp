@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -75,7 +76,15 @@ void TForm1::BuildMapPage()
             RefreshMap();
     });
     // Any change of the table's cells makes the map's reading old.
-    const auto changed = [this] { ++TabSheet5->DocumentChanges; };
+    const auto changed = [this] {
+        ++TabSheet5->DocumentChanges;
+        if (PageControl1->currentWidget() == TabSheet5)
+            TabSheet5->RefreshSoon->start();
+    };
+    connect(TabSheet5->RefreshSoon, &QTimer::timeout, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet5)
+            RefreshMap();
+    });
     connect(Document, &TableDocument::CellChanged, TabSheet5, changed);
     connect(Document, &TableDocument::RowsChanged, TabSheet5, changed);
     connect(Document, &TableDocument::RowsShifted, TabSheet5, changed);

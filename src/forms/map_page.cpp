@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -209,6 +210,9 @@ MapPage::MapPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet5"));
     Tiles = new map::TileCache(this);
+    RefreshSoon = new QTimer(this);
+    RefreshSoon->setSingleShot(true);
+    RefreshSoon->setInterval(0);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace map {
 class TileCache;
@@ -95,6 +96,9 @@ public:
     // feed is read again only when the key is not the same.
     QString ReadingKey;
     quint64 DocumentChanges = 0;
+    // Fires once after the table changed while the page is in front (an
+    // undo by key, say), so the map follows.
+    QTimer *RefreshSoon = nullptr;
 
 private:
     void FillRoutes();

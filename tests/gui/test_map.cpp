@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -157,6 +158,23 @@ TEST(MapTiles, FetchedAtMostSixAtOnceKeptAndFailuresNotAskedAgain)
     EXPECT_EQ(tiles.Pending(), 0);
 }
 
+TEST(MapTiles, WithoutAServerSaysSoOnceAndAsksNoMore)
+{
+    TileUrl url(kNoServer);
+    map::TileCache tiles;
+    QSignalSpy unavailable(&tiles, &map::TileCache::BackgroundUnavailable);
+    tiles.SetSource(map::TileSources().front());
+    for (int x = 0; x < 10; ++x)
+        tiles.Tile({10, 900 + x, 400});
+    ASSERT_TRUE(WaitFor([&] { return tiles.Pending() == 0; }));
+    EXPECT_EQ(unavailable.count(), 1);
+    EXPECT_EQ(tiles.Sent(), 10);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(tiles.Tile({10, 900 + x, 400}), nullptr);
+    EXPECT_EQ(tiles.Pending(), 0);
+    EXPECT_EQ(tiles.Sent(), 10);
+}
+
 TEST(MapTiles, ADrawingDropsTheWaitingRequestsItNoLongerShows)
 {
     TileServer server(100);
@@ -283,13 +301,12 @@ TEST_F(MapPageTest, DraggingAStopEditsStopsTxtAsOneStepOnlyWhileMovingIsOn)
     // The map reads the table's unsaved edits.
     EXPECT_NEAR(View()->Scene()->Reading().stops[2].lat, lat, 1e-6);
 
+    // An undo while the map is in front: the map follows.
     f->menu_undoClick(nullptr);
     EXPECT_EQ(f->grid1->Cells(3, 3), QStringLiteral("35.01"));
     EXPECT_EQ(f->grid1->Cells(4, 3), QStringLiteral("135.02"));
     EXPECT_FALSE(f->HasUnsavedEdits());
-    ShowMap();
-    f->RefreshMap();
-    EXPECT_DOUBLE_EQ(View()->Scene()->Reading().stops[2].lat, 35.01);
+    ASSERT_TRUE(WaitFor([&] { return View()->Scene()->Reading().stops[2].lat == 35.01; }));
     // A click without a move changes nothing.
     QTest::mouseClick(View(), Qt::LeftButton, {}, ScreenOf(2));
     EXPECT_EQ(f->UndoStack->index(), 0);
