@@ -7,6 +7,8 @@
 #include "platform/feed_file.h"
 #include "platform/feed_text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,6 +17,14 @@
 namespace feed {
 
 namespace {
+
+// A value as text, a byte order mark at its start kept (QString::fromUtf8
+// drops it), so an id read back as bytes is the id in the file.
+QString TextOf(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
 
 // One file's records, its fields found by name in the header.
 class FileRecords
@@ -72,7 +82,7 @@ public:
             return {};
         return feedtext::TrimmedUtf8(m_reader.Field(column));
     }
-    QString Text(int column) const { return QString::fromUtf8(Value(column)); }
+    QString Text(int column) const { return TextOf(Value(column)); }
     qsizetype Lines() const { return feedfile::CountLines(m_bytes->View()); }
 
 private:
@@ -119,7 +129,7 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
         if (!added)
             continue;
         Stop s;
-        s.id = QString::fromUtf8(key);
+        s.id = TextOf(key);
         s.name = f.Text(name);
         s.hasPosition = ParseDouble(f.Value(lat), s.lat) && ParseDouble(f.Value(lon), s.lon);
         s.locationType = ParseInt(f.Value(type), 0);
@@ -143,7 +153,7 @@ void ReadRoutes(FileRecords &f, Reading &reading, check::IdTable &ids)
         if (key.isEmpty() || (ids.Insert(key, &added), !added))
             continue;
         Route r;
-        r.id = QString::fromUtf8(key);
+        r.id = TextOf(key);
         r.shortName = f.Text(shortName);
         r.longName = f.Text(longName);
         r.color = f.Text(color);
@@ -175,7 +185,7 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
         row.shape = shapeIds.Insert(key, &added);
         if (added) {
             Shape s;
-            s.id = QString::fromUtf8(key);
+            s.id = TextOf(key);
             reading.shapes.push_back(std::move(s));
         }
         row.sequence = ParseInt(f.Value(seq), 0);
