@@ -213,101 +213,122 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
     reading.hasShapes = !reading.shapePoints.empty();
 }
 
-void ReadTrips(FileRecords &f, Reading &reading, const check::IdTable &routeIds, const check::IdTable &shapeIds)
+// The services in the order calendar.txt, then calendar_dates.txt, first
+// name them.
+void ReadServices(FileRecords &f, Reading &reading, check::IdTable &ids)
 {
-    const int id = f.Column("trip_id"), route = f.Column("route_id"), shape = f.Column("shape_id");
+    const int id = f.Column("service_id");
+    while (f.Next()) {
+        const QByteArrayView key = f.Value(id);
+        bool added = false;
+        if (!key.isEmpty() && (ids.Insert(key, &added), added))
+            reading.services.push_back(TextOf(key));
+    }
+}
+
+void ReadTrips(FileRecords &f, Reading &reading, const check::IdTable &routeIds, const check::IdTable &shapeIds,
+               check::IdTable &serviceIds)
+{
+    const int id = f.Column("trip_id"), route = f.Column("route_id"), shape = f.Column("shape_id"),
+              service = f.Column("service_id"), direction = f.Column("direction_id"), headsign = f.Column("trip_headsign");
     while (f.Next()) {
         const QByteArrayView key = f.Value(id);
         bool added = false;
         if (key.isEmpty() || (reading.tripIds.Insert(key, &added), !added))
             continue;
-        const int r = routeIds.Find(f.Value(route));
+        Trip t;
+        t.id = TextOf(key);
+        t.route = routeIds.Find(f.Value(route));
         const QByteArrayView shapeId = f.Value(shape);
-        const int s = shapeId.isEmpty() ? -1 : shapeIds.Find(shapeId);
-        reading.tripRoute.push_back(r);
-        reading.tripShape.push_back(s);
-        if (s >= 0 && reading.shapes[size_t(s)].route < 0)
-            reading.shapes[size_t(s)].route = r;
+        t.shape = shapeId.isEmpty() ? -1 : shapeIds.Find(shapeId);
+        if (const QByteArrayView serviceId = f.Value(service); !serviceId.isEmpty()) {
+            bool newService = false;
+            t.service = serviceIds.Insert(serviceId, &newService);
+            if (newService)
+                reading.services.push_back(TextOf(serviceId));
+        }
+        t.direction = ParseInt(f.Value(direction), -1);
+        t.headsign = f.Text(headsign);
+        t.record = f.Record();
+        if (t.shape >= 0 && reading.shapes[size_t(t.shape)].route < 0)
+            reading.shapes[size_t(t.shape)].route = t.route;
+        reading.trips.push_back(std::move(t));
     }
 }
 
-// Which stops each trip passes: the stop of every record, each route's
-// longest trip in order, and which routes stop where.
-void ReadStopTimes(FileRecords &f, Reading &reading, const check::IdTable &stopIds,
-                   std::vector<int32_t> &stopRouteBegin, std::vector<int32_t> &stopRoutes)
+// Offsets of a count per key, as the first index of each key's items.
+std::vector<int32_t> Begins(const std::vector<int32_t> &counts)
 {
-    const int trip = f.Column("trip_id"), stop = f.Column("stop_id"), seq = f.Column("stop_sequence");
-    const size_t trips = reading.tripRoute.size();
-    std::vector<int32_t> rowTrip, rowSequence;
-    const qsizetype lines = f.Lines();
-    rowTrip.reserve(size_t(lines) + 1);
-    rowSequence.reserve(size_t(lines) + 1);
-    rowSequence.push_back(0);
-    reading.stopTimeStop.reserve(size_t(lines) + 1);
-    reading.stopTimeStop.push_back(-1);
-    rowTrip.push_back(-1);
-    std::vector<int32_t> tripRows(trips, 0);
+    std::vector<int32_t> begin(counts.size() + 1, 0);
+    for (size_t i = 0; i < counts.size(); ++i)
+        begin[i + 1] = begin[i] + counts[i];
+    return begin;
+}
+
+void ReadStopTimes(FileRecords &f, Reading &reading, const check::IdTable &stopIds)
+{
+    const int trip = f.Column("trip_id"), stop = f.Column("stop_id"), seq = f.Column("stop_sequence"),
+              arrival = f.Column("arrival_time"), departure = f.Column("departure_time"),
+              pickup = f.Column("pickup_type"), dropOff = f.Column("drop_off_type");
+    reading.stopTimes.reserve(size_t(f.Lines()));
     // Rows of one trip follow each other: the trip is looked up when its id changes.
     QByteArray lastTripId;
     int lastTrip = -1;
-    // A stop's last route: the same pair again is not noted twice.
-    std::vector<int32_t> lastRouteAt(reading.stops.size(), -1);
-    std::vector<std::pair<int32_t, int32_t>> pairs;   // (stop, route)
     while (f.Next()) {
         const QByteArrayView tripId = f.Value(trip);
         if (tripId != lastTripId) {
             lastTripId = tripId.toByteArray();
             lastTrip = reading.tripIds.Find(tripId);
         }
-        const int s = stopIds.Find(f.Value(stop));
-        reading.stopTimeStop.push_back(s);
-        rowTrip.push_back(lastTrip);
-        rowSequence.push_back(ParseInt(f.Value(seq), 0));
-        if (lastTrip < 0)
-            continue;
-        ++tripRows[size_t(lastTrip)];
-        const int r = reading.tripRoute[size_t(lastTrip)];
-        if (s >= 0 && r >= 0 && lastRouteAt[size_t(s)] != r) {
-            lastRouteAt[size_t(s)] = r;
-            pairs.emplace_back(s, r);
+        StopTime row;
+        row.trip = lastTrip;
+        row.stop = stopIds.Find(f.Value(stop));
+        row.sequence = ParseInt(f.Value(seq), 0);
+        row.arrival = ParseTime(f.Value(arrival));
+        row.departure = ParseTime(f.Value(departure));
+        row.pickupType = uint8_t(std::clamp(ParseInt(f.Value(pickup), 0), 0, 255));
+        row.dropOffType = uint8_t(std::clamp(ParseInt(f.Value(dropOff), 0), 0, 255));
+        row.record = f.Record();
+        reading.stopTimes.push_back(row);
+    }
+}
+
+void ReadFeedInfo(FileRecords &f, Reading &reading)
+{
+    const int name = f.Column("feed_publisher_name"), start = f.Column("feed_start_date"), end = f.Column("feed_end_date");
+    if (!f.Next())
+        return;
+    reading.publisherName = f.Text(name);
+    reading.feedStartDate = f.Text(start);
+    reading.feedEndDate = f.Text(end);
+}
+
+// Readings of stop names (ja-Hrkt), in the layout of GTFS-JP's second
+// edition on (table_name, field_name, language, translation, record_id,
+// field_value) or its first (trans_id, lang, translation: trans_id is the
+// name itself).
+void ReadStopReadings(FileRecords &f, Reading &reading, const check::IdTable &stopIds)
+{
+    const int table = f.Column("table_name"), field = f.Column("field_name"), language = f.Column("language"),
+              translation = f.Column("translation"), recordId = f.Column("record_id"), fieldValue = f.Column("field_value"),
+              transId = f.Column("trans_id"), lang = f.Column("lang");
+    std::map<QString, QString> byName;
+    while (f.Next()) {
+        if (table >= 0) {
+            if (f.Value(table) != "stops" || f.Value(field) != "stop_name" || f.Value(language) != "ja-Hrkt")
+                continue;
+            if (const int s = stopIds.Find(f.Value(recordId)); s >= 0 && !f.Value(recordId).isEmpty())
+                reading.stops[size_t(s)].reading = f.Text(translation);
+            else if (!f.Value(fieldValue).isEmpty())
+                byName[f.Text(fieldValue)] = f.Text(translation);
+        } else if (transId >= 0 && f.Value(lang) == "ja-Hrkt") {
+            byName[f.Text(transId)] = f.Text(translation);
         }
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    stopRouteBegin.assign(reading.stops.size() + 1, 0);
-    for (const auto &p : pairs)
-        ++stopRouteBegin[size_t(p.first) + 1];
-    std::partial_sum(stopRouteBegin.begin(), stopRouteBegin.end(), stopRouteBegin.begin());
-    stopRoutes.resize(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i)
-        stopRoutes[i] = pairs[i].second;
-
-    // Each route's longest trip, then its rows in stop_sequence order.
-    std::vector<int32_t> longest(reading.routes.size(), -1);
-    for (size_t t = 0; t < trips; ++t) {
-        const int r = reading.tripRoute[t];
-        if (r >= 0 && tripRows[t] > 0 && (longest[size_t(r)] < 0 || tripRows[t] > tripRows[size_t(longest[size_t(r)])]))
-            longest[size_t(r)] = int32_t(t);
-    }
-    std::vector<int32_t> chosenRoute(trips, -1);
-    for (size_t r = 0; r < longest.size(); ++r) {
-        if (longest[r] >= 0)
-            chosenRoute[size_t(longest[r])] = int32_t(r);
-    }
-    std::vector<std::vector<std::pair<int, int32_t>>> sequences(reading.routes.size());
-    for (size_t row = 1; row < rowTrip.size(); ++row) {
-        const int t = rowTrip[row];
-        if (t >= 0 && chosenRoute[size_t(t)] >= 0)
-            sequences[size_t(chosenRoute[size_t(t)])].emplace_back(rowSequence[row], reading.stopTimeStop[row]);
-    }
-    reading.routeStops.assign(reading.routes.size(), {});
-    for (size_t r = 0; r < sequences.size(); ++r) {
-        auto &rows = sequences[r];
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[sequence, s] : rows) {
-            if (s >= 0)
-                reading.routeStops[r].push_back(s);
+    for (Stop &stop : reading.stops) {
+        if (stop.reading.isEmpty()) {
+            if (const auto it = byName.find(stop.name); it != byName.end())
+                stop.reading = it->second;
         }
     }
 }
@@ -332,6 +353,96 @@ std::vector<int32_t> Reading::RoutesAt(int stop) const
                                 m_stopRoutes.begin() + m_stopRouteBegin[size_t(stop) + 1]);
 }
 
+// The orders and lists the views look things up in, made from the rows.
+void Index(Reading &r, std::vector<int32_t> &tripBegin, std::vector<int32_t> &tripOrder, std::vector<int32_t> &stopBegin,
+           std::vector<int32_t> &stopOrder, std::vector<int32_t> &poleBegin, std::vector<int32_t> &poles,
+           std::vector<int32_t> &stopRouteBegin, std::vector<int32_t> &stopRoutes)
+{
+    const size_t trips = r.trips.size(), stops = r.stops.size();
+    std::vector<int32_t> tripCount(trips, 0), stopCount(stops, 0);
+    for (const StopTime &row : r.stopTimes) {
+        if (row.trip >= 0)
+            ++tripCount[size_t(row.trip)];
+        if (row.stop >= 0)
+            ++stopCount[size_t(row.stop)];
+    }
+    tripBegin = Begins(tripCount);
+    stopBegin = Begins(stopCount);
+    tripOrder.assign(size_t(tripBegin.back()), 0);
+    stopOrder.assign(size_t(stopBegin.back()), 0);
+    std::vector<int32_t> tripAt(tripBegin.begin(), tripBegin.end() - 1), stopAt(stopBegin.begin(), stopBegin.end() - 1);
+    for (size_t i = 0; i < r.stopTimes.size(); ++i) {
+        const StopTime &row = r.stopTimes[i];
+        if (row.trip >= 0)
+            tripOrder[size_t(tripAt[size_t(row.trip)]++)] = int32_t(i);
+        if (row.stop >= 0)
+            stopOrder[size_t(stopAt[size_t(row.stop)]++)] = int32_t(i);
+    }
+    // A trip's rows by stop_sequence; most files have them in order already.
+    for (size_t t = 0; t < trips; ++t) {
+        const auto first = tripOrder.begin() + tripBegin[t], last = tripOrder.begin() + tripBegin[t + 1];
+        const auto bySequence = [&](int32_t a, int32_t b) { return r.stopTimes[size_t(a)].sequence < r.stopTimes[size_t(b)].sequence; };
+        if (!std::is_sorted(first, last, bySequence))
+            std::stable_sort(first, last, bySequence);
+    }
+
+    std::vector<int32_t> poleCount(stops, 0);
+    for (const Stop &s : r.stops) {
+        if (s.parent >= 0)
+            ++poleCount[size_t(s.parent)];
+    }
+    poleBegin = Begins(poleCount);
+    poles.assign(size_t(poleBegin.back()), 0);
+    std::vector<int32_t> poleAt(poleBegin.begin(), poleBegin.end() - 1);
+    for (size_t s = 0; s < stops; ++s) {
+        if (r.stops[s].parent >= 0)
+            poles[size_t(poleAt[size_t(r.stops[s].parent)]++)] = int32_t(s);
+    }
+
+    // Which routes stop where: a stop's last route is not noted twice.
+    std::vector<int32_t> lastRouteAt(stops, -1);
+    std::vector<std::pair<int32_t, int32_t>> pairs;   // (stop, route)
+    r.stopTimeStop.assign(1, -1);
+    r.stopTimeStop.reserve(r.stopTimes.size() + 1);
+    for (const StopTime &row : r.stopTimes) {
+        // Records count blank lines too: a record's row is found by its number.
+        while (r.stopTimeStop.size() < size_t(row.record))
+            r.stopTimeStop.push_back(-1);
+        r.stopTimeStop.push_back(row.stop);
+        const int route = row.trip >= 0 ? r.trips[size_t(row.trip)].route : -1;
+        if (row.stop >= 0 && route >= 0 && lastRouteAt[size_t(row.stop)] != route) {
+            lastRouteAt[size_t(row.stop)] = route;
+            pairs.emplace_back(row.stop, route);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::vector<int32_t> routeCount(stops, 0);
+    for (const auto &p : pairs)
+        ++routeCount[size_t(p.first)];
+    stopRouteBegin = Begins(routeCount);
+    stopRoutes.resize(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        stopRoutes[i] = pairs[i].second;
+
+    // Each route's longest trip, its stops in order.
+    std::vector<int32_t> longest(r.routes.size(), -1);
+    for (size_t t = 0; t < trips; ++t) {
+        const int route = r.trips[t].route;
+        if (route >= 0 && tripCount[t] > 0 && (longest[size_t(route)] < 0 || tripCount[t] > tripCount[size_t(longest[size_t(route)])]))
+            longest[size_t(route)] = int32_t(t);
+    }
+    r.routeStops.assign(r.routes.size(), {});
+    for (size_t route = 0; route < longest.size(); ++route) {
+        if (longest[route] < 0)
+            continue;
+        for (int32_t i = tripBegin[size_t(longest[route])]; i < tripBegin[size_t(longest[route]) + 1]; ++i) {
+            if (const int s = r.stopTimes[size_t(tripOrder[size_t(i)])].stop; s >= 0)
+                r.routeStops[route].push_back(s);
+        }
+    }
+}
+
 bool Read(const check::FeedSource &source, Reading &reading, QString &error)
 {
     reading = Reading();
@@ -351,14 +462,20 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
         ReadRoutes(f, reading, reading.m_routeIds);
     if (FileRecords f; f.Open(source, QStringLiteral("shapes.txt"), ignored))
         ReadShapes(f, reading, shapeIds);
+    for (const char *calendar : {"calendar.txt", "calendar_dates.txt"}) {
+        if (FileRecords f; f.Open(source, QString::fromLatin1(calendar), ignored))
+            ReadServices(f, reading, reading.m_serviceIds);
+    }
     if (FileRecords f; f.Open(source, QStringLiteral("trips.txt"), ignored))
-        ReadTrips(f, reading, reading.m_routeIds, shapeIds);
+        ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds);
     if (FileRecords f; f.Open(source, QStringLiteral("stop_times.txt"), ignored))
-        ReadStopTimes(f, reading, reading.m_stopIds, reading.m_stopRouteBegin, reading.m_stopRoutes);
-    if (reading.m_stopRouteBegin.empty())
-        reading.m_stopRouteBegin.assign(reading.stops.size() + 1, 0);
-    if (reading.routeStops.empty())
-        reading.routeStops.assign(reading.routes.size(), {});
+        ReadStopTimes(f, reading, reading.m_stopIds);
+    if (FileRecords f; f.Open(source, QStringLiteral("feed_info.txt"), ignored))
+        ReadFeedInfo(f, reading);
+    if (FileRecords f; f.Open(source, QStringLiteral("translations.txt"), ignored))
+        ReadStopReadings(f, reading, reading.m_stopIds);
+    Index(reading, reading.m_tripBegin, reading.m_tripOrder, reading.m_stopBegin, reading.m_stopOrder,
+          reading.m_poleBegin, reading.m_poles, reading.m_stopRouteBegin, reading.m_stopRoutes);
     return true;
 }
 
@@ -372,6 +489,60 @@ bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved,
         return false;
     source = check::WithFilesInMemory(std::move(source), unsaved);
     return Read(*source, reading, error);
+}
+
+namespace {
+
+std::vector<int32_t> Slice(const std::vector<int32_t> &begin, const std::vector<int32_t> &items, int key)
+{
+    if (key < 0 || size_t(key) + 1 >= begin.size())
+        return {};
+    return std::vector<int32_t>(items.begin() + begin[size_t(key)], items.begin() + begin[size_t(key) + 1]);
+}
+
+} // namespace
+
+std::vector<int32_t> Reading::TripRows(int trip) const
+{
+    return Slice(m_tripBegin, m_tripOrder, trip);
+}
+
+std::vector<int32_t> Reading::StopRows(int stop) const
+{
+    return Slice(m_stopBegin, m_stopOrder, stop);
+}
+
+std::vector<int32_t> Reading::Poles(int station) const
+{
+    return Slice(m_poleBegin, m_poles, station);
+}
+
+int ParseTime(QByteArrayView text)
+{
+    // H:MM:SS or HH:MM:SS, and more hour digits past 99 are no time.
+    const qsizetype n = text.size();
+    if (n != 7 && n != 8)
+        return -1;
+    const auto digit = [&](qsizetype i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -100000; };
+    const qsizetype h = n - 6;
+    if (text[h] != ':' || text[h + 3] != ':')
+        return -1;
+    const int hours = h == 1 ? digit(0) : digit(0) * 10 + digit(1);
+    const int minutes = digit(h + 1) * 10 + digit(h + 2);
+    const int seconds = digit(h + 4) * 10 + digit(h + 5);
+    if (hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return -1;
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+QString TimeText(int seconds)
+{
+    if (seconds < 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 int Reading::StopOfRecord(int record) const

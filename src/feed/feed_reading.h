@@ -22,6 +22,7 @@ struct Stop
 {
     QString id;
     QString name;
+    QString reading;            // the name's reading (translations.txt, ja-Hrkt); empty when none
     double lat = 0;
     double lon = 0;
     bool hasPosition = false;   // both coordinates are numbers
@@ -55,6 +56,38 @@ struct Shape
     int route = -1;   // the route of the first trip that uses it; -1 when no trip does
 };
 
+// One row of stop_times.txt. Times are seconds after the service day's
+// noon minus twelve hours (as written: 25:10:00 is 90600); -1 when empty or
+// not a time.
+struct StopTime
+{
+    int32_t trip = -1;       // -1 for an unknown trip_id
+    int32_t stop = -1;       // -1 for an unknown stop_id
+    int32_t sequence = 0;
+    int32_t arrival = -1;
+    int32_t departure = -1;
+    int32_t record = 0;      // its record in stop_times.txt
+    uint8_t pickupType = 0;
+    uint8_t dropOffType = 0;
+};
+
+// A time of stop_times.txt in seconds ("H:MM:SS" or "HH:MM:SS", hours past
+// 24 too); -1 when it is none.
+int ParseTime(QByteArrayView text);
+// Seconds as "HH:MM:SS" (hours past 24 as they are).
+QString TimeText(int seconds);
+
+struct Trip
+{
+    QString id;
+    int route = -1;       // -1 when unknown
+    int shape = -1;
+    int service = -1;     // into Reading::services; -1 when empty
+    int direction = -1;   // direction_id, -1 when empty
+    QString headsign;
+    int record = 0;       // its record in trips.txt
+};
+
 class Reading
 {
 public:
@@ -62,10 +95,18 @@ public:
     std::vector<Route> routes;
     std::vector<Shape> shapes;
     std::vector<ShapePoint> shapePoints;
-    // Trips by index: their ids, routes (-1 when unknown) and shapes (-1).
+    // Trips by index.
     check::IdTable tripIds;
-    std::vector<int32_t> tripRoute;
-    std::vector<int32_t> tripShape;
+    std::vector<Trip> trips;
+    // The services: calendar.txt's in its order, then calendar_dates.txt's,
+    // then any other that a trip names.
+    std::vector<QString> services;
+    // stop_times.txt's rows in the file's order.
+    std::vector<StopTime> stopTimes;
+    // feed_info.txt's first row.
+    QString publisherName;
+    QString feedStartDate;   // YYYYMMDD as written
+    QString feedEndDate;
     // Per route, the stops of its trip with the most stops, in stop_sequence
     // order; empty for a route without trips.
     std::vector<std::vector<int32_t>> routeStops;
@@ -76,6 +117,13 @@ public:
 
     int StopIndex(QByteArrayView id) const { return m_stopIds.Find(id); }
     int RouteIndex(QByteArrayView id) const { return m_routeIds.Find(id); }
+    int ServiceIndex(QByteArrayView id) const { return m_serviceIds.Find(id); }
+    // The rows of trip (indices into stopTimes) in stop_sequence order.
+    std::vector<int32_t> TripRows(int trip) const;
+    // The rows at stop (indices into stopTimes), in the file's order.
+    std::vector<int32_t> StopRows(int stop) const;
+    // A station's poles; empty for a pole.
+    std::vector<int32_t> Poles(int station) const;
     // The routes whose trips stop at stop, ascending.
     std::vector<int32_t> RoutesAt(int stop) const;
     // The stop a record of stops.txt holds; -1 when none.
@@ -89,6 +137,12 @@ private:
     std::vector<int32_t> m_stopRouteBegin;   // stop s's routes are m_stopRoutes[begin[s], begin[s+1])
     std::vector<int32_t> m_stopRoutes;
     std::vector<int32_t> m_recordStop;        // by stops.txt record
+    check::IdTable m_serviceIds;
+    // stopTimes by trip in stop_sequence order, and by stop: trip t's rows
+    // are m_tripOrder[m_tripBegin[t], m_tripBegin[t+1]).
+    std::vector<int32_t> m_tripBegin, m_tripOrder;
+    std::vector<int32_t> m_stopBegin, m_stopOrder;
+    std::vector<int32_t> m_poleBegin, m_poles;
 };
 
 // Reads the feed's stops, routes, trips, stop_times and shapes. A file that

@@ -19,7 +19,8 @@
 
 namespace {
 
-const char *const kNames[] = {"stops.txt", "routes.txt", "trips.txt", "stop_times.txt", "shapes.txt"};
+const char *const kNames[] = {"stops.txt",    "routes.txt",         "trips.txt",     "stop_times.txt",  "shapes.txt",
+                              "calendar.txt", "calendar_dates.txt", "feed_info.txt", "translations.txt"};
 
 bool Finite(map::World w)
 {
@@ -66,11 +67,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const int32_t s : r.stopTimeStop)
         FUZZ_CHECK(s >= -1 && s < stops, "stop_times record's stop");
-    FUZZ_CHECK(r.tripRoute.size() == size_t(r.tripIds.Size()) && r.tripShape.size() == r.tripRoute.size(), "trips");
-    for (size_t t = 0; t < r.tripRoute.size(); ++t) {
-        FUZZ_CHECK(r.tripRoute[t] >= -1 && r.tripRoute[t] < routes, "trip's route");
-        FUZZ_CHECK(r.tripShape[t] >= -1 && r.tripShape[t] < int(r.shapes.size()), "trip's shape");
+    FUZZ_CHECK(r.trips.size() == size_t(r.tripIds.Size()), "trips");
+    size_t rowsOfTrips = 0;
+    for (size_t t = 0; t < r.trips.size(); ++t) {
+        FUZZ_CHECK(r.trips[t].route >= -1 && r.trips[t].route < routes, "trip's route");
+        FUZZ_CHECK(r.trips[t].shape >= -1 && r.trips[t].shape < int(r.shapes.size()), "trip's shape");
+        FUZZ_CHECK(r.trips[t].service >= -1 && r.trips[t].service < int(r.services.size()), "trip's service");
+        const std::vector<int32_t> rows = r.TripRows(int(t));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            FUZZ_CHECK(r.stopTimes[size_t(rows[i])].trip == int(t), "trip's row");
+            FUZZ_CHECK(i == 0 || r.stopTimes[size_t(rows[i - 1])].sequence <= r.stopTimes[size_t(rows[i])].sequence,
+                       "trip's rows in stop_sequence order");
+        }
+        rowsOfTrips += rows.size();
     }
+    size_t rowsOfStops = 0, knownTrip = 0, knownStop = 0;
+    for (int s = 0; s < stops; ++s) {
+        for (const int32_t row : r.StopRows(s))
+            FUZZ_CHECK(r.stopTimes[size_t(row)].stop == s, "stop's row");
+        rowsOfStops += r.StopRows(s).size();
+        for (const int32_t pole : r.Poles(s))
+            FUZZ_CHECK(r.stops[size_t(pole)].parent == s, "pole");
+    }
+    for (const feed::StopTime &row : r.stopTimes) {
+        knownTrip += row.trip >= 0;
+        knownStop += row.stop >= 0;
+        FUZZ_CHECK(row.arrival >= -1 && row.departure >= -1, "times");
+        FUZZ_CHECK(size_t(row.record) < r.stopTimeStop.size() && r.stopTimeStop[size_t(row.record)] == row.stop, "record's stop");
+    }
+    FUZZ_CHECK(rowsOfTrips == knownTrip && rowsOfStops == knownStop, "every row of a known trip and stop listed once");
     qsizetype covered = 0;
     for (const feed::Shape &shape : r.shapes) {
         FUZZ_CHECK(shape.first >= 0 && shape.count >= 0 && size_t(shape.first + shape.count) <= r.shapePoints.size(),

@@ -1,0 +1,349 @@
+#include "feed/timetable.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <map>
+
+namespace feed {
+
+namespace {
+
+// A row's time as a departure: its departure_time, else its arrival_time.
+int DepartureSeconds(const StopTime &row)
+{
+    return row.departure >= 0 ? row.departure : row.arrival;
+}
+
+// A row's time at the end of its trip: its arrival_time, else its departure_time.
+int ArrivalSeconds(const StopTime &row)
+{
+    return row.arrival >= 0 ? row.arrival : row.departure;
+}
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString RouteName(const Reading &reading, int route)
+{
+    return route >= 0 ? reading.routes[size_t(route)].Label() : QStringLiteral("（系統不明）");
+}
+
+} // namespace
+
+StopTimetable BuildStopTimetable(const Reading &reading, int stop)
+{
+    StopTimetable table;
+    table.stop = stop;
+    if (stop < 0 || size_t(stop) >= reading.stops.size())
+        return table;
+    table.stops.push_back(stop);
+    for (const int32_t pole : reading.Poles(stop))
+        table.stops.push_back(pole);
+
+    std::vector<Departure> all;
+    std::vector<std::pair<int, QString>> pairs;   // (route, headsign) of each departure
+    for (const int s : table.stops) {
+        for (const int32_t i : reading.StopRows(s)) {
+            const StopTime &row = reading.stopTimes[size_t(i)];
+            if (row.trip < 0 || row.pickupType == 1)
+                continue;
+            const Trip &trip = reading.trips[size_t(row.trip)];
+            if (trip.service < 0)
+                continue;
+            const std::vector<int32_t> rows = reading.TripRows(row.trip);
+            if (rows.empty() || rows.back() == i)
+                continue;   // the trip ends here
+            const int seconds = DepartureSeconds(row);
+            if (seconds < 0)
+                continue;
+            all.push_back({seconds, int(i), -1});
+            pairs.emplace_back(trip.route, trip.headsign);
+        }
+    }
+
+    // Marks where the stop has more than one route and headsign: the
+    // commonest first, without a mark.
+    std::map<std::pair<int, QString>, int> count;
+    for (const auto &p : pairs)
+        ++count[p];
+    if (count.size() > 1) {
+        std::vector<std::pair<std::pair<int, QString>, int>> order(count.begin(), count.end());
+        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+        std::map<std::pair<int, QString>, int> markOf;
+        for (size_t m = 0; m < order.size(); ++m) {
+            StopTimetable::Mark mark;
+            mark.mark = m == 0 ? QString() : m <= 26 ? QString(QChar(u'a' + int(m) - 1)) : QString::number(m);
+            mark.route = order[m].first.first;
+            mark.headsign = order[m].first.second;
+            mark.count = order[m].second;
+            markOf[order[m].first] = int(m);
+            table.marks.push_back(mark);
+        }
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i].mark = markOf[pairs[i]] == 0 ? -1 : markOf[pairs[i]];
+    }
+
+    std::vector<int> columnOf(reading.services.size(), -1);
+    std::vector<int> services;
+    for (const Departure &d : all)
+        services.push_back(reading.trips[size_t(reading.stopTimes[size_t(d.row)].trip)].service);
+    std::vector<int> present = services;
+    std::sort(present.begin(), present.end());
+    present.erase(std::unique(present.begin(), present.end()), present.end());
+    for (const int service : present) {
+        columnOf[size_t(service)] = int(table.columns.size());
+        table.columns.push_back({service, {}});
+    }
+    int firstHour = 1 << 30, lastHour = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto &hours = table.columns[size_t(columnOf[size_t(services[i])])].hours;
+        const int hour = all[i].seconds / 3600;
+        if (hours.size() <= size_t(hour))
+            hours.resize(size_t(hour) + 1);
+        hours[size_t(hour)].push_back(all[i]);
+        firstHour = std::min(firstHour, hour);
+        lastHour = std::max(lastHour, hour);
+    }
+    for (auto &column : table.columns) {
+        for (auto &hour : column.hours) {
+            std::stable_sort(hour.begin(), hour.end(), [](const Departure &a, const Departure &b) { return a.seconds < b.seconds; });
+        }
+    }
+    table.firstHour = lastHour < 0 ? 0 : firstHour;
+    table.lastHour = lastHour;
+    return table;
+}
+
+QString StopTimetableText(const Reading &reading, const StopTimetable &table)
+{
+    QString out;
+    for (const auto &column : table.columns) {
+        for (size_t hour = 0; hour < column.hours.size(); ++hour) {
+            if (column.hours[hour].empty())
+                continue;
+            QStringList minutes;
+            for (const Departure &d : column.hours[hour])
+                minutes << TwoDigits(d.seconds / 60 % 60);
+            out += reading.services[size_t(column.service)] + QLatin1Char('\t') + TwoDigits(int(hour)) + QLatin1Char('\t')
+                   + minutes.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+QStringList MarkLegend(const Reading &reading, const StopTimetable &table)
+{
+    QStringList lines;
+    for (const auto &mark : table.marks) {
+        lines << QStringLiteral("%1：%2%3")
+                     .arg(mark.mark.isEmpty() ? QStringLiteral("無印") : mark.mark, RouteName(reading, mark.route),
+                          mark.headsign.isEmpty() ? QString() : QStringLiteral("　") + mark.headsign + QStringLiteral("行"));
+    }
+    return lines;
+}
+
+std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table)
+{
+    std::vector<QStringList> cells;
+    QStringList head{QStringLiteral("時")};
+    for (const auto &column : table.columns)
+        head << reading.services[size_t(column.service)];
+    cells.push_back(head);
+    for (int hour = table.firstHour; hour <= table.lastHour; ++hour) {
+        QStringList line{QString::number(hour)};
+        for (const auto &column : table.columns) {
+            QStringList minutes;
+            if (size_t(hour) < column.hours.size()) {
+                for (const Departure &d : column.hours[size_t(hour)])
+                    minutes << TwoDigits(d.seconds / 60 % 60) + (d.mark >= 0 ? table.marks[size_t(d.mark)].mark : QString());
+            }
+            line << minutes.join(QLatin1Char(' '));
+        }
+        cells.push_back(line);
+    }
+    return cells;
+}
+
+// ---- a route's timetable -------------------------------------------------
+
+std::vector<int> DirectionsOf(const Reading &reading, int route)
+{
+    std::vector<int> out;
+    for (const Trip &t : reading.trips) {
+        if (t.route == route && std::find(out.begin(), out.end(), t.direction) == out.end())
+            out.push_back(t.direction);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<int> ServicesOf(const Reading &reading, int route, int direction)
+{
+    std::vector<int> out;
+    for (const Trip &t : reading.trips) {
+        if (t.route == route && t.direction == direction && t.service >= 0
+            && std::find(out.begin(), out.end(), t.service) == out.end())
+            out.push_back(t.service);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int RouteTimetable::CellSeconds(const Reading &reading, int t, int s) const
+{
+    const int32_t row = cells[size_t(t)][size_t(s)];
+    if (row < 0)
+        return -1;
+    const StopTime &r = reading.stopTimes[size_t(row)];
+    const std::vector<int32_t> rows = reading.TripRows(r.trip);
+    return !rows.empty() && rows.back() == row ? ArrivalSeconds(r) : DepartureSeconds(r);
+}
+
+RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, int service)
+{
+    RouteTimetable table;
+    table.route = route;
+    table.direction = direction;
+    table.service = service;
+    table.backwards.assign(reading.stopTimes.size(), 0);
+    // Each trip's stops as keys: the stop and how often the trip passed it before.
+    struct TripStops
+    {
+        int trip;
+        std::vector<int32_t> rows;
+        std::vector<std::pair<int, int>> keys;
+        int first = 1 << 30;
+    };
+    std::vector<TripStops> trips;
+    for (size_t t = 0; t < reading.trips.size(); ++t) {
+        const Trip &trip = reading.trips[t];
+        if (trip.route != route || trip.direction != direction || trip.service != service)
+            continue;
+        TripStops ts;
+        ts.trip = int(t);
+        std::map<int, int> seen;
+        int last = -1;
+        for (const int32_t i : reading.TripRows(int(t))) {
+            const StopTime &row = reading.stopTimes[size_t(i)];
+            if (row.stop < 0)
+                continue;
+            ts.rows.push_back(i);
+            ts.keys.emplace_back(row.stop, seen[row.stop]++);
+            const int seconds = DepartureSeconds(row);
+            const int time = ArrivalSeconds(row);
+            if (ts.first == 1 << 30 && seconds >= 0)
+                ts.first = seconds;
+            // Earlier than the trip's time before it (an arrival before the
+            // departure before it, or a departure before its own arrival).
+            if ((time >= 0 && last >= 0 && time < last) || (row.arrival >= 0 && row.departure >= 0 && row.departure < row.arrival))
+                table.backwards[size_t(i)] = 1;
+            if (seconds >= 0)
+                last = seconds;
+        }
+        trips.push_back(std::move(ts));
+    }
+    // The longest trip's order, the others merged in.
+    std::vector<size_t> byLength(trips.size());
+    for (size_t i = 0; i < trips.size(); ++i)
+        byLength[i] = i;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [&](size_t a, size_t b) { return trips[a].keys.size() > trips[b].keys.size(); });
+    std::vector<std::pair<int, int>> order;
+    for (const size_t i : byLength) {
+        int at = -1;
+        for (const auto &key : trips[i].keys) {
+            const auto found = std::find(order.begin(), order.end(), key);
+            if (found != order.end()) {
+                at = int(found - order.begin());
+                continue;
+            }
+            order.insert(order.begin() + (at + 1), key);
+            ++at;
+        }
+    }
+    std::stable_sort(trips.begin(), trips.end(), [](const TripStops &a, const TripStops &b) { return a.first < b.first; });
+    for (const auto &key : order)
+        table.stops.push_back(key.first);
+    for (const TripStops &ts : trips) {
+        table.trips.push_back(ts.trip);
+        std::vector<int32_t> column(order.size(), -1);
+        for (size_t k = 0; k < ts.keys.size(); ++k) {
+            const auto pos = std::find(order.begin(), order.end(), ts.keys[k]) - order.begin();
+            column[size_t(pos)] = ts.rows[k];
+        }
+        table.cells.push_back(std::move(column));
+    }
+    return table;
+}
+
+std::vector<QStringList> RouteTimetableCells(const Reading &reading, const RouteTimetable &table)
+{
+    std::vector<QStringList> cells;
+    QStringList head{QStringLiteral("便")};
+    QStringList heads{QStringLiteral("行先")};
+    for (const int t : table.trips) {
+        head << reading.trips[size_t(t)].id;
+        heads << reading.trips[size_t(t)].headsign;
+    }
+    cells.push_back(head);
+    cells.push_back(heads);
+    for (size_t s = 0; s < table.stops.size(); ++s) {
+        QStringList line{reading.stops[size_t(table.stops[s])].name};
+        for (size_t t = 0; t < table.trips.size(); ++t) {
+            const int seconds = table.CellSeconds(reading, int(t), int(s));
+            line << (seconds < 0 ? QString() : QStringLiteral("%1:%2").arg(seconds / 3600).arg(TwoDigits(seconds / 60 % 60)));
+        }
+        cells.push_back(line);
+    }
+    return cells;
+}
+
+QByteArray CsvOf(const std::vector<QStringList> &cells)
+{
+    QByteArray out = "\xEF\xBB\xBF";
+    for (const QStringList &line : cells) {
+        QStringList quoted;
+        for (QString cell : line) {
+            if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) || cell.contains(QLatin1Char('\n'))
+                || cell.contains(QLatin1Char('\r'))) {
+                cell.replace(QLatin1String("\""), QLatin1String("\"\""));
+                cell = QLatin1Char('"') + cell + QLatin1Char('"');
+            }
+            quoted << cell;
+        }
+        out += quoted.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+std::vector<int> StopsNamed(const Reading &reading, const QString &text)
+{
+    const QString wanted = text.trimmed();
+    std::vector<int> out;
+    if (wanted.isEmpty())
+        return out;
+    if (const int s = reading.StopIndex(wanted.toUtf8()); s >= 0)
+        return {s};
+    for (size_t s = 0; s < reading.stops.size(); ++s) {
+        const Stop &stop = reading.stops[s];
+        if (stop.name == wanted || (!stop.reading.isEmpty() && stop.reading == wanted))
+            out.push_back(int(s));
+    }
+    std::stable_partition(out.begin(), out.end(), [&](int s) { return reading.stops[size_t(s)].locationType == 1; });
+    return out;
+}
+
+QString ValidityText(const Reading &reading)
+{
+    const QDate from = QDate::fromString(reading.feedStartDate, QStringLiteral("yyyyMMdd"));
+    const QDate to = QDate::fromString(reading.feedEndDate, QStringLiteral("yyyyMMdd"));
+    const auto text = [](const QDate &d) { return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()); };
+    if (!from.isValid() && !to.isValid())
+        return QString();
+    return (from.isValid() ? text(from) : QString()) + QStringLiteral("〜") + (to.isValid() ? text(to) : QString());
+}
+
+} // namespace feed

@@ -1,0 +1,102 @@
+// Timetables as operators post and print them, made from the feed's reading:
+// a stop's timetable (per service, the minutes of each hour's departures)
+// and a route's (stops down the side, trips across). Both need no widget;
+// the page "時刻表", its print and its CSV, and the command line show them.
+#pragma once
+
+#include "feed/feed_reading.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace feed {
+
+// ---- a stop's timetable ------------------------------------------------
+
+struct Departure
+{
+    int seconds = 0;   // the departure (or, without one, the arrival)
+    int row = 0;       // into Reading::stopTimes
+    int mark = -1;     // into StopTimetable::marks; -1 for none (無印)
+};
+
+struct StopTimetable
+{
+    int stop = -1;              // as chosen (a station gathers its poles)
+    std::vector<int> stops;     // the stop and its poles
+    struct Column
+    {
+        int service = -1;
+        // hours[h] holds the departures of hour h in time order; hours
+        // without one are empty.
+        std::vector<std::vector<Departure>> hours;
+    };
+    std::vector<Column> columns;   // services in the reading's order, each with a departure
+    // Route and headsign of the departures a mark tells apart: only when the
+    // stop has more than one such pair; the commonest has no mark.
+    struct Mark
+    {
+        QString mark;        // "a", "b", ...; empty for 無印
+        int route = -1;
+        QString headsign;
+        int count = 0;
+    };
+    std::vector<Mark> marks;
+    int firstHour = 0;   // the hours that hold a departure in any column
+    int lastHour = -1;
+};
+
+// A departure is a stop_times row at the stop (or a pole of the station)
+// that is not the last of its trip and whose pickup_type is not 1.
+StopTimetable BuildStopTimetable(const Reading &reading, int stop);
+
+// The command line's text: "SERVICE<TAB>HH<TAB>MM MM ..." per service and
+// hour that has a departure, minutes ascending, no marks.
+QString StopTimetableText(const Reading &reading, const StopTimetable &table);
+
+// The marks' legend lines ("無印：1 駅前線　市役所", "a：...").
+QStringList MarkLegend(const Reading &reading, const StopTimetable &table);
+
+// ---- a route's timetable -----------------------------------------------
+
+struct RouteTimetable
+{
+    int route = -1;
+    int direction = -1;
+    int service = -1;
+    std::vector<int> trips;   // across, by their first departure
+    std::vector<int> stops;   // down the side, as trips pass them (a stop twice where trips pass it twice)
+    // cells[t][s]: the row of trip t at stop line s, -1 where it does not stop.
+    std::vector<std::vector<int32_t>> cells;
+    // Rows whose time is earlier than the trip's time before it.
+    std::vector<uint8_t> backwards;   // by stopTimes row
+    // The time a cell shows: the departure, at a trip's last stop the
+    // arrival (either, when the other is empty); -1 for none.
+    int CellSeconds(const Reading &reading, int t, int s) const;
+};
+
+// The directions and services the route's trips have, in the reading's order
+// (-1 for an empty direction_id).
+std::vector<int> DirectionsOf(const Reading &reading, int route);
+std::vector<int> ServicesOf(const Reading &reading, int route, int direction);
+
+RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, int service);
+
+// "行先" and the stops down the side with the times across, as text lines
+// of tab-separated cells (the CSV and the print take their cells from it).
+std::vector<QStringList> RouteTimetableCells(const Reading &reading, const RouteTimetable &table);
+std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table);
+
+// Cells as CSV: UTF-8 with a byte order mark (as spreadsheets expect), CR LF.
+QByteArray CsvOf(const std::vector<QStringList> &cells);
+
+// The stops a name or id chooses: the stop of that id, else the stops of
+// that name or reading (stations before poles).
+std::vector<int> StopsNamed(const Reading &reading, const QString &text);
+
+// "2026年4月1日〜2027年3月31日" from feed_info's dates; empty without them.
+QString ValidityText(const Reading &reading);
+
+} // namespace feed
