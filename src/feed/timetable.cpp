@@ -243,7 +243,9 @@ RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direct
             if (seconds >= 0)
                 last = seconds;
         }
-        trips.push_back(std::move(ts));
+        // A trip that stops nowhere has no column.
+        if (!ts.rows.empty())
+            trips.push_back(std::move(ts));
     }
     // The longest trip's order, the others merged in.
     std::vector<size_t> byLength(trips.size());

@@ -1,0 +1,17 @@
+// gtfs-jp-editor --timetable STOP_ID PATH: a stop's timetable as text,
+// without a window or a display.
+#pragma once
+
+#include "feed/feed_reading.h"
+
+#include <QString>
+
+#include <cstdio>
+
+// Reads the feed at path and finds the stop of stopId; false with a Japanese
+// message (for standard error) when either cannot be had.
+bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, QString &error);
+
+// Prints the timetable to out; 0, or 2 (with a message on err) when the feed
+// cannot be read or the stop is unknown.
+int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err);
