@@ -6,6 +6,8 @@
 #include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "app/timetable_command.h"
+#include "feed/gui/timetable_pdf_command.h"
 #include "map/gui/map_image_command.h"
 #include "platform/gui/keyboard_port_qt.h"
 
@@ -32,6 +34,10 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunCheckCommand(argc, argv, request.path);
     case StartAction::MapImage:
         return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
+    case StartAction::Timetable:
+        return RunTimetableCommand(request.stopId, request.path, stdout, stderr);
+    case StartAction::TimetablePdf:
+        return RunTimetablePdfCommand(argc, argv, request.output, request.stopId, request.path);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

@@ -112,6 +112,22 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--map-image には書き出すPNGファイルを指定してください。"));
                 continue;
             }
+            if (QString out; value("--timetable", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Timetable;
+                request.stopId = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--timetable には停留所の stop_id を指定してください。"));
+                continue;
+            }
+            if (QString out; value("--timetable-pdf", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::TimetablePdf;
+                request.output = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--timetable-pdf には書き出すPDFファイルを指定してください。"));
+                continue;
+            }
             if (QString out; value("--size", out)) {
                 const QStringList parts = out.split(QLatin1Char('x'));
                 bool okW = false, okH = false;
@@ -142,12 +158,19 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 return Failed(QStringLiteral("×不明なオプションです: ") + arg);
             continue;
         }
+        // --timetable-pdf OUT.pdf STOP_ID PATH: the stop comes first.
+        if (request.action == StartAction::TimetablePdf && request.stopId.isEmpty()) {
+            request.stopId = arg;
+            continue;
+        }
         if (havePath) {
             return Failed(
                     request.action == StartAction::Check
                         ? QStringLiteral("×チェックできるのはフォルダかzipファイル一つだけです: ") + arg
                     : request.action == StartAction::MapImage
                         ? QStringLiteral("×地図にできるのはフォルダかzipファイル一つだけです: ") + arg
+                    : request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf
+                        ? QStringLiteral("×時刻表にできるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
         havePath = true;
@@ -157,8 +180,12 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--check にはチェックするフォルダまたはzipファイルを一つ指定してください。"));
     if (request.action == StartAction::MapImage && request.path.isEmpty())
         return Failed(QStringLiteral("×--map-image には地図にするフォルダまたはzipファイルを一つ指定してください。"));
+    if ((request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf)
+        && (request.path.isEmpty() || request.stopId.isEmpty()))
+        return Failed(QStringLiteral("×時刻表には停留所の stop_id とフォルダまたはzipファイルを指定してください。"));
     if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
-        && request.action != StartAction::MapImage)
+        && request.action != StartAction::MapImage && request.action != StartAction::Timetable
+        && request.action != StartAction::TimetablePdf)
         request.path.clear();
     return request;
 }
@@ -176,7 +203,13 @@ QString UsageText()
         "  --map-image OUT.png [--size 幅x高さ] PATH\n"
         "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"
         "                  PNGに書き出します（既定 1200x800、背景は地理院タイル）。\n"
-        "                  終了コード 0：書き出した　2：読めない・書けない\n");
+        "                  終了コード 0：書き出した　2：読めない・書けない\n"
+        "  --timetable STOP_ID PATH\n"
+        "                  停留所の時刻表を画面なしで1行に1時間「運行日ID<TAB>時<TAB>分 分 …」で\n"
+        "                  出力します（親の停留所はその標柱をまとめます）。\n"
+        "                  終了コード 0：出力した　2：読めない・停留所がない\n"
+        "  --timetable-pdf OUT.pdf STOP_ID PATH\n"
+        "                  停留所の時刻表を印刷の形でPDFに書き出します。\n");
 }
 
 QString VersionText()

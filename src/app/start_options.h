@@ -15,6 +15,8 @@ enum class StartAction {
     PrintVersion,   // --version
     Check,          // --check PATH: the feed checker without a window, on `path`
     MapImage,       // --map-image OUT.png [--size WxH] PATH: the feed's map drawn into `output`
+    Timetable,      // --timetable STOP_ID PATH: the stop's timetable as text
+    TimetablePdf,   // --timetable-pdf OUT.pdf STOP_ID PATH: its printed form into `output`
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -25,8 +27,10 @@ struct StartRequest
     QString path;
     // What went wrong (Fail), one Japanese line.
     QString error;
-    // The file an action writes (MapImage) and the image's size.
+    // The file an action writes (MapImage, TimetablePdf) and the image's size.
     QString output;
+    // The stop of a timetable.
+    QString stopId;
     QSize size{1200, 800};
 };
 

@@ -46,6 +46,13 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--map-image", "out.png", "--size", "640", "/data/feed"}, StartAction::Fail, {}},
         {{"--map-image", "out.png", "--size=99999x10", "/data/feed"}, StartAction::Fail, {}},
         {{"--map-image", "out.png", "a", "b"}, StartAction::Fail, {}},
+        // Timetables: the stop, then the feed.
+        {{"--timetable", "ST", "/data/feed"}, StartAction::Timetable, "/data/feed"},
+        {{"--timetable=ST", "/data/feed.zip"}, StartAction::Timetable, "/data/feed.zip"},
+        {{"--timetable", "ST"}, StartAction::Fail, {}},
+        {{"--timetable-pdf", "o.pdf", "ST", "/data/feed"}, StartAction::TimetablePdf, "/data/feed"},
+        {{"--timetable-pdf", "o.pdf", "/data/feed"}, StartAction::Fail, {}},
+        {{"--timetable-pdf", "o.pdf", "ST", "a", "b"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -81,6 +88,15 @@ TEST(StartOptions, MapImageTakesItsFileAndSize)
     EXPECT_EQ(sized.size, QSize(640, 480));
 }
 
+TEST(StartOptions, TimetableTakesItsStop)
+{
+    EXPECT_EQ(ParseStartOptions({"--timetable", "ST_1", "feed"}).stopId, QStringLiteral("ST_1"));
+    const StartRequest pdf = ParseStartOptions({"--timetable-pdf", "o.pdf", "ST_1", "feed"});
+    EXPECT_EQ(pdf.output, QStringLiteral("o.pdf"));
+    EXPECT_EQ(pdf.stopId, QStringLiteral("ST_1"));
+    EXPECT_EQ(pdf.path, QStringLiteral("feed"));
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -93,7 +109,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))

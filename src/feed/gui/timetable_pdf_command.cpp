@@ -1,0 +1,29 @@
+#include "feed/gui/timetable_pdf_command.h"
+
+#include "app/timetable_command.h"
+#include "feed/gui/timetable_print.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int RunTimetablePdfCommand(int argc, char *argv[], const QString &output, const QString &stopId, const QString &path)
+{
+    feed::Reading reading;
+    int stop = -1;
+    QString error;
+    if (!ReadFeedAndStop(stopId, path, reading, stop, error)) {
+        std::fputs((error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return 2;
+    }
+    // Fonts for the PDF come with a GUI application, not with a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(EDITOR_VERSION));
+    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, feed::BuildStopTimetable(reading, stop)))) {
+        std::fputs(QStringLiteral("×%1 に書き込めません。\n").arg(output).toUtf8().constData(), stderr);
+        return 2;
+    }
+    return 0;
+}
