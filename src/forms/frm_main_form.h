@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check/finding.h"
+#include "feed/timetable_edit.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
 #include "platform/table_document.h"
@@ -29,7 +30,9 @@ class DirectoryListBox;
 class DriveComboBox;
 class FindBar;
 class FindingsPage;
+class FeedPage;
 class MapPage;
+class TimetablePage;
 class ShapeWidget;
 class StringGrid;
 class TableStep;
@@ -120,6 +123,7 @@ public:
     // check beside the page tabs.
     FindingsPage *TabSheet4 = nullptr;    // "チェック結果"
     MapPage *TabSheet5 = nullptr;         // "地図"
+    TimetablePage *TabSheet6 = nullptr;   // "時刻表"
     QFrame *Panel_check = nullptr;
     QLabel *Label_check_stage = nullptr;
     QProgressBar *ProgressBar_check = nullptr;
@@ -296,17 +300,27 @@ public:
     void btn_open_reportClick(QObject *Sender);
     void btn_check_cancelClick(QObject *Sender);
 
-    // --- the map ------------------------------------------------------------
-    // Reads the feed folder now chosen for the map (with the changed folder
-    // laid over it and the table's unsaved edits), unless nothing changed
-    // since the last reading.
+    // --- the feed's pages: the map and the timetables -------------------------
+    // Reads the feed folder now chosen for Page (with the changed folder laid
+    // over it and the table's unsaved edits), unless nothing changed since
+    // its last reading; a page that already holds that reading shares it.
+    // True when Page has a new reading.
+    bool RefreshFeedPage(FeedPage *Page);
     void RefreshMap();
-    // The feed file of the folder now chosen, as the map reads it, opened in
+    void RefreshTimetables();
+    // The feed file of the folder now chosen, as the feed's pages read it, opened in
     // the table; true when the table holds it.
-    bool OpenMapFeedFile(const QString &File);
+    bool OpenShownFeedFile(const QString &File);
     void view_mapStopActivated(QObject *Sender, int Stop);
     void view_mapStopMoved(QObject *Sender, int Stop, double Lat, double Lon);
     void btn_show_on_mapClick(QObject *Sender, const check::Finding &Finding);
+    void grid_tt_stopDblClick(QObject *Sender, int Row);
+    void grid_tt_routeCellEdited(QObject *Sender, int Row, int Seconds);
+    void btn_tt_shiftClick(QObject *Sender, int Trip, int Minutes);
+    void btn_tt_copyClick(QObject *Sender, int Trip, int Minutes);
+    // Writes the timetable's changes into stop_times.txt's table as one step
+    // named Text; false when the table could not take them.
+    bool WriteTimeChanges(const QString &Text, const std::vector<feed::TimeChange> &Changes);
     void btn_ex_openMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn3MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn4MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -346,6 +360,7 @@ private:
     void BuildMenuAndTimers();
     void BuildCheckResults();
     void BuildMapPage();
+    void BuildTimetablePage();
     void BindEvents();
     void BuildUndo();
     void BuildFindBar();

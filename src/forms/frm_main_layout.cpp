@@ -143,6 +143,7 @@ void TForm1::BuildLayout()
     BuildMenuAndTimers();
     BuildCheckResults();
     BuildMapPage();
+    BuildTimetablePage();
     BuildUndo();
     BuildFindBar();
     ShowCheckerTexts();

@@ -11,6 +11,7 @@
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
+#include "forms/timetable_page.h"
 #include "forms/ui_helpers.h"
 #include "platform/changed_folder.h"
 #include "platform/gui/directory_list.h"
@@ -75,11 +76,13 @@ void TForm1::BuildMapPage()
         if (PageControl1->currentWidget() == TabSheet5)
             RefreshMap();
     });
-    // Any change of the table's cells makes the map's reading old.
+    // Any change of the table's cells makes the readings of the feed's pages old.
     const auto changed = [this] {
-        ++TabSheet5->DocumentChanges;
-        if (PageControl1->currentWidget() == TabSheet5)
-            TabSheet5->RefreshSoon->start();
+        for (FeedPage *page : {static_cast<FeedPage *>(TabSheet5), static_cast<FeedPage *>(TabSheet6)}) {
+            ++page->DocumentChanges;
+            if (PageControl1->currentWidget() == page)
+                page->RefreshSoon->start();
+        }
     };
     connect(TabSheet5->RefreshSoon, &QTimer::timeout, this, [this] {
         if (PageControl1->currentWidget() == TabSheet5)
@@ -106,46 +109,66 @@ void TForm1::BuildMapPage()
             [this](const check::Finding &finding) { btn_show_on_mapClick(TabSheet4->btn_show_on_map, finding); });
 }
 
-void TForm1::RefreshMap()
+bool TForm1::RefreshFeedPage(FeedPage *Page)
 {
     const QString folder = CleanFolder(dir1->Directory());
     const check::FeedLayers layers = check::LayersOf(folder);
     // The table's file, when it is one of this feed's and holds edits not saved.
-    std::map<QString, QByteArray> unsaved;
     const QString tableFolder = TablePath().isEmpty() ? QString() : CleanFolder(QFileInfo(TablePath()).absolutePath());
     const bool tableOfFeed = !tableFolder.isEmpty()
                              && (tableFolder == folder || (!layers.feed.isEmpty() && (tableFolder == layers.feed || tableFolder == layers.changed)));
     const bool useTable = tableOfFeed && TableIsComplete && HasUnsavedEdits();
     const bool findingsOfFeed = !TabSheet4->CheckedZip() && !TabSheet4->CheckedPath().isEmpty()
                                 && FeedOf(TabSheet4->CheckedPath()) == FeedOf(folder);
-
+    // Every page counts the table's changes alike, so equal keys mean the same reading.
     const QString key = QStringList{folder,
                                     FolderStamp(layers.feed.isEmpty() ? folder : layers.feed),
                                     FolderStamp(layers.changed),
-                                    useTable ? TablePath() + QString::number(TabSheet5->DocumentChanges) : QString(),
+                                    useTable ? TablePath() + QString::number(Page->DocumentChanges) : QString(),
                                     findingsOfFeed ? TabSheet4->CheckedPath() + TabSheet4->Label_target->text() : QString()}
                             .join(QLatin1Char('\n'));
-    if (key == TabSheet5->ReadingKey)
-        return;
-    const bool sameFeed = TabSheet5->ReadingKey.section(QLatin1Char('\n'), 0, 0) == folder;
-    TabSheet5->ReadingKey = key;
-
-    if (useTable)
+    if (key == Page->ReadingKey)
+        return false;
+    Page->ReadingKey = key;
+    for (FeedPage *other : {static_cast<FeedPage *>(TabSheet5), static_cast<FeedPage *>(TabSheet6)}) {
+        if (other != Page && other->ReadingKey == key) {
+            Page->Reading = other->Reading;
+            return true;
+        }
+    }
+    std::map<QString, QByteArray> unsaved;
+    if (useTable) {
         unsaved[TableFileName()] = Document->SavedBytes();
-    ShowStatus(QStringLiteral("地図を作成しています"));
+        for (const auto &linked : Document->LinkedDocuments()) {
+            if (linked->HasUnsavedEdits())
+                unsaved[linked->FileName()] = linked->SavedBytes();
+        }
+    }
+    ShowStatus(QStringLiteral("フィードを読み込んでいます"));
     auto reading = std::make_shared<feed::Reading>();
     QString error;
     const bool read = !folder.isEmpty() && feed::ReadFeed(folder, unsaved, *reading, error);
-    auto scene = std::make_shared<map::MapScene>(read ? reading : std::make_shared<feed::Reading>());
-    if (findingsOfFeed)
-        scene->SetFindings(TabSheet4->Model->Findings());
     HideStatus();
+    Page->Reading = read ? reading : std::make_shared<feed::Reading>();
+    Page->ReadingError = read ? QString() : error;
+    return true;
+}
+
+void TForm1::RefreshMap()
+{
+    const QString folder = CleanFolder(dir1->Directory());
+    const bool sameFeed = TabSheet5->ReadingKey.section(QLatin1Char('\n'), 0, 0) == folder;
+    if (!RefreshFeedPage(TabSheet5))
+        return;
+    auto scene = std::make_shared<map::MapScene>(TabSheet5->Reading);
+    if (!TabSheet4->CheckedZip() && !TabSheet4->CheckedPath().isEmpty() && FeedOf(TabSheet4->CheckedPath()) == FeedOf(folder))
+        scene->SetFindings(TabSheet4->Model->Findings());
     TabSheet5->SetScene(scene, sameFeed);
-    TabSheet5->ShowFeedError(read ? QString() : error);
+    TabSheet5->ShowFeedError(TabSheet5->ReadingError);
     TabSheet4->UpdateMapAction();
 }
 
-bool TForm1::OpenMapFeedFile(const QString &File)
+bool TForm1::OpenShownFeedFile(const QString &File)
 {
     const QString folder = CleanFolder(dir1->Directory());
     const check::FeedLayers layers = check::LayersOf(folder);
@@ -191,7 +214,7 @@ void TForm1::view_mapStopActivated(QObject *, int Stop)
     if (!scene || Stop < 0 || size_t(Stop) >= scene->Reading().stops.size())
         return;
     const QString id = scene->Reading().stops[size_t(Stop)].id;
-    if (!OpenMapFeedFile(QStringLiteral("stops.txt")))
+    if (!OpenShownFeedFile(QStringLiteral("stops.txt")))
         return;
     const int idColumn = ColumnNamed(*Document, "stop_id");
     const int row = idColumn ? RowOfStop(*Document, idColumn, id) : 0;
@@ -213,11 +236,12 @@ void TForm1::view_mapStopMoved(QObject *, int Stop, double Lat, double Lon)
     const auto putBack = [&] {
         // The drag did not become an edit: the map shows the table as it is.
         TabSheet5->ReadingKey.clear();
+        TabSheet5->ReadingError.clear();
         RefreshMap();
     };
     // Opening stops.txt may ask about the table's edits and read the folder:
     // the map page stays in front.
-    const bool opened = OpenMapFeedFile(QStringLiteral("stops.txt"));
+    const bool opened = OpenShownFeedFile(QStringLiteral("stops.txt"));
     PageControl1->setCurrentWidget(TabSheet5);
     if (!opened) {
         putBack();

@@ -57,7 +57,16 @@ bool TForm1::SaveTable()
     btn_save->setEnabled(false);
     ShowStatus(QStringLiteral("保存中です"));
 
-    const bool written = Document->Save(path) == TableDocument::SaveOutcome::Saved;
+    bool written = Document->Save(path) == TableDocument::SaveOutcome::Saved;
+    // Files changed with the table (a trip copied changes trips.txt too) go
+    // into the same folder.
+    QStringList names{name};
+    for (const auto &linked : Document->LinkedDocuments()) {
+        if (!written || !linked->HasUnsavedEdits())
+            continue;
+        written = linked->Save(feedtext::JoinPath(target, linked->FileName())) == TableDocument::SaveOutcome::Saved;
+        names << linked->FileName();
+    }
     HideStatus();
     repaint();
     // The table now stands for the file it was saved to.
@@ -67,9 +76,9 @@ bool TForm1::SaveTable()
     if (!written)
         ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));
     else if (overwrite)
-        ShowMessage(QStringLiteral("◎フォルダ 「%1」に、\n　「%2」 を上書き保存しました。").arg(folder, name));
+        ShowMessage(QStringLiteral("◎フォルダ 「%1」に、\n　「%2」 を上書き保存しました。").arg(folder, names.join(QStringLiteral("」「"))));
     else
-        ShowMessage(QStringLiteral("◎変更フォルダ 「%1」に、\n　「%2」 を保存しました。").arg(target, name));
+        ShowMessage(QStringLiteral("◎変更フォルダ 「%1」に、\n　「%2」 を保存しました。").arg(target, names.join(QStringLiteral("」「"))));
     btn_save->setEnabled(true);
     return written;
 }

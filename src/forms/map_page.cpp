@@ -206,13 +206,10 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---- the page ----
 
-MapPage::MapPage(QWidget *parent) : QWidget(parent)
+MapPage::MapPage(QWidget *parent) : FeedPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet5"));
     Tiles = new map::TileCache(this);
-    RefreshSoon = new QTimer(this);
-    RefreshSoon->setSingleShot(true);
-    RefreshSoon->setInterval(0);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);

@@ -3,6 +3,7 @@
 // reads the feed); what the user does on it comes back as signals.
 #pragma once
 
+#include "forms/feed_page.h"
 #include "map/map_scene.h"
 #include "map/projection.h"
 
@@ -72,7 +73,7 @@ private:
     int m_hover = -1;
 };
 
-class MapPage : public QWidget
+class MapPage : public FeedPage
 {
     Q_OBJECT
 public:
@@ -90,15 +91,6 @@ public:
     MapView *view_map = nullptr;
     QLabel *Label_map_status = nullptr;     // the pointer's place, and what went wrong
     map::TileCache *Tiles = nullptr;
-
-    // What the scene was read from (the window's key of the folder, its
-    // files and the table's edits), and how often the table changed: the
-    // feed is read again only when the key is not the same.
-    QString ReadingKey;
-    quint64 DocumentChanges = 0;
-    // Fires once after the table changed while the page is in front (an
-    // undo by key, say), so the map follows.
-    QTimer *RefreshSoon = nullptr;
 
 private:
     void FillRoutes();

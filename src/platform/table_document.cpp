@@ -120,6 +120,7 @@ void TableDocument::Record(UndoStep *step)
 void TableDocument::ForgetHistory()
 {
     m_history->clear();
+    m_linked.clear();
     m_changedOutsideHistory = false;
     emit UnsavedChanged();
 }
@@ -134,11 +135,31 @@ void TableDocument::MarkSaved()
 void TableDocument::LoseHistory()
 {
     m_history->clear();
+    // The steps that moved the linked documents are gone with it.
+    for (const auto &doc : m_linked)
+        doc->LoseHistory();
     m_changedOutsideHistory = true;
     emit UnsavedChanged();
 }
 
 bool TableDocument::HasUnsavedEdits() const
 {
-    return m_changedOutsideHistory || !m_history->isClean();
+    return m_changedOutsideHistory || !m_history->isClean()
+           || std::any_of(m_linked.begin(), m_linked.end(), [](const auto &doc) { return doc->HasUnsavedEdits(); });
+}
+
+TableDocument *TableDocument::LinkedDocument(const QString &name) const
+{
+    for (const auto &doc : m_linked) {
+        if (doc->FileName() == name)
+            return doc.get();
+    }
+    return nullptr;
+}
+
+TableDocument *TableDocument::AddLinkedDocument(std::unique_ptr<TableDocument> doc)
+{
+    connect(doc.get(), &TableDocument::UnsavedChanged, this, &TableDocument::UnsavedChanged);
+    m_linked.push_back(std::move(doc));
+    return m_linked.back().get();
 }

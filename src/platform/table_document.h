@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TableDocument : public QObject
@@ -131,8 +132,19 @@ public:
     // A command failed halfway: its change is in the table but not in the
     // history, which cannot be trusted any more; the table counts as changed.
     void LoseHistory();
-    // Whether the table holds edits made since the last load or save.
+    // Whether the table holds edits made since the last load or save (its
+    // own, or a linked document's).
     bool HasUnsavedEdits() const;
+
+    // --- documents changed with this one --------------------------------------
+    // Documents of other files of the same feed that steps of this history
+    // change together with this table (a trip copied writes trips.txt with
+    // stop_times.txt): each keeps its own history, moved by those steps only;
+    // they are saved with this table and dropped when its history starts
+    // anew.
+    TableDocument *LinkedDocument(const QString &name) const;
+    TableDocument *AddLinkedDocument(std::unique_ptr<TableDocument> doc);
+    const std::vector<std::unique_ptr<TableDocument>> &LinkedDocuments() const { return m_linked; }
 
 signals:
     // Around a change of the column or row count (from old to now).
@@ -163,4 +175,5 @@ private:
     QString m_name;
     EditHistory *m_history;
     bool m_changedOutsideHistory = false;
+    std::vector<std::unique_ptr<TableDocument>> m_linked;
 };

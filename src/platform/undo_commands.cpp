@@ -298,3 +298,51 @@ void AddFieldStep::Undo()
     m_doc->NotifyAllChanged();
     m_doc->SetColCount(m_cols);
 }
+
+// --- steps across documents ----------------------------------------------------
+
+LinkedStep::LinkedStep(std::unique_ptr<UndoStep> step, TableDocument *linked, const QString &text)
+    : m_step(std::move(step)), m_linked(linked)
+{
+    setText(text);
+}
+
+void LinkedStep::redo()
+{
+    m_step->redo();
+    // Pushing runs redo() once; both changes were made before.
+    if (!m_pushed) {
+        m_pushed = true;
+        return;
+    }
+    m_linked->History()->redo();
+}
+
+void LinkedStep::undo()
+{
+    m_linked->History()->undo();
+    m_step->undo();
+}
+
+std::unique_ptr<TableStep> InsertTextRows(TableDocument &doc, int at, const std::vector<std::vector<QByteArray>> &rows, int col)
+{
+    const int count = int(rows.size());
+    const int before = doc.RowCount();
+    GridStore &store = doc.Store();
+    std::optional<GridStore::LabelState> labels;
+    if (count > 0 && !store.LabelsArePositions())
+        labels = store.Labels(1);
+    doc.SetRowCount(before + count);
+    // The new blank rows at the end take the place of the rows from at down.
+    if (at < before)
+        store.MoveRows(at, before - at, at + count);
+    std::vector<QByteArrayView> cells;
+    for (int i = 0; i < count; ++i) {
+        cells.assign(rows[size_t(i)].begin(), rows[size_t(i)].end());
+        store.SetRowUtf8(at + i, cells.data(), int(cells.size()));
+    }
+    for (int r = 1; r < doc.RowCount(); ++r)
+        store.SetLabelled(r, true);
+    doc.NotifyAllChanged();
+    return std::make_unique<PasteRowsStep>(&doc, col, at, count, before, std::move(labels));
+}

@@ -16,6 +16,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -189,3 +190,24 @@ private:
     int m_cols;
     QString m_name;
 };
+
+// A step of this table that also moved a linked document (see
+// TableDocument::LinkedDocument) by the step last pushed onto its history:
+// undone and redone together, as one.
+class LinkedStep : public UndoStep
+{
+public:
+    LinkedStep(std::unique_ptr<UndoStep> step, TableDocument *linked, const QString &text);
+    void redo() override;
+    void undo() override;
+
+private:
+    std::unique_ptr<UndoStep> m_step;
+    TableDocument *m_linked;
+    bool m_pushed = false;
+};
+
+// Rows of text inserted at row at (each a row's fields, from field 1), the
+// rows from there down moving lower; the step that undoes it, not pushed.
+std::unique_ptr<TableStep> InsertTextRows(TableDocument &doc, int at, const std::vector<std::vector<QByteArray>> &rows,
+                                          int col);

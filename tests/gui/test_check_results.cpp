@@ -205,11 +205,12 @@ QStringList Shown(const FindingsPage &page, int col)
 
 TEST_F(CheckResults, PageComesAfterTheTwoPagesAndWaitsForACheck)
 {
-    // The map follows it.
-    ASSERT_EQ(f->PageControl1->count(), 4);
+    // The map and the timetables follow it.
+    ASSERT_EQ(f->PageControl1->count(), 5);
     EXPECT_EQ(f->PageControl1->widget(2), page);
     EXPECT_EQ(f->PageControl1->tabText(2), QStringLiteral("チェック結果"));
     EXPECT_EQ(f->PageControl1->tabText(3), QStringLiteral("地図"));
+    EXPECT_EQ(f->PageControl1->tabText(4), QStringLiteral("時刻表"));
     EXPECT_EQ(page->Model->rowCount(), 0);
     EXPECT_FALSE(page->btn_open_report->isEnabled());
     EXPECT_EQ(page->btn_open_report->text(), QStringLiteral("レポートを開く"));

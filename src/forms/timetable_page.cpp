@@ -1,0 +1,503 @@
+#include "forms/timetable_page.h"
+
+#include "forms/ui_helpers.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowRole = Qt::UserRole;        // a cell's stop_times row
+constexpr int kStopRole = Qt::UserRole + 1;   // a completion's stop
+
+QString DirectionText(int direction)
+{
+    return direction < 0 ? QStringLiteral("方向なし") : QStringLiteral("方向 %1").arg(direction);
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(ui::Font(12));
+    return b;
+}
+
+} // namespace
+
+int ParseShownTime(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    const QRegularExpressionMatch m = time.match(text);
+    if (!m.hasMatch())
+        return -1;
+    const int minutes = m.captured(2).toInt();
+    const int seconds = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    if (minutes > 59 || seconds > 59)
+        return -1;
+    return m.captured(1).toInt() * 3600 + minutes * 60 + seconds;
+}
+
+TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
+{
+    setObjectName(QStringLiteral("TabSheet6"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    PageControl_tt = new QTabWidget(this);
+    PageControl_tt->setObjectName(QStringLiteral("PageControl_tt"));
+    PageControl_tt->setFont(ui::Font(12));
+    page->addWidget(PageControl_tt, 1);
+
+    // A stop's timetable.
+    auto *stopPage = new QWidget;
+    auto *stopLayout = new QVBoxLayout(stopPage);
+    auto *stopBar = new QHBoxLayout;
+    auto *stopLabel = new QLabel(QStringLiteral("停留所（名前・よみ・ID）"), stopPage);
+    stopLabel->setFont(ui::Font(12));
+    edt_tt_stop = new QLineEdit(stopPage);
+    edt_tt_stop->setObjectName(QStringLiteral("edt_tt_stop"));
+    edt_tt_stop->setFont(ui::Font(12));
+    edt_tt_stop->setMinimumWidth(320);
+    StopCompleter = new QCompleter(new QStandardItemModel(this), this);
+    StopCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    StopCompleter->setFilterMode(Qt::MatchContains);
+    edt_tt_stop->setCompleter(StopCompleter);
+    Label_tt_stop = new QLabel(stopPage);
+    Label_tt_stop->setObjectName(QStringLiteral("Label_tt_stop"));
+    Label_tt_stop->setFont(ui::Font(13, true));
+    stopBar->addWidget(stopLabel);
+    stopBar->addWidget(edt_tt_stop);
+    stopBar->addSpacing(12);
+    stopBar->addWidget(Label_tt_stop, 1);
+    stopLayout->addLayout(stopBar);
+    grid_tt_stop = new QTableWidget(stopPage);
+    grid_tt_stop->setObjectName(QStringLiteral("grid_tt_stop"));
+    grid_tt_stop->setFont(ui::Font(12));
+    grid_tt_stop->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_tt_stop->horizontalHeader()->setVisible(false);
+    grid_tt_stop->verticalHeader()->setVisible(false);
+    stopLayout->addWidget(grid_tt_stop, 1);
+    Label_tt_legend = new QLabel(stopPage);
+    Label_tt_legend->setObjectName(QStringLiteral("Label_tt_legend"));
+    Label_tt_legend->setFont(ui::Font(12));
+    stopLayout->addWidget(Label_tt_legend);
+    PageControl_tt->addTab(stopPage, QStringLiteral("停留所時刻表"));
+
+    // A route's timetable.
+    auto *routePage = new QWidget;
+    auto *routeLayout = new QVBoxLayout(routePage);
+    auto *routeBar = new QHBoxLayout;
+    cmb_tt_route = new QComboBox(routePage);
+    cmb_tt_route->setObjectName(QStringLiteral("cmb_tt_route"));
+    cmb_tt_route->setMinimumWidth(260);
+    cmb_tt_direction = new QComboBox(routePage);
+    cmb_tt_direction->setObjectName(QStringLiteral("cmb_tt_direction"));
+    cmb_tt_service = new QComboBox(routePage);
+    cmb_tt_service->setObjectName(QStringLiteral("cmb_tt_service"));
+    for (QComboBox *box : {cmb_tt_route, cmb_tt_direction, cmb_tt_service})
+        box->setFont(ui::Font(12));
+    spn_tt_minutes = new QSpinBox(routePage);
+    spn_tt_minutes->setObjectName(QStringLiteral("spn_tt_minutes"));
+    spn_tt_minutes->setRange(-1440, 1440);
+    spn_tt_minutes->setValue(10);
+    spn_tt_minutes->setSuffix(QStringLiteral(" 分"));
+    spn_tt_minutes->setFont(ui::Font(12));
+    btn_tt_shift = Button(routePage, "btn_tt_shift", QStringLiteral("便をずらす"));
+    btn_tt_shift->setToolTip(QStringLiteral("選んだ列の便の時刻をすべて、指定した分だけずらします。"));
+    btn_tt_copy = Button(routePage, "btn_tt_copy", QStringLiteral("便を複製"));
+    btn_tt_copy->setToolTip(QStringLiteral("選んだ列の便を、指定した分だけ後に複製します（trips.txt と stop_times.txt）。"));
+    routeBar->addWidget(cmb_tt_route);
+    routeBar->addWidget(cmb_tt_direction);
+    routeBar->addWidget(cmb_tt_service);
+    routeBar->addSpacing(16);
+    routeBar->addWidget(spn_tt_minutes);
+    routeBar->addWidget(btn_tt_shift);
+    routeBar->addWidget(btn_tt_copy);
+    routeBar->addStretch(1);
+    routeLayout->addLayout(routeBar);
+    grid_tt_route = new QTableWidget(routePage);
+    grid_tt_route->setObjectName(QStringLiteral("grid_tt_route"));
+    grid_tt_route->setFont(ui::Font(12));
+    grid_tt_route->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+    routeLayout->addWidget(grid_tt_route, 1);
+    auto *hint = new QLabel(QStringLiteral("時刻はダブルクリックで直せます（到着と発車が一緒に動きます）。赤い時刻はその前の時刻より早い時刻です。"), routePage);
+    hint->setFont(ui::Font(11));
+    routeLayout->addWidget(hint);
+    PageControl_tt->addTab(routePage, QStringLiteral("系統時刻表"));
+
+    auto *bottom = new QHBoxLayout;
+    btn_tt_print = Button(this, "btn_tt_print", QStringLiteral("印刷"));
+    btn_tt_pdf = Button(this, "btn_tt_pdf", QStringLiteral("PDFに書き出す"));
+    btn_tt_csv = Button(this, "btn_tt_csv", QStringLiteral("CSVに書き出す"));
+    bottom->addStretch(1);
+    bottom->addWidget(btn_tt_print);
+    bottom->addWidget(btn_tt_pdf);
+    bottom->addWidget(btn_tt_csv);
+    page->addLayout(bottom);
+
+    connect(edt_tt_stop, &QLineEdit::returnPressed, this, [this] { StopTextEntered(); });
+    connect(StopCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
+        ChooseStop(index.data(kStopRole).toInt());
+    });
+    connect(grid_tt_stop, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem *item) {
+        const QVariant row = item->data(kRowRole);
+        if (row.isValid())
+            emit StopTimeActivated(row.toInt());
+    });
+    connect(cmb_tt_route, &QComboBox::activated, this, [this] { FillRouteChoices(); });
+    connect(cmb_tt_direction, &QComboBox::activated, this, [this] { FillRouteChoices(); });
+    connect(cmb_tt_service, &QComboBox::activated, this, [this] { FillRouteGrid(); });
+    connect(grid_tt_route, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) { RouteCellChanged(item); });
+    connect(btn_tt_shift, &QPushButton::clicked, this, [this] {
+        if (const int trip = CurrentTrip(); trip >= 0 && spn_tt_minutes->value() != 0)
+            emit ShiftRequested(trip, spn_tt_minutes->value());
+    });
+    connect(btn_tt_copy, &QPushButton::clicked, this, [this] {
+        if (const int trip = CurrentTrip(); trip >= 0)
+            emit CopyRequested(trip, spn_tt_minutes->value());
+    });
+    connect(btn_tt_print, &QPushButton::clicked, this, [this] { Print(); });
+    connect(btn_tt_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
+    connect(btn_tt_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
+}
+
+void TimetablePage::ShowReading()
+{
+    const feed::Reading &r = *Reading;
+    // The stops to choose from: "name（reading）　id", stations first.
+    std::vector<int> order(r.stops.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_partition(order.begin(), order.end(), [&](int s) { return r.stops[size_t(s)].locationType == 1; });
+    auto *model = new QStandardItemModel(StopCompleter);
+    for (const int s : order) {
+        const feed::Stop &stop = r.stops[size_t(s)];
+        QString text = stop.name;
+        if (!stop.reading.isEmpty())
+            text += QStringLiteral("（%1）").arg(stop.reading);
+        text += QStringLiteral("　") + stop.id;
+        auto *item = new QStandardItem(text);
+        item->setData(s, kStopRole);
+        model->appendRow(item);
+    }
+    // The model before belongs to the completer, which deletes it.
+    StopCompleter->setModel(model);
+
+    // The stop and the route shown before, by id, when the feed has them still.
+    const QString stopId = StopTable.stop >= 0 && size_t(StopTable.stop) < m_stopIds.size() ? m_stopIds[size_t(StopTable.stop)] : QString();
+    const QString routeId = cmb_tt_route->currentData().toString();
+    m_stopIds.clear();
+    for (const feed::Stop &stop : r.stops)
+        m_stopIds.push_back(stop.id);
+    const int direction = cmb_tt_direction->currentData().isValid() ? cmb_tt_direction->currentData().toInt() : -2;
+    const QString service = cmb_tt_service->currentText();
+    ChooseStop(stopId.isEmpty() ? -1 : r.StopIndex(stopId.toUtf8()));
+    {
+        const QSignalBlocker quiet(cmb_tt_route);
+        cmb_tt_route->clear();
+        for (const feed::Route &route : r.routes)
+            cmb_tt_route->addItem(route.Label(), route.id);
+        const int at = cmb_tt_route->findData(routeId);
+        cmb_tt_route->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    FillRouteChoices();
+    if (const int at = cmb_tt_direction->findData(direction); at >= 0 && direction != -2) {
+        cmb_tt_direction->setCurrentIndex(at);
+        FillRouteChoices();
+    }
+    if (const int at = cmb_tt_service->findText(service); at >= 0) {
+        cmb_tt_service->setCurrentIndex(at);
+        FillRouteGrid();
+    }
+}
+
+void TimetablePage::StopTextEntered()
+{
+    const QString text = edt_tt_stop->text().trimmed();
+    // A completion's text ends with the id after a full-width space.
+    const QString id = text.section(QStringLiteral("　"), -1);
+    const feed::Reading &r = *Reading;
+    if (const int s = r.StopIndex(id.toUtf8()); s >= 0) {
+        ChooseStop(s);
+        return;
+    }
+    const std::vector<int> found = feed::StopsNamed(r, text);
+    if (found.empty()) {
+        Label_tt_stop->setText(QStringLiteral("×「%1」という停留所はありません。").arg(text));
+        return;
+    }
+    ChooseStop(found.front());
+}
+
+void TimetablePage::ChooseStop(int stop)
+{
+    StopTable = feed::BuildStopTimetable(*Reading, stop);
+    if (stop >= 0) {
+        const feed::Stop &s = Reading->stops[size_t(stop)];
+        const QSignalBlocker quiet(edt_tt_stop);
+        edt_tt_stop->setText(s.name + QStringLiteral("　") + s.id);
+    }
+    FillStopGrid();
+}
+
+void TimetablePage::FillStopGrid()
+{
+    const feed::Reading &r = *Reading;
+    grid_tt_stop->clear();
+    const feed::StopTimetable &t = StopTable;
+    if (t.stop < 0) {
+        grid_tt_stop->setRowCount(0);
+        grid_tt_stop->setColumnCount(0);
+        Label_tt_stop->setText(QString());
+        Label_tt_legend->clear();
+        return;
+    }
+    Label_tt_stop->setText(t.columns.empty() ? feed::StopTitle(r, t) + QStringLiteral("　（発車する便はありません）")
+                                             : feed::StopTitle(r, t));
+    // Each service's minutes take as many columns as its busiest hour.
+    std::vector<int> widths;
+    int columns = 1;
+    for (const auto &column : t.columns) {
+        size_t most = 1;
+        for (const auto &hour : column.hours)
+            most = std::max(most, hour.size());
+        widths.push_back(int(most));
+        columns += int(most);
+    }
+    const int hours = t.lastHour >= t.firstHour ? t.lastHour - t.firstHour + 1 : 0;
+    grid_tt_stop->setRowCount(1 + hours);
+    grid_tt_stop->setColumnCount(columns);
+    auto *corner = new QTableWidgetItem(QStringLiteral("時"));
+    corner->setTextAlignment(Qt::AlignCenter);
+    grid_tt_stop->setItem(0, 0, corner);
+    int at = 1;
+    for (size_t c = 0; c < t.columns.size(); ++c) {
+        auto *head = new QTableWidgetItem(r.services[size_t(t.columns[c].service)]);
+        head->setTextAlignment(Qt::AlignCenter);
+        head->setFont(ui::Font(12, true));
+        grid_tt_stop->setItem(0, at, head);
+        if (widths[c] > 1)
+            grid_tt_stop->setSpan(0, at, 1, widths[c]);
+        for (int h = 0; h < hours; ++h) {
+            const int hour = t.firstHour + h;
+            if (size_t(hour) >= t.columns[c].hours.size())
+                continue;
+            const auto &list = t.columns[c].hours[size_t(hour)];
+            for (size_t i = 0; i < list.size(); ++i) {
+                const feed::Departure &d = list[i];
+                QString text = QStringLiteral("%1").arg(d.seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+                if (d.mark >= 0)
+                    text += t.marks[size_t(d.mark)].mark;
+                auto *item = new QTableWidgetItem(text);
+                item->setData(kRowRole, d.row);
+                const feed::StopTime &row = r.stopTimes[size_t(d.row)];
+                const feed::Trip &trip = r.trips[size_t(row.trip)];
+                item->setToolTip(QStringLiteral("%1　%2\n便 %3%4\nstop_times.txt %5行目の記録")
+                                     .arg(feed::TimeText(d.seconds), r.stops[size_t(row.stop)].name, trip.id,
+                                          trip.headsign.isEmpty() ? QString() : QStringLiteral("（%1行）").arg(trip.headsign))
+                                     .arg(row.record));
+                grid_tt_stop->setItem(1 + h, at + int(i), item);
+            }
+        }
+        at += widths[c];
+    }
+    for (int h = 0; h < hours; ++h) {
+        auto *item = new QTableWidgetItem(QString::number(t.firstHour + h));
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFont(ui::Font(12, true));
+        grid_tt_stop->setItem(1 + h, 0, item);
+    }
+    grid_tt_stop->resizeColumnsToContents();
+    Label_tt_legend->setText(feed::MarkLegend(r, t).join(QStringLiteral("　　")));
+}
+
+void TimetablePage::FillRouteChoices()
+{
+    const feed::Reading &r = *Reading;
+    const int route = cmb_tt_route->currentIndex();
+    const int direction = cmb_tt_direction->currentData().isValid() ? cmb_tt_direction->currentData().toInt() : -2;
+    {
+        const QSignalBlocker quiet(cmb_tt_direction);
+        const bool routeChanged = sender() == cmb_tt_route || cmb_tt_direction->count() == 0;
+        cmb_tt_direction->clear();
+        for (const int d : route >= 0 ? feed::DirectionsOf(r, route) : std::vector<int>{})
+            cmb_tt_direction->addItem(DirectionText(d), d);
+        const int at = routeChanged ? 0 : cmb_tt_direction->findData(direction);
+        cmb_tt_direction->setCurrentIndex(std::max(at, 0));
+    }
+    {
+        const QSignalBlocker quiet(cmb_tt_service);
+        const QString service = cmb_tt_service->currentText();
+        cmb_tt_service->clear();
+        if (route >= 0 && cmb_tt_direction->count() > 0) {
+            for (const int s : feed::ServicesOf(r, route, cmb_tt_direction->currentData().toInt()))
+                cmb_tt_service->addItem(r.services[size_t(s)], s);
+        }
+        const int at = cmb_tt_service->findText(service);
+        cmb_tt_service->setCurrentIndex(std::max(at, 0));
+    }
+    FillRouteGrid();
+}
+
+void TimetablePage::ChooseRoute(int route, int direction, int service)
+{
+    cmb_tt_route->setCurrentIndex(route);
+    {
+        const QSignalBlocker quiet(cmb_tt_direction);
+        cmb_tt_direction->clear();
+    }
+    FillRouteChoices();
+    if (const int at = cmb_tt_direction->findData(direction); at >= 0) {
+        cmb_tt_direction->setCurrentIndex(at);
+        FillRouteChoices();
+    }
+    if (const int at = cmb_tt_service->findData(service); at >= 0) {
+        cmb_tt_service->setCurrentIndex(at);
+        FillRouteGrid();
+    }
+}
+
+void TimetablePage::FillRouteGrid()
+{
+    const feed::Reading &r = *Reading;
+    const int route = cmb_tt_route->currentIndex();
+    if (route < 0 || cmb_tt_direction->count() == 0 || cmb_tt_service->count() == 0) {
+        RouteTable = feed::RouteTimetable();
+    } else {
+        RouteTable = feed::BuildRouteTimetable(r, route, cmb_tt_direction->currentData().toInt(),
+                                               cmb_tt_service->currentData().toInt());
+    }
+    const feed::RouteTimetable &t = RouteTable;
+    m_filling = true;
+    grid_tt_route->clear();
+    grid_tt_route->setColumnCount(int(t.trips.size()));
+    grid_tt_route->setRowCount(t.trips.empty() ? 0 : int(t.stops.size()) + 1);
+    QStringList tripIds, stopNames{QStringLiteral("行先")};
+    for (const int trip : t.trips)
+        tripIds << r.trips[size_t(trip)].id;
+    for (const int stop : t.stops)
+        stopNames << r.stops[size_t(stop)].name;
+    grid_tt_route->setHorizontalHeaderLabels(tripIds);
+    grid_tt_route->setVerticalHeaderLabels(stopNames);
+    for (size_t c = 0; c < t.trips.size(); ++c) {
+        auto *head = new QTableWidgetItem(r.trips[size_t(t.trips[c])].headsign);
+        head->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        head->setTextAlignment(Qt::AlignCenter);
+        grid_tt_route->setItem(0, int(c), head);
+        for (size_t s = 0; s < t.stops.size(); ++s) {
+            const int seconds = t.CellSeconds(r, int(c), int(s));
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            const int32_t row = t.cells[c][s];
+            if (row < 0) {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            } else {
+                item->setData(kRowRole, row);
+                item->setText(seconds < 0 ? QString()
+                                          : QStringLiteral("%1:%2").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')));
+                if (t.backwards[size_t(row)])
+                    item->setForeground(QColor(0xd0, 0, 0));
+            }
+            grid_tt_route->setItem(int(s) + 1, int(c), item);
+        }
+    }
+    grid_tt_route->resizeColumnsToContents();
+    m_filling = false;
+}
+
+void TimetablePage::RouteCellChanged(QTableWidgetItem *item)
+{
+    if (m_filling || !item->data(kRowRole).isValid())
+        return;
+    const int seconds = ParseShownTime(item->text());
+    const int row = item->data(kRowRole).toInt();
+    if (seconds < 0) {
+        // Not a time: the cell shows its time again.
+        FillRouteGrid();
+        ShowMessage(QStringLiteral("×時刻は「7:05」のように時と分で入力してください。"));
+        return;
+    }
+    emit CellTimeEdited(row, seconds);
+}
+
+int TimetablePage::CurrentTrip() const
+{
+    const int c = grid_tt_route->currentColumn();
+    return c >= 0 && size_t(c) < RouteTable.trips.size() ? RouteTable.trips[size_t(c)] : -1;
+}
+
+bool TimetablePage::StopViewShown() const
+{
+    return PageControl_tt->currentIndex() == 0;
+}
+
+feed::PrintedTable TimetablePage::Printed() const
+{
+    return StopViewShown() ? feed::PrintedStopTimetable(*Reading, StopTable) : feed::PrintedRouteTimetable(*Reading, RouteTable);
+}
+
+bool TimetablePage::ExportPdf(const QString &path) const
+{
+    return feed::WritePdf(path, Printed());
+}
+
+bool TimetablePage::ExportCsv(const QString &path) const
+{
+    const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable)
+                                                           : feed::RouteTimetableCells(*Reading, RouteTable);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = feed::CsvOf(cells);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void TimetablePage::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(Printed().title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (feed::PrintTable(printer, Printed()) == 0)
+        ShowMessage(QStringLiteral("×印刷できませんでした。"));
+}
+
+void TimetablePage::ChooseExport(bool pdf)
+{
+    const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("PDFに書き出す") : QStringLiteral("CSVに書き出す"),
+                                                      Printed().title.section(QStringLiteral("　"), 0, 0)
+                                                          + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv")),
+                                                      pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (pdf ? ExportPdf(path) : ExportCsv(path))
+        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    else
+        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+}

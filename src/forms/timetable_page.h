@@ -1,0 +1,87 @@
+// The page "時刻表": a stop's timetable as posted at the pole and a route's
+// as printed, from the feed's reading; each prints, and exports to PDF and
+// CSV. What the user edits here comes back as signals: the window writes it
+// into stop_times.txt's table.
+#pragma once
+
+#include "feed/gui/timetable_print.h"
+#include "feed/timetable.h"
+#include "forms/feed_page.h"
+
+class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
+
+class TimetablePage : public FeedPage
+{
+    Q_OBJECT
+public:
+    explicit TimetablePage(QWidget *parent = nullptr);
+
+    // Shows the page's reading: the choosers filled anew, the stop and route
+    // chosen before kept when the feed has them still.
+    void ShowReading();
+
+    // Chooses a stop (its timetable shown) and a route's timetable.
+    void ChooseStop(int stop);
+    void ChooseRoute(int route, int direction, int service);
+
+    // The view in front, on paper and as cells.
+    bool StopViewShown() const;
+    feed::PrintedTable Printed() const;
+    // Writes the view in front; false when the file could not be written.
+    bool ExportPdf(const QString &path) const;
+    bool ExportCsv(const QString &path) const;
+
+    // The trip of the route view's current cell; -1 when none.
+    int CurrentTrip() const;
+
+    QTabWidget *PageControl_tt = nullptr;   // "停留所時刻表", "系統時刻表"
+    QLineEdit *edt_tt_stop = nullptr;       // a stop's name, reading or id
+    QCompleter *StopCompleter = nullptr;
+    QLabel *Label_tt_stop = nullptr;        // the stop shown, or why none
+    QTableWidget *grid_tt_stop = nullptr;   // hours down, each service's minutes across
+    QLabel *Label_tt_legend = nullptr;
+    QComboBox *cmb_tt_route = nullptr;
+    QComboBox *cmb_tt_direction = nullptr;
+    QComboBox *cmb_tt_service = nullptr;
+    QTableWidget *grid_tt_route = nullptr;  // stops down, trips across
+    QSpinBox *spn_tt_minutes = nullptr;
+    QPushButton *btn_tt_shift = nullptr;    // "便をずらす"
+    QPushButton *btn_tt_copy = nullptr;     // "便を複製"
+    QPushButton *btn_tt_print = nullptr;
+    QPushButton *btn_tt_pdf = nullptr;
+    QPushButton *btn_tt_csv = nullptr;
+
+    feed::StopTimetable StopTable;
+    feed::RouteTimetable RouteTable;
+
+signals:
+    // A minute of the stop's timetable was double-clicked: its stop_times row.
+    void StopTimeActivated(int row);
+    // A time of the route's timetable was edited to seconds.
+    void CellTimeEdited(int row, int seconds);
+    void ShiftRequested(int trip, int minutes);
+    void CopyRequested(int trip, int minutes);
+
+private:
+    void FillStopGrid();
+    void FillRouteChoices();
+    void FillRouteGrid();
+    void StopTextEntered();
+    void RouteCellChanged(QTableWidgetItem *item);
+    void Print();
+    void ChooseExport(bool pdf);
+    bool m_filling = false;
+    // The stops' ids of the reading shown, to keep the chosen stop across readings.
+    std::vector<QString> m_stopIds;
+};
+
+// "7:05", "07:05", "7:05:30" as seconds; -1 when it is none.
+int ParseShownTime(const QString &text);
