@@ -253,6 +253,7 @@ MapPage::MapPage(QWidget *parent) : FeedPage(parent)
     Label_map_status = new QLabel(this);
     Label_map_status->setObjectName(QStringLiteral("Label_map_status"));
     Label_map_status->setFont(ui::Font(12));
+    Label_map_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     page->addWidget(Label_map_status);
 
     FillRoutes();

@@ -84,6 +84,7 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     Label_tt_stop = new QLabel(stopPage);
     Label_tt_stop->setObjectName(QStringLiteral("Label_tt_stop"));
     Label_tt_stop->setFont(ui::Font(13, true));
+    Label_tt_stop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stopBar->addWidget(stopLabel);
     stopBar->addWidget(edt_tt_stop);
     stopBar->addSpacing(12);
@@ -99,6 +100,9 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     Label_tt_legend = new QLabel(stopPage);
     Label_tt_legend->setObjectName(QStringLiteral("Label_tt_legend"));
     Label_tt_legend->setFont(ui::Font(12));
+    // Long texts wrap or are cut, never widen the window.
+    Label_tt_legend->setWordWrap(true);
+    Label_tt_legend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stopLayout->addWidget(Label_tt_legend);
     PageControl_tt->addTab(stopPage, QStringLiteral("停留所時刻表"));
 
