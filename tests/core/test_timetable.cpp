@@ -3,6 +3,7 @@
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/timetable_command.h"
 #include "feed/timetable.h"
+#include "timetable_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,75 +15,11 @@
 
 namespace {
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// Station ST with poles ST_1 (towards 市役所) and ST_2 (back); A, B, C on
-// the way. Route R1 runs ST_1 → A → B → C, some trips skipping A or B; R2
-// leaves ST_2 for the hospital. Services: 平日 (calendar) and 土日
-// (calendar_dates only), named in that order.
-void WriteTimetableFeed(const QString &folder)
-{
-    Write(folder + "/stops.txt",
-          "stop_id,stop_name,stop_lat,stop_lon,location_type,parent_station\r\n"
-          "ST,駅前,35.0,135.0,1,\r\n"
-          "ST_1,駅前,35.0001,135.0,0,ST\r\n"
-          "ST_2,駅前,35.0002,135.0,0,ST\r\n"
-          "A,一丁目,35.01,135.0,0,\r\n"
-          "B,二丁目,35.02,135.0,0,\r\n"
-          "C,市役所,35.03,135.0,0,\r\n"
-          "H,病院,35.0,135.03,0,\r\n");
-    Write(folder + "/routes.txt",
-          "route_id,agency_id,route_short_name,route_long_name,route_type\r\n"
-          "R1,X,1,市役所線,3\r\nR2,X,2,病院線,3\r\n");
-    Write(folder + "/calendar.txt",
-          "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
-          "平日,1,1,1,1,1,0,0,20260401,20270331\r\n");
-    Write(folder + "/calendar_dates.txt", "service_id,date,exception_type\r\n土日,20260404,1\r\n平日,20260429,2\r\n");
-    Write(folder + "/feed_info.txt",
-          "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date\r\n"
-          "テストバス,http://example.jp,ja,20260401,20270331\r\n");
-    Write(folder + "/trips.txt",
-          "route_id,service_id,trip_id,trip_headsign,direction_id\r\n"
-          "R1,平日,T1,市役所,0\r\n"     // 07:05 all stops
-          "R1,平日,T2,市役所,0\r\n"     // 07:05 too, skips A
-          "R1,平日,T3,市役所,0\r\n"     // 25:10, skips B
-          "R1,土日,T4,市役所,0\r\n"     // 09:30
-          "R2,平日,T5,病院,0\r\n"       // 07:40 from ST_2
-          "R1,平日,T6,市役所,0\r\n"     // 08:00 pickup_type 1 at ST_1
-          "R1,平日,T7,駅前,1\r\n");     // back: ends at ST_1
-    Write(folder + "/stop_times.txt",
-          "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\r\n"
-          "T1,07:05:00,07:05:00,ST_1,1,,\r\n"
-          "T1,07:10:00,07:10:00,A,2,,\r\n"
-          "T1,07:15:00,07:15:00,B,3,,\r\n"
-          "T1,07:20:00,07:20:00,C,4,,\r\n"
-          "T2,07:05:30,07:05:30,ST_1,1,,\r\n"
-          "T2,07:14:00,07:14:00,B,3,,\r\n"
-          "T2,07:19:00,07:19:00,C,4,,\r\n"
-          "T3,25:10:00,25:10:00,ST_1,1,,\r\n"
-          "T3,25:15:00,25:15:00,A,2,,\r\n"
-          "T3,25:25:00,25:25:00,C,4,,\r\n"
-          "T4,9:30:00,9:30:00,ST_1,1,0,0\r\n"
-          "T4,09:40:00,09:40:00,C,4,,\r\n"
-          "T5,07:40:00,07:40:00,ST_2,1,,\r\n"
-          "T5,07:55:00,07:55:00,H,2,,\r\n"
-          "T6,08:00:00,08:00:00,ST_1,1,1,\r\n"
-          "T6,08:20:00,08:20:00,C,2,,\r\n"
-          "T7,18:00:00,18:00:00,C,1,,\r\n"
-          "T7,18:20:00,18:20:00,ST_1,2,,\r\n");
-}
-
 struct Fixture : ::testing::Test
 {
     void SetUp() override
     {
-        WriteTimetableFeed(dir.path());
+        timetabletest::WriteTimetableFeed(dir.path());
         QString error;
         ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error)) << error.toStdString();
     }
@@ -142,7 +79,7 @@ TEST_F(Timetable, RouteStopsMergedTripsByFirstDepartureBackwardsMarked)
 
 TEST_F(Timetable, ATimeBeforeTheOneBeforeItIsBackwards)
 {
-    Write(dir.filePath("stop_times.txt"),
+    timetabletest::Write(dir.filePath("stop_times.txt"),
           "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n"
           "T1,07:05:00,07:05:00,ST_1,1\r\nT1,07:01:00,07:01:00,A,2\r\nT1,07:15:00,07:15:00,C,4\r\n");
     QString error;
@@ -156,7 +93,7 @@ TEST_F(Timetable, ATimeBeforeTheOneBeforeItIsBackwards)
 
 TEST_F(Timetable, StopsByNameOrReadingAndCsv)
 {
-    Write(dir.filePath("translations.txt"),
+    timetabletest::Write(dir.filePath("translations.txt"),
           "table_name,field_name,language,translation,record_id,record_sub_id,field_value\r\n"
           "stops,stop_name,ja-Hrkt,えきまえ,,,駅前\r\nstops,stop_name,ja-Hrkt,びょういん,H,,\r\n");
     QString error;

@@ -1,0 +1,242 @@
+// The page "時刻表" in the real window: a stop's timetable and a route's,
+// a minute that opens its row, a time edited and undone, a trip shifted, a
+// trip copied into both files as one step and saved with both, and the PDF,
+// CSV and command line's printed form.
+#include "feed_fixture.h"
+#include "../core/timetable_fixture.h"
+
+#include "forms/timetable_page.h"
+#include "platform/changed_folder.h"
+#include "platform/edit_history.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class TimetablePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = dir.filePath("feed");
+        timetabletest::WriteTimetableFeed(folder);
+        windows = MakeWindows();
+        f = windows->form.get();
+        OpenFolder(*f, folder);
+        PickFile(*f, QStringLiteral("stops.txt"));
+        f->PageControl1->setCurrentWidget(f->TabSheet6);
+        page = f->TabSheet6;
+    }
+    // The route view on R1, direction 0, 平日.
+    void ShowRoute()
+    {
+        page->PageControl_tt->setCurrentIndex(1);
+        page->ChooseRoute(0, 0, page->Reading->ServiceIndex("平日"));
+    }
+    QString Cell(int row, int col) const
+    {
+        const QTableWidgetItem *item = page->grid_tt_route->item(row, col);
+        return item ? item->text() : QString();
+    }
+    // The column of a trip in the route view.
+    int ColumnOf(const QString &trip) const
+    {
+        for (int c = 0; c < page->grid_tt_route->columnCount(); ++c) {
+            if (page->grid_tt_route->horizontalHeaderItem(c)->text() == trip)
+                return c;
+        }
+        return -1;
+    }
+    QString StopTimesCell(const QString &trip, int sequence, const char *field) const
+    {
+        int tripCol = 0, seqCol = 0, col = 0;
+        for (int c = 1; c < f->grid1->ColCount(); ++c) {
+            const QString name = f->grid1->Cells(c, 0);
+            tripCol = name == "trip_id" ? c : tripCol;
+            seqCol = name == "stop_sequence" ? c : seqCol;
+            col = name == QLatin1String(field) ? c : col;
+        }
+        for (int r = 1; r < f->grid1->RowCount(); ++r) {
+            if (f->grid1->Cells(tripCol, r) == trip && f->grid1->Cells(seqCol, r) == QString::number(sequence))
+                return f->grid1->Cells(col, r);
+        }
+        return QStringLiteral("<no row>");
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<Windows> windows;
+    TForm1 *f = nullptr;
+    TimetablePage *page = nullptr;
+};
+
+TEST_F(TimetablePageTest, AStopChosenByNameShowsItsServicesHoursAndMarks)
+{
+    page->edt_tt_stop->setText(QStringLiteral("駅前"));
+    QTest::keyClick(page->edt_tt_stop, Qt::Key_Return);
+    // The station, with both poles: 平日 and 土日 side by side, 7時 to 25時.
+    EXPECT_EQ(page->StopTable.stop, page->Reading->StopIndex("ST"));
+    QTableWidget *grid = page->grid_tt_stop;
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("時"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("平日"));
+    EXPECT_EQ(grid->rowCount(), 1 + 19);
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("7"));
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("05"));
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("05"));
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("40a"));
+    EXPECT_EQ(grid->item(19, 1)->text(), QStringLiteral("10"));
+    EXPECT_TRUE(page->Label_tt_legend->text().contains(QStringLiteral("a：2 病院線　病院行")));
+    // Not a stop: said on the page.
+    page->edt_tt_stop->setText(QStringLiteral("どこにもない"));
+    QTest::keyClick(page->edt_tt_stop, Qt::Key_Return);
+    EXPECT_TRUE(page->Label_tt_stop->text().startsWith(QStringLiteral("×")));
+
+    // A minute double-clicked: its row in stop_times.txt (the table held
+    // stops.txt, unedited: no question).
+    page->ChooseStop(page->Reading->StopIndex("ST"));
+    emit grid->itemDoubleClicked(grid->item(1, 3));
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stop_times.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+    EXPECT_EQ(f->grid1->Cells(1, f->grid1->Row()), QStringLiteral("T5"));
+    EXPECT_EQ(f->grid1->Cells(4, f->grid1->Row()), QStringLiteral("ST_2"));
+}
+
+TEST_F(TimetablePageTest, ATimeEditedMovesArrivalAndDepartureAsOneStepAndUndoes)
+{
+    ShowRoute();
+    const int t2 = ColumnOf(QStringLiteral("T2"));
+    ASSERT_GE(t2, 0);
+    EXPECT_EQ(Cell(1, t2), QStringLiteral("7:05"));
+    // T2 leaves ST_1 at 07:05:30: set to 7:07, both times move by 1:30.
+    page->grid_tt_route->item(1, t2)->setText(QStringLiteral("7:07"));
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stop_times.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet6);
+    EXPECT_EQ(StopTimesCell("T2", 1, "arrival_time"), QStringLiteral("07:07:00"));
+    EXPECT_EQ(StopTimesCell("T2", 1, "departure_time"), QStringLiteral("07:07:00"));
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    EXPECT_EQ(Cell(1, ColumnOf(QStringLiteral("T2"))), QStringLiteral("7:07"));
+    // Later than the next stop's: not yet (7:14), so nothing is red.
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(StopTimesCell("T2", 1, "departure_time"), QStringLiteral("07:05:30"));
+    ASSERT_TRUE([&] {
+        QElapsedTimer t;
+        t.start();
+        while (Cell(1, ColumnOf(QStringLiteral("T2"))) != QStringLiteral("7:05") && t.elapsed() < 5000)
+            QTest::qWait(10);
+        return Cell(1, ColumnOf(QStringLiteral("T2"))) == QStringLiteral("7:05");
+    }());
+
+    // A time after the next one's shows red.
+    page->grid_tt_route->item(1, ColumnOf(QStringLiteral("T1")))->setText(QStringLiteral("7:12"));
+    EXPECT_EQ(page->grid_tt_route->item(2, ColumnOf(QStringLiteral("T1")))->foreground().color(), QColor(0xd0, 0, 0));
+    // What is not a time is refused, and the cell shows its time again.
+    const ModalAnswer refused = AnswerNextModal(
+        [&] { page->grid_tt_route->item(1, ColumnOf(QStringLiteral("T1")))->setText(QStringLiteral("朝")); });
+    EXPECT_TRUE(refused.text.startsWith(QStringLiteral("×")));
+    EXPECT_EQ(Cell(1, ColumnOf(QStringLiteral("T1"))), QStringLiteral("7:12"));
+}
+
+TEST_F(TimetablePageTest, ATripShiftedAndCopiedAsOneStepEachTheCopyInBothFilesSavedTogether)
+{
+    ShowRoute();
+    page->spn_tt_minutes->setValue(-5);
+    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T1")));
+    page->btn_tt_shift->click();
+    EXPECT_EQ(StopTimesCell("T1", 1, "departure_time"), QStringLiteral("07:00:00"));
+    EXPECT_EQ(StopTimesCell("T1", 4, "arrival_time"), QStringLiteral("07:15:00"));
+    EXPECT_EQ(f->UndoStack->count(), 1);
+
+    // T3 copied 30 minutes later: T3_2 in trips.txt and stop_times.txt.
+    page->spn_tt_minutes->setValue(30);
+    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T3")));
+    const int rows = f->grid1->RowCount();
+    page->btn_tt_copy->click();
+    EXPECT_EQ(f->grid1->RowCount(), rows + 3);
+    EXPECT_EQ(StopTimesCell("T3_2", 1, "departure_time"), QStringLiteral("25:40:00"));
+    EXPECT_EQ(StopTimesCell("T3_2", 4, "arrival_time"), QStringLiteral("25:55:00"));
+    EXPECT_EQ(f->UndoStack->count(), 2);
+    EXPECT_EQ(f->UndoStack->text(1), QStringLiteral("便を複製"));
+    EXPECT_GE(ColumnOf(QStringLiteral("T3_2")), 0);
+    TableDocument *trips = f->Document->LinkedDocument(QStringLiteral("trips.txt"));
+    ASSERT_NE(trips, nullptr);
+    EXPECT_TRUE(trips->HasUnsavedEdits());
+    EXPECT_EQ(trips->Cell(3, 4), QStringLiteral("T3_2"));   // right after T3
+    EXPECT_EQ(trips->Cell(4, 4), QStringLiteral("市役所"));
+
+    // One undo takes the copy out of both; redo puts it back in both.
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->RowCount(), rows);
+    EXPECT_EQ(trips->Cell(3, 4), QStringLiteral("T4"));
+    EXPECT_FALSE(trips->HasUnsavedEdits());
+    f->menu_redoClick(nullptr);
+    EXPECT_EQ(trips->Cell(3, 4), QStringLiteral("T3_2"));
+    EXPECT_EQ(StopTimesCell("T3_2", 1, "departure_time"), QStringLiteral("25:40:00"));
+
+    // The save writes both files into the changed folder.
+    const ModalAnswer saved = AnswerNextModal([&] { f->btn_saveClick(f->btn_save); });
+    EXPECT_TRUE(saved.text.contains(QStringLiteral("「stop_times.txt」「trips.txt」"))) << saved.text.toStdString();
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    EXPECT_TRUE(ReadFile(changed + "/trips.txt").contains("R1,平日,T3_2,市役所,0\r\n"));
+    EXPECT_TRUE(ReadFile(changed + "/stop_times.txt").contains("T3_2,25:40:00,25:40:00,ST_1,1,,\r\n"));
+    EXPECT_FALSE(f->HasUnsavedEdits());
+    // The next copy's id is free in the feed as saved.
+    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T3")));
+    page->btn_tt_copy->click();
+    EXPECT_GE(ColumnOf(QStringLiteral("T3_3")), 0);
+}
+
+TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
+{
+    page->ChooseStop(page->Reading->StopIndex("ST"));
+    const QString csv = dir.filePath("stop.csv");
+    ASSERT_TRUE(page->ExportCsv(csv));
+    const QByteArray bytes = ReadFile(csv);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF時,平日,土日\r\n7,05 05 40a,\r\n")) << bytes.left(60).constData();
+    const QString pdf = dir.filePath("stop.pdf");
+    ASSERT_TRUE(page->ExportPdf(pdf));
+    EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    EXPECT_FALSE(page->ExportPdf(dir.filePath("no/such/folder/x.pdf")));
+
+    ShowRoute();
+    ASSERT_TRUE(page->ExportCsv(csv));
+    EXPECT_TRUE(ReadFile(csv).contains("駅前,7:05,7:05,8:00,25:10\r\n"));
+    EXPECT_TRUE(page->Printed().title.startsWith(QStringLiteral("1 市役所線")));
+}
+
+TEST(TimetablePdfCommand, WritesThePrintedFormWithoutADisplay)
+{
+    QTemporaryDir dir;
+    timetabletest::WriteTimetableFeed(dir.filePath("feed"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(EDITOR_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    const QString pdf = dir.filePath("st.pdf");
+    const auto [status, text] = run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("ST"), dir.filePath("feed")});
+    EXPECT_EQ(status, 0) << text.toStdString();
+    EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("NOPE"), dir.filePath("feed")}).first, 2);
+    const auto [textStatus, out] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed")});
+    EXPECT_EQ(textStatus, 0);
+    EXPECT_EQ(out, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
+}
+
+} // namespace
