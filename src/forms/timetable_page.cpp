@@ -1,5 +1,6 @@
 #include "forms/timetable_page.h"
 
+#include "forms/route_timetable_model.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -138,8 +140,12 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     routeBar->addWidget(btn_tt_copy);
     routeBar->addStretch(1);
     routeLayout->addLayout(routeBar);
-    grid_tt_route = new QTableWidget(routePage);
+    grid_tt_route = new QTableView(routePage);
     grid_tt_route->setObjectName(QStringLiteral("grid_tt_route"));
+    RouteModel = new RouteTimetableModel(this);
+    grid_tt_route->setModel(RouteModel);
+    // Columns as wide as a few hundred rows need, not as all of them.
+    grid_tt_route->horizontalHeader()->setResizeContentsPrecision(100);
     grid_tt_route->setFont(ui::Font(12));
     grid_tt_route->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
@@ -171,7 +177,10 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     connect(cmb_tt_route, &QComboBox::activated, this, [this] { FillRouteChoices(); });
     connect(cmb_tt_direction, &QComboBox::activated, this, [this] { FillRouteChoices(); });
     connect(cmb_tt_service, &QComboBox::activated, this, [this] { FillRouteGrid(); });
-    connect(grid_tt_route, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) { RouteCellChanged(item); });
+    // After the cell's editor has closed: writing the time reads the feed
+    // anew, which resets the model under the view.
+    connect(RouteModel, &RouteTimetableModel::TimeEdited, this, [this](int row, int seconds) { RouteTimeEdited(row, seconds); },
+            Qt::QueuedConnection);
     connect(btn_tt_shift, &QPushButton::clicked, this, [this] {
         if (const int trip = CurrentTrip(); trip >= 0 && spn_tt_minutes->value() != 0)
             emit ShiftRequested(trip, spn_tt_minutes->value());
@@ -383,61 +392,22 @@ void TimetablePage::ChooseRoute(int route, int direction, int service)
 
 void TimetablePage::FillRouteGrid()
 {
-    const feed::Reading &r = *Reading;
     const int route = cmb_tt_route->currentIndex();
-    if (route < 0 || cmb_tt_direction->count() == 0 || cmb_tt_service->count() == 0) {
-        RouteTable = feed::RouteTimetable();
-    } else {
-        RouteTable = feed::BuildRouteTimetable(r, route, cmb_tt_direction->currentData().toInt(),
-                                               cmb_tt_service->currentData().toInt());
-    }
-    const feed::RouteTimetable &t = RouteTable;
-    m_filling = true;
-    grid_tt_route->clear();
-    grid_tt_route->setColumnCount(int(t.trips.size()));
-    grid_tt_route->setRowCount(t.trips.empty() ? 0 : int(t.stops.size()) + 1);
-    QStringList tripIds, stopNames{QStringLiteral("行先")};
-    for (const int trip : t.trips)
-        tripIds << r.trips[size_t(trip)].id;
-    for (const int stop : t.stops)
-        stopNames << r.stops[size_t(stop)].name;
-    grid_tt_route->setHorizontalHeaderLabels(tripIds);
-    grid_tt_route->setVerticalHeaderLabels(stopNames);
-    for (size_t c = 0; c < t.trips.size(); ++c) {
-        auto *head = new QTableWidgetItem(r.trips[size_t(t.trips[c])].headsign);
-        head->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        head->setTextAlignment(Qt::AlignCenter);
-        grid_tt_route->setItem(0, int(c), head);
-        for (size_t s = 0; s < t.stops.size(); ++s) {
-            const int seconds = t.CellSeconds(r, int(c), int(s));
-            auto *item = new QTableWidgetItem;
-            item->setTextAlignment(Qt::AlignCenter);
-            const int32_t row = t.cells[c][s];
-            if (row < 0) {
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            } else {
-                item->setData(kRowRole, row);
-                item->setText(seconds < 0 ? QString()
-                                          : QStringLiteral("%1:%2").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')));
-                if (t.backwards[size_t(row)])
-                    item->setForeground(QColor(0xd0, 0, 0));
-            }
-            grid_tt_route->setItem(int(s) + 1, int(c), item);
-        }
-    }
+    feed::RouteTimetable table;
+    if (route >= 0 && cmb_tt_direction->count() > 0 && cmb_tt_service->count() > 0)
+        table = feed::BuildRouteTimetable(*Reading, route, cmb_tt_direction->currentData().toInt(), cmb_tt_service->currentData().toInt());
+    RouteModel->SetTimetable(Reading, std::move(table));
     grid_tt_route->resizeColumnsToContents();
-    m_filling = false;
 }
 
-void TimetablePage::RouteCellChanged(QTableWidgetItem *item)
+const feed::RouteTimetable &TimetablePage::RouteTable() const
 {
-    if (m_filling || !item->data(kRowRole).isValid())
-        return;
-    const int seconds = ParseShownTime(item->text());
-    const int row = item->data(kRowRole).toInt();
+    return RouteModel->Timetable();
+}
+
+void TimetablePage::RouteTimeEdited(int row, int seconds)
+{
     if (seconds < 0) {
-        // Not a time: the cell shows its time again.
-        FillRouteGrid();
         ShowMessage(QStringLiteral("×時刻は「7:05」のように時と分で入力してください。"));
         return;
     }
@@ -446,8 +416,8 @@ void TimetablePage::RouteCellChanged(QTableWidgetItem *item)
 
 int TimetablePage::CurrentTrip() const
 {
-    const int c = grid_tt_route->currentColumn();
-    return c >= 0 && size_t(c) < RouteTable.trips.size() ? RouteTable.trips[size_t(c)] : -1;
+    const int c = grid_tt_route->currentIndex().column();
+    return c >= 0 && size_t(c) < RouteTable().trips.size() ? RouteTable().trips[size_t(c)] : -1;
 }
 
 bool TimetablePage::StopViewShown() const
@@ -457,7 +427,7 @@ bool TimetablePage::StopViewShown() const
 
 feed::PrintedTable TimetablePage::Printed() const
 {
-    return StopViewShown() ? feed::PrintedStopTimetable(*Reading, StopTable) : feed::PrintedRouteTimetable(*Reading, RouteTable);
+    return StopViewShown() ? feed::PrintedStopTimetable(*Reading, StopTable) : feed::PrintedRouteTimetable(*Reading, RouteTable());
 }
 
 bool TimetablePage::ExportPdf(const QString &path) const
@@ -468,7 +438,7 @@ bool TimetablePage::ExportPdf(const QString &path) const
 bool TimetablePage::ExportCsv(const QString &path) const
 {
     const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable)
-                                                           : feed::RouteTimetableCells(*Reading, RouteTable);
+                                                           : feed::RouteTimetableCells(*Reading, RouteTable());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

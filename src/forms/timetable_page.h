@@ -15,8 +15,9 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
-class QTableWidgetItem;
+class RouteTimetableModel;
 
 class TimetablePage : public FeedPage
 {
@@ -51,7 +52,8 @@ public:
     QComboBox *cmb_tt_route = nullptr;
     QComboBox *cmb_tt_direction = nullptr;
     QComboBox *cmb_tt_service = nullptr;
-    QTableWidget *grid_tt_route = nullptr;  // stops down, trips across
+    QTableView *grid_tt_route = nullptr;    // stops down, trips across
+    RouteTimetableModel *RouteModel = nullptr;
     QSpinBox *spn_tt_minutes = nullptr;
     QPushButton *btn_tt_shift = nullptr;    // "便をずらす"
     QPushButton *btn_tt_copy = nullptr;     // "便を複製"
@@ -60,7 +62,7 @@ public:
     QPushButton *btn_tt_csv = nullptr;
 
     feed::StopTimetable StopTable;
-    feed::RouteTimetable RouteTable;
+    const feed::RouteTimetable &RouteTable() const;
 
 signals:
     // A minute of the stop's timetable was double-clicked: its stop_times row.
@@ -75,10 +77,9 @@ private:
     void FillRouteChoices();
     void FillRouteGrid();
     void StopTextEntered();
-    void RouteCellChanged(QTableWidgetItem *item);
+    void RouteTimeEdited(int row, int seconds);
     void Print();
     void ChooseExport(bool pdf);
-    bool m_filling = false;
     // The stops' ids of the reading shown, to keep the chosen stop across readings.
     std::vector<QString> m_stopIds;
 };

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,16 +45,20 @@ protected:
         page->PageControl_tt->setCurrentIndex(1);
         page->ChooseRoute(0, 0, page->Reading->ServiceIndex("平日"));
     }
-    QString Cell(int row, int col) const
+    QAbstractItemModel *Route() const { return page->grid_tt_route->model(); }
+    QString Cell(int row, int col) const { return Route()->index(row, col).data().toString(); }
+    // Types a time into a cell of the route view, as the cell's editor does.
+    void Type(int row, int col, const QString &text)
     {
-        const QTableWidgetItem *item = page->grid_tt_route->item(row, col);
-        return item ? item->text() : QString();
+        Route()->setData(Route()->index(row, col), text);
+        QCoreApplication::processEvents();
     }
+    void Current(int row, int col) { page->grid_tt_route->setCurrentIndex(Route()->index(row, col)); }
     // The column of a trip in the route view.
     int ColumnOf(const QString &trip) const
     {
-        for (int c = 0; c < page->grid_tt_route->columnCount(); ++c) {
-            if (page->grid_tt_route->horizontalHeaderItem(c)->text() == trip)
+        for (int c = 0; c < Route()->columnCount(); ++c) {
+            if (Route()->headerData(c, Qt::Horizontal).toString() == trip)
                 return c;
         }
         return -1;
@@ -119,7 +124,7 @@ TEST_F(TimetablePageTest, ATimeEditedMovesArrivalAndDepartureAsOneStepAndUndoes)
     ASSERT_GE(t2, 0);
     EXPECT_EQ(Cell(1, t2), QStringLiteral("7:05"));
     // T2 leaves ST_1 at 07:05:30: set to 7:07, both times move by 1:30.
-    page->grid_tt_route->item(1, t2)->setText(QStringLiteral("7:07"));
+    Type(1, t2, QStringLiteral("7:07"));
     ASSERT_EQ(f->TableFileName(), QStringLiteral("stop_times.txt"));
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet6);
     EXPECT_EQ(StopTimesCell("T2", 1, "arrival_time"), QStringLiteral("07:07:00"));
@@ -138,11 +143,11 @@ TEST_F(TimetablePageTest, ATimeEditedMovesArrivalAndDepartureAsOneStepAndUndoes)
     }());
 
     // A time after the next one's shows red.
-    page->grid_tt_route->item(1, ColumnOf(QStringLiteral("T1")))->setText(QStringLiteral("7:12"));
-    EXPECT_EQ(page->grid_tt_route->item(2, ColumnOf(QStringLiteral("T1")))->foreground().color(), QColor(0xd0, 0, 0));
+    Type(1, ColumnOf(QStringLiteral("T1")), QStringLiteral("7:12"));
+    EXPECT_EQ(Route()->index(2, ColumnOf(QStringLiteral("T1"))).data(Qt::ForegroundRole).value<QColor>(), QColor(0xd0, 0, 0));
+    EXPECT_FALSE(Route()->index(1, ColumnOf(QStringLiteral("T1"))).data(Qt::ForegroundRole).isValid());
     // What is not a time is refused, and the cell shows its time again.
-    const ModalAnswer refused = AnswerNextModal(
-        [&] { page->grid_tt_route->item(1, ColumnOf(QStringLiteral("T1")))->setText(QStringLiteral("朝")); });
+    const ModalAnswer refused = AnswerNextModal([&] { Type(1, ColumnOf(QStringLiteral("T1")), QStringLiteral("朝")); });
     EXPECT_TRUE(refused.text.startsWith(QStringLiteral("×")));
     EXPECT_EQ(Cell(1, ColumnOf(QStringLiteral("T1"))), QStringLiteral("7:12"));
 }
@@ -151,7 +156,7 @@ TEST_F(TimetablePageTest, ATripShiftedAndCopiedAsOneStepEachTheCopyInBothFilesSa
 {
     ShowRoute();
     page->spn_tt_minutes->setValue(-5);
-    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T1")));
+    Current(1, ColumnOf(QStringLiteral("T1")));
     page->btn_tt_shift->click();
     EXPECT_EQ(StopTimesCell("T1", 1, "departure_time"), QStringLiteral("07:00:00"));
     EXPECT_EQ(StopTimesCell("T1", 4, "arrival_time"), QStringLiteral("07:15:00"));
@@ -159,7 +164,7 @@ TEST_F(TimetablePageTest, ATripShiftedAndCopiedAsOneStepEachTheCopyInBothFilesSa
 
     // T3 copied 30 minutes later: T3_2 in trips.txt and stop_times.txt.
     page->spn_tt_minutes->setValue(30);
-    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T3")));
+    Current(1, ColumnOf(QStringLiteral("T3")));
     const int rows = f->grid1->RowCount();
     page->btn_tt_copy->click();
     EXPECT_EQ(f->grid1->RowCount(), rows + 3);
@@ -191,7 +196,7 @@ TEST_F(TimetablePageTest, ATripShiftedAndCopiedAsOneStepEachTheCopyInBothFilesSa
     EXPECT_TRUE(ReadFile(changed + "/stop_times.txt").contains("T3_2,25:40:00,25:40:00,ST_1,1,,\r\n"));
     EXPECT_FALSE(f->HasUnsavedEdits());
     // The next copy's id is free in the feed as saved.
-    page->grid_tt_route->setCurrentCell(1, ColumnOf(QStringLiteral("T3")));
+    Current(1, ColumnOf(QStringLiteral("T3")));
     page->btn_tt_copy->click();
     EXPECT_GE(ColumnOf(QStringLiteral("T3_3")), 0);
 }
