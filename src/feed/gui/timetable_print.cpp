@@ -105,13 +105,21 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
                                                })->size());
     // Each column as wide as its widest line, but none wider than 45% of the
     // page (longer texts wrap); narrow tables are stretched to the width.
+    // A head cell (a trip's id) wraps anywhere rather than widen its column
+    // much past its times.
+    const QFontMetricsF headMetrics(headFont, &device);
+    const double timeWidth = cellMetrics.horizontalAdvance(QStringLiteral("00:00")) + 2 * pad;
     std::vector<double> widths(size_t(columns), 0);
-    for (const QStringList &line : table.cells) {
-        for (int c = 0; c < line.size(); ++c)
-            widths[size_t(c)] = std::max(widths[size_t(c)], cellMetrics.horizontalAdvance(line[c]) + 2 * pad);
+    for (int r = 0; r < int(table.cells.size()); ++r) {
+        const QStringList &line = table.cells[size_t(r)];
+        for (int c = 0; c < line.size(); ++c) {
+            const double w = r < table.headRows && c > 0 ? std::min(headMetrics.horizontalAdvance(line[c]) + 2 * pad, 2 * timeWidth)
+                                                         : cellMetrics.horizontalAdvance(line[c]) + 2 * pad;
+            widths[size_t(c)] = std::max(widths[size_t(c)], w);
+        }
     }
     for (double &w : widths)
-        w = std::clamp(w, cellMetrics.horizontalAdvance(QStringLiteral("00:00")) + 2 * pad, area.width() * 0.45);
+        w = std::clamp(w, timeWidth, area.width() * 0.45);
     // Pages across: the first column, then as many others as fit.
     std::vector<std::pair<int, int>> spans;
     for (int c = 1; c < columns;) {
@@ -151,12 +159,15 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
         for (const int c : cols)
             total += widths[size_t(c)];
         const double stretch = spans.size() == 1 && total < area.width() ? area.width() / total : 1.0;
-        const auto rowHeight = [&](const QStringList &line) {
+        const auto wrapOf = [&](int r, int c) { return r < table.headRows && c > 0 ? Qt::TextWrapAnywhere : Qt::TextWordWrap; };
+        const auto rowHeight = [&](int r) {
+            const QStringList &line = table.cells[size_t(r)];
+            const QFontMetricsF &metrics = r < table.headRows ? headMetrics : cellMetrics;
             double h = cellMetrics.height() + 2 * pad;
             for (const int c : cols) {
                 if (c < line.size()) {
-                    const QRectF box = cellMetrics.boundingRect(QRectF(0, 0, widths[size_t(c)] * stretch - 2 * pad, 1e6),
-                                                                Qt::TextWordWrap, line[c]);
+                    const QRectF box = metrics.boundingRect(QRectF(0, 0, widths[size_t(c)] * stretch - 2 * pad, 1e6),
+                                                            wrapOf(r, c), line[c]);
                     h = std::max(h, box.height() + 2 * pad);
                 }
             }
@@ -175,7 +186,7 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
                 p.setFont(r < table.headRows ? headFont : cellFont);
                 p.setPen(table.red.count({r, c}) ? QColor(0xd0, 0, 0) : QColor(Qt::black));
                 if (c < line.size())
-                    p.drawText(cell.adjusted(pad, pad, -pad, -pad), Qt::TextWordWrap | (c == 0 ? Qt::AlignLeft : Qt::AlignHCenter),
+                    p.drawText(cell.adjusted(pad, pad, -pad, -pad), wrapOf(r, c) | (c == 0 ? Qt::AlignLeft : Qt::AlignHCenter),
                                line[c]);
                 x += w;
             }
@@ -184,16 +195,16 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
         const double bottom = area.bottom() - footerHeight;
         for (int r = 0; r < int(table.cells.size()); ++r) {
             if (r < table.headRows) {
-                const double h = rowHeight(table.cells[size_t(r)]);
+                const double h = rowHeight(r);
                 drawRow(r, y, h);
                 y += h;
                 continue;
             }
-            const double h = rowHeight(table.cells[size_t(r)]);
+            const double h = rowHeight(r);
             if (y + h > bottom) {
                 y = newPage();
                 for (int head = 0; head < table.headRows && head < int(table.cells.size()); ++head) {
-                    const double hh = rowHeight(table.cells[size_t(head)]);
+                    const double hh = rowHeight(head);
                     drawRow(head, y, hh);
                     y += hh;
                 }
