@@ -6,6 +6,7 @@
 #include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "app/days_fares_command.h"
 #include "app/timetable_command.h"
 #include "feed/gui/timetable_pdf_command.h"
 #include "map/gui/map_image_command.h"
@@ -38,6 +39,12 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunTimetableCommand(request.stopId, request.path, stdout, stderr);
     case StartAction::TimetablePdf:
         return RunTimetablePdfCommand(argc, argv, request.output, request.stopId, request.path);
+    case StartAction::ServiceDays:
+        return RunServiceDaysCommand(request.path, stdout, stderr);
+    case StartAction::Holidays:
+        return RunHolidaysCommand(request.year, stdout, stderr);
+    case StartAction::Fare:
+        return RunFareCommand(request.stopId, request.toStopId, request.path, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

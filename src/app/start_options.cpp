@@ -128,6 +128,27 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--timetable-pdf には書き出すPDFファイルを指定してください。"));
                 continue;
             }
+            if (arg == QLatin1String("--service-days")) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::ServiceDays;
+                continue;
+            }
+            if (QString out; value("--holidays", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Holidays;
+                request.year = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--holidays には年を指定してください。"));
+                continue;
+            }
+            if (QString out; value("--fare", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Fare;
+                request.stopId = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--fare には乗る停留所と降りる停留所の stop_id を指定してください。"));
+                continue;
+            }
             if (QString out; value("--size", out)) {
                 const QStringList parts = out.split(QLatin1Char('x'));
                 bool okW = false, okH = false;
@@ -158,9 +179,14 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 return Failed(QStringLiteral("×不明なオプションです: ") + arg);
             continue;
         }
-        // --timetable-pdf OUT.pdf STOP_ID PATH: the stop comes first.
+        // --timetable-pdf OUT.pdf STOP_ID PATH and --fare FROM TO PATH: the
+        // stop comes before the feed.
         if (request.action == StartAction::TimetablePdf && request.stopId.isEmpty()) {
             request.stopId = arg;
+            continue;
+        }
+        if (request.action == StartAction::Fare && request.toStopId.isEmpty()) {
+            request.toStopId = arg;
             continue;
         }
         if (havePath) {
@@ -171,6 +197,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                         ? QStringLiteral("×地図にできるのはフォルダかzipファイル一つだけです: ") + arg
                     : request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf
                         ? QStringLiteral("×時刻表にできるのはフォルダかzipファイル一つだけです: ") + arg
+                    : request.action == StartAction::ServiceDays || request.action == StartAction::Fare
+                        ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
         havePath = true;
@@ -183,9 +211,16 @@ StartRequest ParseStartOptions(const QStringList &arguments)
     if ((request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf)
         && (request.path.isEmpty() || request.stopId.isEmpty()))
         return Failed(QStringLiteral("×時刻表には停留所の stop_id とフォルダまたはzipファイルを指定してください。"));
+    if ((request.action == StartAction::ServiceDays || request.action == StartAction::Fare) && request.path.isEmpty())
+        return Failed(request.action == StartAction::Fare
+                          ? QStringLiteral("×--fare には乗る停留所と降りる停留所の stop_id とフォルダまたはzipファイルを指定してください。")
+                          : QStringLiteral("×--service-days にはフォルダまたはzipファイルを一つ指定してください。"));
+    if (request.action == StartAction::Holidays && !request.path.isEmpty())
+        return Failed(QStringLiteral("×--holidays には年だけを指定してください: ") + request.path);
     if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
         && request.action != StartAction::MapImage && request.action != StartAction::Timetable
-        && request.action != StartAction::TimetablePdf)
+        && request.action != StartAction::TimetablePdf && request.action != StartAction::ServiceDays
+        && request.action != StartAction::Fare)
         request.path.clear();
     return request;
 }
@@ -209,7 +244,16 @@ QString UsageText()
         "                  出力します（親の停留所はその標柱をまとめます）。\n"
         "                  終了コード 0：出力した　2：読めない・停留所がない\n"
         "  --timetable-pdf OUT.pdf STOP_ID PATH\n"
-        "                  停留所の時刻表を印刷の形でPDFに書き出します。\n");
+        "                  停留所の時刻表を印刷の形でPDFに書き出します。\n"
+        "  --service-days PATH\n"
+        "                  運行日ごとに「運行日ID<TAB>YYYYMMDD YYYYMMDD …」で運行する日を出力します。\n"
+        "  --holidays YEAR\n"
+        "                  その年の国民の祝日・休日を1行に1日「YYYYMMDD<TAB>名前」で出力します\n"
+        "                  （1980〜2099年）。\n"
+        "  --fare FROM_STOP_ID TO_STOP_ID PATH\n"
+        "                  乗る停留所から降りる停留所までの運賃を「運賃<TAB>通貨」（系統による\n"
+        "                  ときは「route_id<TAB>運賃<TAB>通貨」）で出力します。\n"
+        "                  終了コード 0：出力した　1：運賃の規則がない　2：読めない\n");
 }
 
 QString VersionText()

@@ -17,6 +17,9 @@ enum class StartAction {
     MapImage,       // --map-image OUT.png [--size WxH] PATH: the feed's map drawn into `output`
     Timetable,      // --timetable STOP_ID PATH: the stop's timetable as text
     TimetablePdf,   // --timetable-pdf OUT.pdf STOP_ID PATH: its printed form into `output`
+    ServiceDays,    // --service-days PATH: each service's days
+    Holidays,       // --holidays YEAR: Japan's national holidays of `year`
+    Fare,           // --fare FROM_STOP_ID TO_STOP_ID PATH: the fare of a ride
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -29,8 +32,10 @@ struct StartRequest
     QString error;
     // The file an action writes (MapImage, TimetablePdf) and the image's size.
     QString output;
-    // The stop of a timetable.
+    // The stop of a timetable, or where a ride starts and ends.
     QString stopId;
+    QString toStopId;
+    QString year;
     QSize size{1200, 800};
 };
 

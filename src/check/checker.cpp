@@ -302,6 +302,7 @@ Result FeedCheck::Run(const QString &path)
         CheckStopTimes();
         CheckServices();
         CheckFeedDates();
+        CheckHolidays();
         Progress(m_totalBytes, QStringLiteral("停留所の位置を確認中"));
         CheckPlaces();
         CheckUnused();

@@ -53,6 +53,9 @@ private:
     void CheckStopTimes();
     void CheckServices();
     void CheckFeedDates();
+    // A weekday service that runs on national holidays, and holidays on
+    // which neither the weekday nor the weekend service runs.
+    void CheckHolidays();
     void CheckPlaces();
     void CheckUnused();
     void CheckReadings();

@@ -2,7 +2,10 @@
 // the feed's period against today.
 #include "check/feed_check.h"
 
+#include "feed/japan_holidays.h"
+
 #include <QDate>
+#include <QStringList>
 
 namespace check {
 
@@ -168,6 +171,108 @@ void FeedCheck::CheckFeedDates()
             return QStringLiteral("データの有効期間（%1）は%2からで、まだ始まっていません（今日は%3）。")
                 .arg(source, DateText(start), DateText(t));
         });
+}
+
+namespace {
+
+QDate DateOf(int64_t yyyymmdd)
+{
+    return QDate(int(yyyymmdd / 10000), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
+}
+
+// Dates for a message: at most ten, then how many more.
+QString DateList(const std::vector<QDate> &dates)
+{
+    QStringList shown;
+    for (size_t i = 0; i < dates.size() && i < 10; ++i)
+        shown << QStringLiteral("%1年%2月%3日").arg(dates[i].year()).arg(dates[i].month()).arg(dates[i].day());
+    QString text = shown.join(QStringLiteral("、"));
+    if (dates.size() > 10)
+        text += QStringLiteral("ほか%1日").arg(dates.size() - 10);
+    return text;
+}
+
+constexpr uint8_t kMondayToFriday = 0x1f;
+constexpr uint8_t kWeekend = 0x60;
+
+} // namespace
+
+void FeedCheck::CheckHolidays()
+{
+    const EntityTable &services = Table(Kind::Service);
+    struct Days
+    {
+        std::vector<QDate> holidays;   // weekday holidays in the period
+        std::vector<QDate> runs;       // those the service runs on
+    };
+    // For each service with a period: the national holidays on Monday to
+    // Friday within it, and those it runs on (a removal takes a day out, an
+    // addition puts one in).
+    std::vector<Days> days(m_services.size());
+    for (size_t n = 0; n < m_services.size(); ++n) {
+        const ServiceInfo &s = m_services[n];
+        if (!s.calendar)
+            continue;
+        const QDate from = DateOf(s.start), to = DateOf(s.end);
+        if (!from.isValid() || !to.isValid() || to < from)
+            continue;
+        for (int year = std::max(from.year(), jpholiday::kFirstYear); year <= std::min(to.year(), jpholiday::kLastYear); ++year) {
+            for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(year)) {
+                if (h.date < from || h.date > to || h.date.dayOfWeek() > 5)
+                    continue;
+                days[n].holidays.push_back(h.date);
+                const int64_t key = int64_t(h.date.year()) * 10000 + h.date.month() * 100 + h.date.day();
+                bool runs = (s.days >> (h.date.dayOfWeek() - 1)) & 1;
+                for (const auto &[date, added] : s.exceptions) {
+                    if (date == key) {
+                        runs = added;
+                        break;
+                    }
+                }
+                if (runs)
+                    days[n].runs.push_back(h.date);
+            }
+        }
+    }
+    const auto at = [&](size_t n, Rule rule, const QString &message) {
+        const ServiceInfo &s = m_services[n];
+        m_sink.Add(rule, QStringLiteral("calendar.txt"), s.line, s.record, QStringLiteral("service_id"), s.column,
+                   [&] { return message; });
+    };
+    // The weekday services that keep holidays off.
+    std::vector<size_t> weekdayOff;
+    for (size_t n = 0; n < m_services.size(); ++n) {
+        const ServiceInfo &s = m_services[n];
+        if (!s.calendar || (s.days & kMondayToFriday) != kMondayToFriday || days[n].holidays.empty())
+            continue;
+        const QString id = Shown(services.ids.Key(int(n)));
+        if (!days[n].runs.empty()) {
+            at(n, Rule::weekday_service_on_holiday,
+               QStringLiteral("月〜金曜の運行日「%1」が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
+                   .arg(id, DateList(days[n].runs)));
+        } else {
+            weekdayOff.push_back(n);
+        }
+    }
+    if (weekdayOff.empty())
+        return;
+    for (size_t n = 0; n < m_services.size(); ++n) {
+        const ServiceInfo &s = m_services[n];
+        if (!s.calendar || (s.days & kWeekend) != kWeekend || !days[n].runs.empty() || days[n].holidays.empty())
+            continue;
+        // The holidays on which neither runs.
+        const size_t w = weekdayOff.front();
+        std::vector<QDate> idle;
+        for (const QDate &d : days[n].holidays) {
+            if (std::find(days[w].holidays.begin(), days[w].holidays.end(), d) != days[w].holidays.end())
+                idle.push_back(d);
+        }
+        if (idle.empty())
+            continue;
+        at(n, Rule::holiday_without_service,
+           QStringLiteral("土日の運行日「%1」は祝日に運行せず、平日の運行日「%2」も祝日は運休のため、どの便も走らない祝日があります（%3）。")
+               .arg(Shown(services.ids.Key(int(n))), Shown(services.ids.Key(int(w))), DateList(idle)));
+    }
 }
 
 } // namespace check

@@ -115,7 +115,8 @@ int ParseInt(QByteArrayView v, int fallback)
 void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vector<int32_t> &recordStop)
 {
     const int id = f.Column("stop_id"), name = f.Column("stop_name"), lat = f.Column("stop_lat"),
-              lon = f.Column("stop_lon"), type = f.Column("location_type"), parent = f.Column("parent_station");
+              lon = f.Column("stop_lon"), type = f.Column("location_type"), parent = f.Column("parent_station"),
+              zone = f.Column("zone_id");
     std::vector<QByteArray> parents;
     recordStop.assign(1, -1);
     while (f.Next()) {
@@ -133,6 +134,7 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
         s.name = f.Text(name);
         s.hasPosition = ParseDouble(f.Value(lat), s.lat) && ParseDouble(f.Value(lon), s.lon);
         s.locationType = ParseInt(f.Value(type), 0);
+        s.zone = f.Text(zone);
         s.record = f.Record();
         reading.stops.push_back(std::move(s));
         parents.push_back(f.Value(parent).toByteArray());
@@ -213,16 +215,61 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
     reading.hasShapes = !reading.shapePoints.empty();
 }
 
-// The services in the order calendar.txt, then calendar_dates.txt, first
-// name them.
-void ReadServices(FileRecords &f, Reading &reading, check::IdTable &ids)
+QDate ParseDate(QByteArrayView v)
 {
-    const int id = f.Column("service_id");
+    return v.size() == 8 ? QDate::fromString(QString::fromLatin1(v), QStringLiteral("yyyyMMdd")) : QDate();
+}
+
+int ServiceOf(QByteArrayView key, Reading &reading, check::IdTable &ids)
+{
+    bool added = false;
+    const int n = ids.Insert(key, &added);
+    if (added) {
+        reading.services.push_back(TextOf(key));
+        reading.calendars.emplace_back();
+    }
+    return n;
+}
+
+// The services in the order calendar.txt, then calendar_dates.txt, first
+// name them, with their weekdays, periods and exceptions.
+void ReadCalendar(FileRecords &f, Reading &reading, check::IdTable &ids)
+{
+    const int id = f.Column("service_id"), start = f.Column("start_date"), end = f.Column("end_date");
+    const char *names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    int days[7];
+    for (int d = 0; d < 7; ++d)
+        days[d] = f.Column(names[d]);
     while (f.Next()) {
         const QByteArrayView key = f.Value(id);
-        bool added = false;
-        if (!key.isEmpty() && (ids.Insert(key, &added), added))
-            reading.services.push_back(TextOf(key));
+        if (key.isEmpty())
+            continue;
+        ServiceCalendar &c = reading.calendars[size_t(ServiceOf(key, reading, ids))];
+        if (c.record != 0)
+            continue;   // a repeated service_id: the first row counts
+        c.record = f.Record();
+        c.start = ParseDate(f.Value(start));
+        c.end = ParseDate(f.Value(end));
+        c.inCalendar = c.start.isValid() && c.end.isValid();
+        for (int d = 0; d < 7; ++d) {
+            if (f.Value(days[d]) == "1")
+                c.weekdays |= uint8_t(1 << d);
+        }
+    }
+}
+
+void ReadCalendarDates(FileRecords &f, Reading &reading, check::IdTable &ids)
+{
+    const int id = f.Column("service_id"), date = f.Column("date"), type = f.Column("exception_type");
+    while (f.Next()) {
+        const QByteArrayView key = f.Value(id);
+        if (key.isEmpty())
+            continue;
+        ServiceCalendar &c = reading.calendars[size_t(ServiceOf(key, reading, ids))];
+        const QDate day = ParseDate(f.Value(date));
+        const int kind = ParseInt(f.Value(type), 0);
+        if (day.isValid() && (kind == 1 || kind == 2))
+            c.exceptions.push_back({day, kind, f.Record()});
     }
 }
 
@@ -241,12 +288,8 @@ void ReadTrips(FileRecords &f, Reading &reading, const check::IdTable &routeIds,
         t.route = routeIds.Find(f.Value(route));
         const QByteArrayView shapeId = f.Value(shape);
         t.shape = shapeId.isEmpty() ? -1 : shapeIds.Find(shapeId);
-        if (const QByteArrayView serviceId = f.Value(service); !serviceId.isEmpty()) {
-            bool newService = false;
-            t.service = serviceIds.Insert(serviceId, &newService);
-            if (newService)
-                reading.services.push_back(TextOf(serviceId));
-        }
+        if (const QByteArrayView serviceId = f.Value(service); !serviceId.isEmpty())
+            t.service = ServiceOf(serviceId, reading, serviceIds);
         t.direction = ParseInt(f.Value(direction), -1);
         t.headsign = f.Text(headsign);
         t.record = f.Record();
@@ -290,6 +333,36 @@ void ReadStopTimes(FileRecords &f, Reading &reading, const check::IdTable &stopI
         row.dropOffType = uint8_t(std::clamp(ParseInt(f.Value(dropOff), 0), 0, 255));
         row.record = f.Record();
         reading.stopTimes.push_back(row);
+    }
+}
+
+void ReadFares(FileRecords &f, Reading &reading, check::IdTable &ids)
+{
+    const int id = f.Column("fare_id"), price = f.Column("price"), currency = f.Column("currency_type");
+    while (f.Next()) {
+        const QByteArrayView key = f.Value(id);
+        bool added = false;
+        if (key.isEmpty() || (ids.Insert(key, &added), !added))
+            continue;
+        reading.fares.push_back({TextOf(key), f.Text(price), f.Text(currency), f.Record()});
+    }
+}
+
+void ReadFareRules(FileRecords &f, Reading &reading, const check::IdTable &fareIds, const check::IdTable &routeIds)
+{
+    const int id = f.Column("fare_id"), route = f.Column("route_id"), origin = f.Column("origin_id"),
+              destination = f.Column("destination_id"), contains = f.Column("contains_id");
+    while (f.Next()) {
+        FareRule rule;
+        rule.fare = fareIds.Find(f.Value(id));
+        rule.routeId = f.Text(route);
+        rule.route = rule.routeId.isEmpty() ? -1 : routeIds.Find(f.Value(route));
+        rule.origin = f.Text(origin);
+        rule.destination = f.Text(destination);
+        rule.contains = f.Text(contains);
+        rule.record = f.Record();
+        if (!f.Value(id).isEmpty())
+            reading.fareRules.push_back(std::move(rule));
     }
 }
 
@@ -462,14 +535,20 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
         ReadRoutes(f, reading, reading.m_routeIds);
     if (FileRecords f; f.Open(source, QStringLiteral("shapes.txt"), ignored))
         ReadShapes(f, reading, shapeIds);
-    for (const char *calendar : {"calendar.txt", "calendar_dates.txt"}) {
-        if (FileRecords f; f.Open(source, QString::fromLatin1(calendar), ignored))
-            ReadServices(f, reading, reading.m_serviceIds);
-    }
+    if (FileRecords f; f.Open(source, QStringLiteral("calendar.txt"), ignored))
+        ReadCalendar(f, reading, reading.m_serviceIds);
+    if (FileRecords f; f.Open(source, QStringLiteral("calendar_dates.txt"), ignored))
+        ReadCalendarDates(f, reading, reading.m_serviceIds);
+    reading.calendarServices = int(reading.services.size());
     if (FileRecords f; f.Open(source, QStringLiteral("trips.txt"), ignored))
         ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds);
     if (FileRecords f; f.Open(source, QStringLiteral("stop_times.txt"), ignored))
         ReadStopTimes(f, reading, reading.m_stopIds);
+    check::IdTable fareIds;
+    if (FileRecords f; f.Open(source, QStringLiteral("fare_attributes.txt"), ignored))
+        ReadFares(f, reading, fareIds);
+    if (FileRecords f; f.Open(source, QStringLiteral("fare_rules.txt"), ignored))
+        ReadFareRules(f, reading, fareIds, reading.m_routeIds);
     if (FileRecords f; f.Open(source, QStringLiteral("feed_info.txt"), ignored))
         ReadFeedInfo(f, reading);
     if (FileRecords f; f.Open(source, QStringLiteral("translations.txt"), ignored))

@@ -10,6 +10,7 @@
 #include "check/id_table.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct Stop
     QString id;
     QString name;
     QString reading;            // the name's reading (translations.txt, ja-Hrkt); empty when none
+    QString zone;               // zone_id
     double lat = 0;
     double lon = 0;
     bool hasPosition = false;   // both coordinates are numbers
@@ -88,6 +90,41 @@ struct Trip
     int record = 0;       // its record in trips.txt
 };
 
+// A row of fare_attributes.txt, and one of fare_rules.txt.
+struct Fare
+{
+    QString id;
+    QString price;      // as written
+    QString currency;
+    int record = 0;
+};
+struct FareRule
+{
+    int fare = -1;      // into Reading::fares; -1 for an unknown fare_id
+    int route = -1;     // -1 when route_id is empty or unknown
+    QString routeId;    // as written
+    QString origin;     // origin_id, destination_id, contains_id: zones
+    QString destination;
+    QString contains;
+    int record = 0;
+};
+
+// What calendar.txt and calendar_dates.txt say of one service.
+struct ServiceCalendar
+{
+    bool inCalendar = false;   // calendar.txt has a row with a period for it
+    uint8_t weekdays = 0;      // bit 0 Monday .. bit 6 Sunday
+    QDate start, end;
+    int record = 0;            // its record in calendar.txt
+    struct Exception
+    {
+        QDate date;
+        int type = 0;          // 1 added, 2 removed
+        int record = 0;        // its record in calendar_dates.txt
+    };
+    std::vector<Exception> exceptions;
+};
+
 class Reading
 {
 public:
@@ -101,8 +138,14 @@ public:
     // The services: calendar.txt's in its order, then calendar_dates.txt's,
     // then any other that a trip names.
     std::vector<QString> services;
+    // Per service, its calendar; services[0, calendarServices) are those the
+    // two calendar files name.
+    std::vector<ServiceCalendar> calendars;
+    int calendarServices = 0;
     // stop_times.txt's rows in the file's order.
     std::vector<StopTime> stopTimes;
+    std::vector<Fare> fares;
+    std::vector<FareRule> fareRules;
     // feed_info.txt's first row.
     QString publisherName;
     QString feedStartDate;   // YYYYMMDD as written

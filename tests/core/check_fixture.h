@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check/checker.h"
+#include "feed/japan_holidays.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +23,24 @@ namespace checktest {
 // File name -> lines (without line ends). A file absent from the map is not
 // written.
 using Feed = std::map<std::string, std::vector<std::string>>;
+
+// calendar_dates.txt's rows from line 4 on: the national holidays from
+// Monday to Friday between from and to, on which the weekday timetable rests
+// and the holiday one runs, as an operator's feed says.
+inline void SetHolidayRows(Feed &f, const QDate &from, const QDate &to)
+{
+    std::vector<std::string> &rows = f["calendar_dates.txt"];
+    rows.resize(std::min<size_t>(rows.size(), 3));
+    for (int year = from.year(); year <= to.year(); ++year) {
+        for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(year)) {
+            if (h.date < from || h.date > to || h.date.dayOfWeek() > 5)
+                continue;
+            const std::string day = h.date.toString(QStringLiteral("yyyyMMdd")).toStdString();
+            rows.push_back("平日," + day + ",2");
+            rows.push_back("土休日," + day + ",1");
+        }
+    }
+}
 
 // The day the tests check on: inside the feed's period, far from its ends.
 inline QDate Today()
@@ -70,6 +90,7 @@ inline Feed CleanFeed()
         "平日,1,1,1,1,1,0,0,20260401,20270331",
         "土休日,0,0,0,0,0,1,1,20260401,20270331"};
     f["calendar_dates.txt"] = {"service_id,date,exception_type", "平日,20261231,2", "土休日,20261231,1"};
+    SetHolidayRows(f, QDate(2026, 4, 1), QDate(2027, 3, 31));
     f["fare_attributes.txt"] = {"fare_id,price,currency_type,payment_method,transfers,transfer_duration",
                                 "F1,210,JPY,0,0,"};
     f["fare_rules.txt"] = {"fare_id,route_id,origin_id,destination_id,contains_id", "F1,R1,,,"};

@@ -84,6 +84,10 @@ TEST(CleanFeedVariants, OptionalFilesLeftOutAndAdded)
     feed.erase("routes_jp.txt");
     feed.erase("office_jp.txt");
     feed.erase("calendar_dates.txt");
+    // Without calendar_dates.txt the weekday timetable runs on every holiday
+    // of its period: a period without one.
+    feed["calendar.txt"][1] = "平日,1,1,1,1,1,0,0,20260601,20260630";
+    feed["calendar.txt"][2] = "土休日,0,0,0,0,0,1,1,20260601,20260630";
     feed.erase("shapes.txt");
     for (std::string &line : feed["trips.txt"])
         line = line.substr(0, line.rfind(','));   // no jp_office_id

@@ -43,6 +43,8 @@ Feed AroundToday(Feed feed)
     const std::string start = today.addDays(-60).toString(QStringLiteral("yyyyMMdd")).toStdString();
     const std::string end = today.addDays(300).toString(QStringLiteral("yyyyMMdd")).toStdString();
     for (auto &[name, lines] : feed) {
+        if (name == "calendar_dates.txt")
+            continue;
         for (std::string &line : lines) {
             for (const auto &[from, to] : {std::pair<std::string, std::string>{"20260401", start}, {"20270331", end}}) {
                 for (size_t at = line.find(from); at != std::string::npos; at = line.find(from))
@@ -50,6 +52,7 @@ Feed AroundToday(Feed feed)
             }
         }
     }
+    SetHolidayRows(feed, today.addDays(-60), today.addDays(300));
     return feed;
 }
 

@@ -40,6 +40,17 @@ Change RemoveFile(const char *file)
 {
     return [=](Feed &f) { f.erase(file); };
 }
+// Removes the rows of the file from line `from` on that start with prefix.
+Change RemoveRowsFrom(const char *file, int from, std::string prefix)
+{
+    return [=](Feed &f) {
+        auto &rows = f[file];
+        for (size_t i = rows.size(); i-- > size_t(from - 1);) {
+            if (rows[i].rfind(prefix, 0) == 0)
+                rows.erase(rows.begin() + std::ptrdiff_t(i));
+        }
+    };
+}
 Change Both(Change a, Change b)
 {
     return [=](Feed &f) {
@@ -196,7 +207,7 @@ std::vector<Case> Cases()
         {"duplicate_stop", AddLine("stops.txt", kStopsRow4), "duplicate_key", "stops.txt", 6, "stop_id"},
         {"duplicate_sequence", AddLine("stop_times.txt", "T1,08:12:00,08:12:00,S3_1,3,,0,0,2300,"), "duplicate_key",
          "stop_times.txt", 8, "stop_sequence"},
-        {"duplicate_date", AddLine("calendar_dates.txt", "平日,20261231,1"), "duplicate_key", "calendar_dates.txt", 4,
+        {"duplicate_date", InsertLine("calendar_dates.txt", 4, "平日,20261231,1"), "duplicate_key", "calendar_dates.txt", 4,
          "service_id"},
         {"unknown_agency", SetLine("routes.txt", 2, "R1,999,1,駅前線,,3,,1E73BE,FFFFFF,"), "unknown_agency_id",
          "routes.txt", 2, "agency_id"},
@@ -287,11 +298,18 @@ std::vector<Case> Cases()
         {"headway", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
          "invalid_headway", "frequencies.txt", 2, "headway_secs"},
         {"never_runs",
-         Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,0,20260401,20270331"), RemoveLine("calendar_dates.txt", 3)),
+         Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,0,20260401,20270331"), RemoveRowsFrom("calendar_dates.txt", 3, "土休日,")),
          "service_never_active", "calendar.txt", 3, "service_id"},
         {"all_days_removed",
-         Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,1,20260405,20260405"), SetLine("calendar_dates.txt", 3, "土休日,20260405,2")),
+         Both(Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,1,20260405,20260405"), RemoveRowsFrom("calendar_dates.txt", 4, "土休日,")),
+              SetLine("calendar_dates.txt", 3, "土休日,20260405,2")),
          "service_never_active", "calendar.txt", 3, "service_id"},
+        // Holidays: the weekday timetable on 昭和の日; the holiday one on no
+        // holiday while the weekday one rests on them.
+        {"weekday_on_holiday", RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260429"), "weekday_service_on_holiday",
+         "calendar.txt", 2, "service_id"},
+        {"holiday_without_service", RemoveRowsFrom("calendar_dates.txt", 4, "土休日,"), "holiday_without_service",
+         "calendar.txt", 3, "service_id"},
         {"expired", [](Feed &) {}, "feed_expired", "feed_info.txt", 2, "feed_end_date", QDate(2027, 6, 1)},
         {"expires_soon", [](Feed &) {}, "feed_expires_soon", "feed_info.txt", 2, "feed_end_date", QDate(2027, 3, 15)},
         {"not_yet_valid", [](Feed &) {}, "feed_not_yet_valid", "feed_info.txt", 2, "feed_start_date", QDate(2026, 3, 1)},

@@ -53,6 +53,14 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--timetable-pdf", "o.pdf", "ST", "/data/feed"}, StartAction::TimetablePdf, "/data/feed"},
         {{"--timetable-pdf", "o.pdf", "/data/feed"}, StartAction::Fail, {}},
         {{"--timetable-pdf", "o.pdf", "ST", "a", "b"}, StartAction::Fail, {}},
+        // Operating days, holidays and fares.
+        {{"--service-days", "/data/feed"}, StartAction::ServiceDays, "/data/feed"},
+        {{"--service-days"}, StartAction::Fail, {}},
+        {{"--holidays", "2026"}, StartAction::Holidays, {}},
+        {{"--holidays"}, StartAction::Fail, {}},
+        {{"--holidays", "2026", "/data/feed"}, StartAction::Fail, {}},
+        {{"--fare", "A", "B", "/data/feed"}, StartAction::Fare, "/data/feed"},
+        {{"--fare", "A", "/data/feed"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -97,6 +105,14 @@ TEST(StartOptions, TimetableTakesItsStop)
     EXPECT_EQ(pdf.path, QStringLiteral("feed"));
 }
 
+TEST(StartOptions, FareAndHolidaysTakeTheirValues)
+{
+    const StartRequest fare = ParseStartOptions({"--fare", "A", "B", "feed"});
+    EXPECT_EQ(fare.stopId, QStringLiteral("A"));
+    EXPECT_EQ(fare.toStopId, QStringLiteral("B"));
+    EXPECT_EQ(ParseStartOptions({"--holidays=2019"}).year, QStringLiteral("2019"));
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -109,7 +125,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--service-days", "--holidays", "--fare"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))
