@@ -1,0 +1,232 @@
+// Japan's national holidays against a table of known ones, the days each
+// service runs, and the fares between stops, with their commands.
+#include "app/days_fares_command.h"
+#include "feed/fares.h"
+#include "feed/japan_holidays.h"
+#include "feed/service_days.h"
+#include "timetable_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using timetabletest::Write;
+
+QStringList Holidays(int year)
+{
+    QStringList out;
+    for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(year))
+        out << h.date.toString(QStringLiteral("MMdd")) + QLatin1Char(' ') + h.name;
+    return out;
+}
+
+TEST(Holidays, KnownYears)
+{
+    // The enthronement year, with two 国民の休日 and three 振替休日.
+    EXPECT_EQ(Holidays(2019), (QStringList{"0101 元日", "0114 成人の日", "0211 建国記念の日", "0321 春分の日", "0429 昭和の日",
+                                          "0430 国民の休日", "0501 天皇の即位の日", "0502 国民の休日", "0503 憲法記念日",
+                                          "0504 みどりの日", "0505 こどもの日", "0506 振替休日", "0715 海の日", "0811 山の日",
+                                          "0812 振替休日", "0916 敬老の日", "0923 秋分の日", "1014 体育の日",
+                                          "1022 即位礼正殿の儀", "1103 文化の日", "1104 振替休日", "1123 勤労感謝の日"}));
+    // The Olympic moves; 5/3 on a Sunday gives 5/6 (5/4 and 5/5 are holidays).
+    EXPECT_EQ(Holidays(2020), (QStringList{"0101 元日", "0113 成人の日", "0211 建国記念の日", "0223 天皇誕生日", "0224 振替休日",
+                                          "0320 春分の日", "0429 昭和の日", "0503 憲法記念日", "0504 みどりの日",
+                                          "0505 こどもの日", "0506 振替休日", "0723 海の日", "0724 スポーツの日", "0810 山の日",
+                                          "0921 敬老の日", "0922 秋分の日", "1103 文化の日", "1123 勤労感謝の日"}));
+    EXPECT_EQ(Holidays(2021), (QStringList{"0101 元日", "0111 成人の日", "0211 建国記念の日", "0223 天皇誕生日", "0320 春分の日",
+                                          "0429 昭和の日", "0503 憲法記念日", "0504 みどりの日", "0505 こどもの日",
+                                          "0722 海の日", "0723 スポーツの日", "0808 山の日", "0809 振替休日", "0920 敬老の日",
+                                          "0923 秋分の日", "1103 文化の日", "1123 勤労感謝の日"}));
+    // Single days of other years.
+    struct Day
+    {
+        int y, m, d;
+        const char16_t *name;
+    };
+    const Day days[] = {
+        {1980, 3, 20, u"春分の日"},       {1980, 9, 23, u"秋分の日"},      {1980, 4, 29, u"天皇誕生日"},
+        {1988, 5, 4, u"国民の休日"},      {1987, 5, 4, u"振替休日"},       {1989, 2, 24, u"昭和天皇の大喪の礼"},
+        {1989, 4, 29, u"みどりの日"},     {1989, 12, 23, u"天皇誕生日"},   {1990, 11, 12, u"即位礼正殿の儀"},
+        {1993, 6, 9, u"結婚の儀"},        {1996, 7, 20, u"海の日"},        {1999, 1, 15, u"成人の日"},
+        {2000, 1, 10, u"成人の日"},       {2003, 7, 21, u"海の日"},        {2003, 9, 15, u"敬老の日"},
+        {2007, 4, 30, u"振替休日"},       {2008, 5, 6, u"振替休日"},       {2009, 9, 22, u"国民の休日"},
+        {2015, 9, 22, u"国民の休日"},     {2016, 8, 11, u"山の日"},        {2026, 9, 22, u"国民の休日"},
+        {2026, 3, 20, u"春分の日"},       {2027, 3, 21, u"春分の日"},      {2027, 3, 22, u"振替休日"},
+        {2099, 9, 23, u"秋分の日"},
+    };
+    for (const Day &d : days)
+        EXPECT_EQ(jpholiday::HolidayName(QDate(d.y, d.m, d.d)), QString::fromUtf16(d.name)) << d.y << "-" << d.m << "-" << d.d;
+    // Not holidays: 2019's and 2021's missing days, a Sunday between two holidays before 2007.
+    for (const QDate &d : {QDate(2019, 12, 23), QDate(2021, 10, 11), QDate(2021, 8, 11), QDate(1986, 5, 4), QDate(2018, 2, 23)})
+        EXPECT_TRUE(jpholiday::HolidayName(d).isEmpty()) << d.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(jpholiday::HolidaysOf(1979).empty());
+    EXPECT_TRUE(jpholiday::HolidaysOf(2100).empty());
+    // Every year of the range has its fixed days and no day twice.
+    for (int y = jpholiday::kFirstYear; y <= jpholiday::kLastYear; ++y) {
+        const auto list = jpholiday::HolidaysOf(y);
+        EXPECT_GE(list.size(), 12u) << y;
+        for (size_t i = 1; i < list.size(); ++i)
+            EXPECT_LT(list[i - 1].date, list[i].date) << y;
+    }
+}
+
+// Services: 平日 Monday to Friday from 2026-12-28 to 2027-01-08, less New
+// Year's Day, plus a Saturday; 臨時 only by calendar_dates.txt.
+void WriteDaysFeed(const QString &folder)
+{
+    Write(folder + "/calendar.txt",
+          "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+          "平日,1,1,1,1,1,0,0,20261228,20270108\n");
+    Write(folder + "/calendar_dates.txt",
+          "service_id,date,exception_type\n"
+          "平日,20270101,2\n"
+          "平日,20270102,1\n"
+          "臨時,20261231,1\n"
+          "平日,20261229,1\n");   // added, but runs by the calendar anyway
+    Write(folder + "/stops.txt", "stop_id,stop_name,stop_lat,stop_lon\nA,A,35,135\n");
+}
+
+TEST(ServiceDays, AdditionsRemovalsAcrossTheYear)
+{
+    QTemporaryDir dir;
+    WriteDaysFeed(dir.path());
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+    EXPECT_EQ(feed::ServiceDaysText(reading).toStdString(),
+              "平日\t20261228 20261229 20261230 20261231 20270102 20270104 20270105 20270106 20270107 20270108\n"
+              "臨時\t20261231\n");
+    EXPECT_EQ(feed::StateOn(reading, 0, QDate(2027, 1, 1)), feed::DayState::Removed);
+    EXPECT_EQ(feed::StateOn(reading, 0, QDate(2027, 1, 2)), feed::DayState::Added);
+    EXPECT_EQ(feed::StateOn(reading, 0, QDate(2026, 12, 29)), feed::DayState::Runs);
+    EXPECT_EQ(feed::StateOn(reading, 0, QDate(2027, 1, 3)), feed::DayState::Off);
+    EXPECT_EQ(feed::ServiceSummary(reading, 0), QStringLiteral("運行 10日　2026年12月28日〜2027年1月8日　月火水木金"));
+    QDate from, to;
+    feed::FeedPeriod(reading, from, to);
+    EXPECT_EQ(from, QDate(2026, 12, 28));
+    EXPECT_EQ(to, QDate(2027, 1, 8));
+    // feed_info's period comes first.
+    Write(dir.filePath("feed_info.txt"), "feed_publisher_name,feed_start_date,feed_end_date\nX,20261201,20270331\n");
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+    feed::FeedPeriod(reading, from, to);
+    EXPECT_EQ(from, QDate(2026, 12, 1));
+    EXPECT_EQ(to, QDate(2027, 3, 31));
+}
+
+// Zones: ST (Z1) → A (Z1) → B (Z2) → C (Z3) on R1. Rules: Z1→Z1 180,
+// Z1→Z2 220 (given twice, once as 240: a conflict), Z2→Z3 180; none for
+// Z1→Z3. Flat fare F9 on R2.
+void WriteFareFeed(const QString &folder)
+{
+    timetabletest::WriteTimetableFeed(folder);
+    Write(folder + "/stops.txt",
+          "stop_id,stop_name,stop_lat,stop_lon,zone_id,location_type,parent_station\n"
+          "ST,駅前,35.0,135.0,,1,\n"
+          "ST_1,駅前,35.0001,135.0,Z1,0,ST\n"
+          "ST_2,駅前,35.0002,135.0,Z1,0,ST\n"
+          "A,一丁目,35.01,135.0,Z1,0,\n"
+          "B,二丁目,35.02,135.0,Z2,0,\n"
+          "C,市役所,35.03,135.0,Z3,0,\n"
+          "H,病院,35.0,135.03,Z9,0,\n");
+    Write(folder + "/fare_attributes.txt",
+          "fare_id,price,currency_type,payment_method,transfers\n"
+          "F180,180,JPY,0,0\nF220,220,JPY,0,0\nF240,240,JPY,0,0\nF9,200,JPY,0,0\n");
+    Write(folder + "/fare_rules.txt",
+          "fare_id,route_id,origin_id,destination_id,contains_id\n"
+          "F180,,Z1,Z1,\nF220,R1,Z1,Z2,\nF240,R1,Z1,Z2,\nF180,R1,Z2,Z3,\nF9,R2,,,\n");
+}
+
+TEST(Fares, ZoneBoardWithAMissingAndAConflictingPairAndAFlatFare)
+{
+    QTemporaryDir dir;
+    WriteFareFeed(dir.path());
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+    EXPECT_TRUE(feed::HasZoneFares(reading));
+    EXPECT_TRUE(feed::ZoneFaresByRoute(reading));
+    const feed::FareBoard board = feed::BuildFareBoard(reading, reading.RouteIndex("R1"));
+    ASSERT_EQ(board.stops.size(), 4u);   // T1: ST_1, A, B, C
+    const std::vector<QStringList> cells = feed::FareBoardCells(reading, board);
+    EXPECT_EQ(cells[0], (QStringList{"駅前"}));
+    EXPECT_EQ(cells[1], (QStringList{"180", "一丁目"}));
+    EXPECT_EQ(cells[2], (QStringList{"※220/240", "※220/240", "二丁目"}));
+    EXPECT_EQ(cells[3], (QStringList{"", "", "180", "市役所"}));
+    EXPECT_TRUE(board.cells[2][0].Conflict());
+    EXPECT_EQ(reading.fareRules[size_t(board.cells[2][0].rule)].record, 2);
+
+    const std::vector<feed::FlatFare> flat = feed::FlatFares(reading);
+    ASSERT_EQ(flat.size(), 1u);
+    EXPECT_EQ(feed::FlatFareCells(reading, flat)[1], (QStringList{"F9", "200", "JPY", "2 病院線"}));
+
+    // A ride: by the stops' zones (a station takes its pole's); the route
+    // when the rule names one.
+    EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("ST"), reading.StopIndex("A")), (QStringList{"180\tJPY"}));
+    EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("B")),
+              (QStringList{"R1\t220\tJPY", "R1\t240\tJPY"}));
+    EXPECT_TRUE(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")).isEmpty());
+}
+
+struct CommandRun
+{
+    int status;
+    QString out, err;
+};
+
+CommandRun Capture(const std::function<int(std::FILE *, std::FILE *)> &command)
+{
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    const int status = command(out, err);
+    const auto read = [](std::FILE *f) {
+        std::rewind(f);
+        QByteArray bytes;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, qsizetype(n));
+        std::fclose(f);
+        return QString::fromUtf8(bytes);
+    };
+    CommandRun run{status, read(out), read(err)};
+    return run;
+}
+
+TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
+{
+    QTemporaryDir dir;
+    WriteDaysFeed(dir.filePath("days"));
+    WriteFareFeed(dir.filePath("fares"));
+    const CommandRun days = Capture([&](std::FILE *o, std::FILE *e) { return RunServiceDaysCommand(dir.filePath("days"), o, e); });
+    EXPECT_EQ(days.status, 0);
+    EXPECT_TRUE(days.out.endsWith(QStringLiteral("臨時\t20261231\n")));
+    EXPECT_EQ(Capture([&](std::FILE *o, std::FILE *e) { return RunServiceDaysCommand(dir.filePath("none"), o, e); }).status, 2);
+
+    const CommandRun holidays = Capture([](std::FILE *o, std::FILE *e) { return RunHolidaysCommand(QStringLiteral("2021"), o, e); });
+    EXPECT_EQ(holidays.status, 0);
+    EXPECT_TRUE(holidays.out.startsWith(QStringLiteral("20210101\t元日\n20210111\t成人の日\n")));
+    EXPECT_TRUE(holidays.out.contains(QStringLiteral("20210809\t振替休日\n")));
+    EXPECT_EQ(Capture([](std::FILE *o, std::FILE *e) { return RunHolidaysCommand(QStringLiteral("1979"), o, e); }).status, 2);
+    EXPECT_EQ(Capture([](std::FILE *o, std::FILE *e) { return RunHolidaysCommand(QStringLiteral("来年"), o, e); }).status, 2);
+
+    const auto fare = [&](const char *from, const char *to, const QString &path) {
+        return Capture([&](std::FILE *o, std::FILE *e) {
+            return RunFareCommand(QString::fromLatin1(from), QString::fromLatin1(to), path, o, e);
+        });
+    };
+    const CommandRun ride = fare("B", "C", dir.filePath("fares"));
+    EXPECT_EQ(ride.status, 0);
+    EXPECT_EQ(ride.out, QStringLiteral("R1\t180\tJPY\n"));
+    EXPECT_EQ(fare("ST_2", "A", dir.filePath("fares")).out, QStringLiteral("180\tJPY\n"));
+    const CommandRun none = fare("A", "C", dir.filePath("fares"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.startsWith(QStringLiteral("×")));
+    EXPECT_EQ(fare("A", "NOPE", dir.filePath("fares")).status, 2);
+    EXPECT_EQ(fare("A", "B", dir.filePath("none")).status, 2);
+}
+
+} // namespace
