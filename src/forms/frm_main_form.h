@@ -33,6 +33,8 @@ class FindingsPage;
 class FeedPage;
 class MapPage;
 class TimetablePage;
+class ServiceDaysPage;
+class FaresPage;
 class ShapeWidget;
 class StringGrid;
 class TableStep;
@@ -124,6 +126,8 @@ public:
     FindingsPage *TabSheet4 = nullptr;    // "チェック結果"
     MapPage *TabSheet5 = nullptr;         // "地図"
     TimetablePage *TabSheet6 = nullptr;   // "時刻表"
+    ServiceDaysPage *TabSheet7 = nullptr; // "運行日"
+    FaresPage *TabSheet8 = nullptr;       // "運賃表"
     QFrame *Panel_check = nullptr;
     QLabel *Label_check_stage = nullptr;
     QProgressBar *ProgressBar_check = nullptr;
@@ -318,6 +322,7 @@ public:
     void grid_tt_routeCellEdited(QObject *Sender, int Row, int Seconds);
     void btn_tt_shiftClick(QObject *Sender, int Trip, int Minutes);
     void btn_tt_copyClick(QObject *Sender, int Trip, int Minutes);
+    void grid_fare_boardDblClick(QObject *Sender, int Record);
     // Writes the timetable's changes into stop_times.txt's table as one step
     // named Text; false when the table could not take them.
     bool WriteTimeChanges(const QString &Text, const std::vector<feed::TimeChange> &Changes);
@@ -361,6 +366,7 @@ private:
     void BuildCheckResults();
     void BuildMapPage();
     void BuildTimetablePage();
+    void BuildServiceDaysPage();
     void BindEvents();
     void BuildUndo();
     void BuildFindBar();

@@ -144,6 +144,7 @@ void TForm1::BuildLayout()
     BuildCheckResults();
     BuildMapPage();
     BuildTimetablePage();
+    BuildServiceDaysPage();
     BuildUndo();
     BuildFindBar();
     ShowCheckerTexts();

@@ -11,7 +11,6 @@
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
-#include "forms/timetable_page.h"
 #include "forms/ui_helpers.h"
 #include "platform/changed_folder.h"
 #include "platform/gui/directory_list.h"
@@ -78,7 +77,7 @@ void TForm1::BuildMapPage()
     });
     // Any change of the table's cells makes the readings of the feed's pages old.
     const auto changed = [this] {
-        for (FeedPage *page : {static_cast<FeedPage *>(TabSheet5), static_cast<FeedPage *>(TabSheet6)}) {
+        for (FeedPage *page : PageControl1->findChildren<FeedPage *>()) {
             ++page->DocumentChanges;
             if (PageControl1->currentWidget() == page)
                 page->RefreshSoon->start();
@@ -130,7 +129,7 @@ bool TForm1::RefreshFeedPage(FeedPage *Page)
     if (key == Page->ReadingKey)
         return false;
     Page->ReadingKey = key;
-    for (FeedPage *other : {static_cast<FeedPage *>(TabSheet5), static_cast<FeedPage *>(TabSheet6)}) {
+    for (FeedPage *other : PageControl1->findChildren<FeedPage *>()) {
         if (other != Page && other->ReadingKey == key) {
             Page->Reading = other->Reading;
             return true;

@@ -1,0 +1,246 @@
+#include "forms/fares_page.h"
+
+#include "forms/ui_helpers.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;   // a cell's rule, as its fare_rules.txt record
+
+QTableWidget *Grid(QWidget *parent, const char *name)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setFont(ui::Font(12));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+} // namespace
+
+FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
+{
+    setObjectName(QStringLiteral("TabSheet8"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    auto *bar = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("系統"), this);
+    label->setFont(ui::Font(12));
+    cmb_fare_route = new QComboBox(this);
+    cmb_fare_route->setObjectName(QStringLiteral("cmb_fare_route"));
+    cmb_fare_route->setFont(ui::Font(12));
+    cmb_fare_route->setMinimumWidth(280);
+    Label_fare_note = new QLabel(this);
+    Label_fare_note->setObjectName(QStringLiteral("Label_fare_note"));
+    Label_fare_note->setFont(ui::Font(12));
+    Label_fare_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(label);
+    bar->addWidget(cmb_fare_route);
+    bar->addSpacing(12);
+    bar->addWidget(Label_fare_note, 1);
+    page->addLayout(bar);
+    grid_fare_board = Grid(this, "grid_fare_board");
+    grid_fare_board->horizontalHeader()->setVisible(false);
+    grid_fare_board->verticalHeader()->setVisible(false);
+    page->addWidget(grid_fare_board, 3);
+    auto *flatLabel = new QLabel(QStringLiteral("均一運賃（乗る・降りるゾーンによらない運賃）"), this);
+    flatLabel->setFont(ui::Font(12, true));
+    page->addWidget(flatLabel);
+    grid_fare_flat = Grid(this, "grid_fare_flat");
+    grid_fare_flat->verticalHeader()->setVisible(false);
+    page->addWidget(grid_fare_flat, 1);
+    auto *bottom = new QHBoxLayout;
+    btn_fare_print = new QPushButton(QStringLiteral("印刷"), this);
+    btn_fare_pdf = new QPushButton(QStringLiteral("PDFに書き出す"), this);
+    btn_fare_csv = new QPushButton(QStringLiteral("CSVに書き出す"), this);
+    bottom->addStretch(1);
+    for (QPushButton *b : {btn_fare_print, btn_fare_pdf, btn_fare_csv}) {
+        b->setFont(ui::Font(12));
+        bottom->addWidget(b);
+    }
+    btn_fare_print->setObjectName(QStringLiteral("btn_fare_print"));
+    btn_fare_pdf->setObjectName(QStringLiteral("btn_fare_pdf"));
+    btn_fare_csv->setObjectName(QStringLiteral("btn_fare_csv"));
+    page->addLayout(bottom);
+
+    connect(cmb_fare_route, &QComboBox::activated, this, [this](int index) { ChooseRoute(index); });
+    for (QTableWidget *grid : {grid_fare_board, grid_fare_flat}) {
+        connect(grid, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem *item) {
+            if (const QVariant record = item->data(kRecordRole); record.isValid())
+                emit RuleActivated(record.toInt());
+        });
+    }
+    connect(btn_fare_print, &QPushButton::clicked, this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted && feed::PrintTable(printer, Printed()) == 0)
+            ShowMessage(QStringLiteral("×印刷できませんでした。"));
+    });
+    connect(btn_fare_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
+    connect(btn_fare_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
+}
+
+void FaresPage::ShowReading()
+{
+    const feed::Reading &r = *Reading;
+    const QString routeId = cmb_fare_route->currentData().toString();
+    {
+        const QSignalBlocker quiet(cmb_fare_route);
+        cmb_fare_route->clear();
+        for (const feed::Route &route : r.routes)
+            cmb_fare_route->addItem(route.Label(), route.id);
+        const int at = cmb_fare_route->findData(routeId);
+        cmb_fare_route->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    if (!ReadingError.isEmpty())
+        Label_fare_note->setText(ReadingError);
+    else if (r.fares.empty())
+        Label_fare_note->setText(QStringLiteral("運賃（fare_attributes.txt）がありません。"));
+    else if (!feed::HasZoneFares(r))
+        Label_fare_note->setText(QStringLiteral("ゾーン（origin_id・destination_id）による運賃はありません。"));
+    else
+        Label_fare_note->setText(feed::ZoneFaresByRoute(r) ? QStringLiteral("系統ごとの運賃表です。※：規則によって運賃が違う区間")
+                                                           : QStringLiteral("全系統共通の運賃表です（停留所の順はこの系統の順）。※：規則によって運賃が違う区間"));
+    ChooseRoute(cmb_fare_route->currentIndex());
+    FillFlat();
+}
+
+void FaresPage::ChooseRoute(int route)
+{
+    if (route != cmb_fare_route->currentIndex()) {
+        const QSignalBlocker quiet(cmb_fare_route);
+        cmb_fare_route->setCurrentIndex(route);
+    }
+    Board = feed::HasZoneFares(*Reading) ? feed::BuildFareBoard(*Reading, route) : feed::FareBoard();
+    FillBoard();
+}
+
+void FaresPage::FillBoard()
+{
+    const feed::Reading &r = *Reading;
+    const size_t n = Board.stops.size();
+    grid_fare_board->clear();
+    grid_fare_board->setRowCount(int(n));
+    grid_fare_board->setColumnCount(int(n));
+    for (size_t i = 0; i < n; ++i) {
+        const feed::Stop &stop = r.stops[size_t(Board.stops[i])];
+        auto *name = new QTableWidgetItem(stop.name);
+        name->setFont(ui::Font(12, true));
+        name->setBackground(QColor(0xee, 0xee, 0xee));
+        name->setToolTip(QStringLiteral("%1　zone_id：%2").arg(stop.id, stop.zone.isEmpty() ? QStringLiteral("なし") : stop.zone));
+        grid_fare_board->setItem(int(i), int(i), name);
+        for (size_t j = 0; j < i; ++j) {
+            const feed::FareCell &cell = Board.cells[i][j];
+            if (cell.prices.isEmpty())
+                continue;
+            auto *item = new QTableWidgetItem(cell.Conflict() ? QStringLiteral("※") + cell.prices.join(QLatin1Char('/')) : cell.prices.front());
+            item->setTextAlignment(Qt::AlignCenter);
+            const feed::FareRule &rule = r.fareRules[size_t(cell.rule)];
+            item->setData(kRecordRole, rule.record);
+            item->setToolTip(QStringLiteral("%1 → %2\nfare_rules.txt %3行目の記録%4")
+                                 .arg(r.stops[size_t(Board.stops[j])].name, stop.name)
+                                 .arg(rule.record)
+                                 .arg(cell.Conflict() ? QStringLiteral("\n規則によって運賃が違います") : QString()));
+            if (cell.Conflict())
+                item->setBackground(QColor(0xff, 0xd8, 0xd8));
+            grid_fare_board->setItem(int(i), int(j), item);
+        }
+    }
+    grid_fare_board->resizeColumnsToContents();
+}
+
+void FaresPage::FillFlat()
+{
+    const feed::Reading &r = *Reading;
+    const std::vector<feed::FlatFare> flat = feed::FlatFares(r);
+    const std::vector<QStringList> cells = feed::FlatFareCells(r, flat);
+    grid_fare_flat->clear();
+    grid_fare_flat->setColumnCount(4);
+    grid_fare_flat->setRowCount(int(cells.size()) - 1);
+    grid_fare_flat->setHorizontalHeaderLabels(cells.front());
+    for (size_t i = 1; i < cells.size(); ++i) {
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(cells[i][c]);
+            if (flat[i - 1].rule >= 0)
+                item->setData(kRecordRole, r.fareRules[size_t(flat[i - 1].rule)].record);
+            grid_fare_flat->setItem(int(i) - 1, c, item);
+        }
+    }
+    grid_fare_flat->resizeColumnsToContents();
+}
+
+feed::PrintedTable FaresPage::Printed() const
+{
+    feed::PrintedTable printed;
+    const feed::Reading &r = *Reading;
+    printed.title = (Board.route >= 0 ? r.routes[size_t(Board.route)].Label() + QStringLiteral("　") : QString()) + QStringLiteral("運賃表");
+    printed.cells = feed::FareBoardCells(r, Board);
+    // The triangle as a full table: every row as wide as the last.
+    const int width = printed.cells.empty() ? 0 : int(printed.cells.back().size());
+    for (QStringList &line : printed.cells) {
+        while (line.size() < width)
+            line << QString();
+    }
+    for (size_t i = 0; i < Board.stops.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (Board.cells[i][j].Conflict())
+                printed.red.insert({int(i), int(j)});
+        }
+    }
+    printed.headRows = 0;
+    for (const QStringList &line : feed::FlatFareCells(r, feed::FlatFares(r))) {
+        if (line.size() > 1 && line.front() != QLatin1String("fare_id"))
+            printed.legend << QStringLiteral("均一運賃 %1：%2 %3（%4）").arg(line[0], line[1], line[2], line[3]);
+    }
+    QStringList footer;
+    if (!r.publisherName.isEmpty())
+        footer << r.publisherName;
+    if (const QString validity = feed::ValidityText(r); !validity.isEmpty())
+        footer << QStringLiteral("有効期間 ") + validity;
+    printed.footer = footer.join(QStringLiteral("　"));
+    return printed;
+}
+
+bool FaresPage::ExportPdf(const QString &path) const
+{
+    return feed::WritePdf(path, Printed());
+}
+
+bool FaresPage::ExportCsv(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = feed::CsvOf(feed::FareBoardCells(*Reading, Board));
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void FaresPage::ChooseExport(bool pdf)
+{
+    const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("PDFに書き出す") : QStringLiteral("CSVに書き出す"),
+                                                      pdf ? QStringLiteral("運賃表.pdf") : QStringLiteral("運賃表.csv"),
+                                                      pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (pdf ? ExportPdf(path) : ExportCsv(path))
+        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    else
+        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+}

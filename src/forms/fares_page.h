@@ -1,0 +1,46 @@
+// The page "運賃表": with fares by zone, the fare board of a route (its
+// stops in order, the fare between each pair in the triangle, pairs whose
+// rules disagree marked); the flat fares with their routes beneath. A
+// double-click on a fare opens its rule; the board prints and exports to PDF
+// and CSV as the timetables do.
+#pragma once
+
+#include "feed/fares.h"
+#include "feed/gui/timetable_print.h"
+#include "forms/feed_page.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class FaresPage : public FeedPage
+{
+    Q_OBJECT
+public:
+    explicit FaresPage(QWidget *parent = nullptr);
+    void ShowReading();
+    void ChooseRoute(int route);
+
+    feed::PrintedTable Printed() const;
+    bool ExportPdf(const QString &path) const;
+    bool ExportCsv(const QString &path) const;
+
+    QComboBox *cmb_fare_route = nullptr;
+    QLabel *Label_fare_note = nullptr;
+    QTableWidget *grid_fare_board = nullptr;
+    QTableWidget *grid_fare_flat = nullptr;
+    QPushButton *btn_fare_print = nullptr;
+    QPushButton *btn_fare_pdf = nullptr;
+    QPushButton *btn_fare_csv = nullptr;
+    feed::FareBoard Board;
+
+signals:
+    // A fare was double-clicked: its rule's record in fare_rules.txt.
+    void RuleActivated(int record);
+
+private:
+    void FillBoard();
+    void FillFlat();
+    void ChooseExport(bool pdf);
+};
