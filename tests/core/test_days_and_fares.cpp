@@ -117,33 +117,10 @@ TEST(ServiceDays, AdditionsRemovalsAcrossTheYear)
     EXPECT_EQ(to, QDate(2027, 3, 31));
 }
 
-// Zones: ST (Z1) → A (Z1) → B (Z2) → C (Z3) on R1. Rules: Z1→Z1 180,
-// Z1→Z2 220 (given twice, once as 240: a conflict), Z2→Z3 180; none for
-// Z1→Z3. Flat fare F9 on R2.
-void WriteFareFeed(const QString &folder)
-{
-    timetabletest::WriteTimetableFeed(folder);
-    Write(folder + "/stops.txt",
-          "stop_id,stop_name,stop_lat,stop_lon,zone_id,location_type,parent_station\n"
-          "ST,駅前,35.0,135.0,,1,\n"
-          "ST_1,駅前,35.0001,135.0,Z1,0,ST\n"
-          "ST_2,駅前,35.0002,135.0,Z1,0,ST\n"
-          "A,一丁目,35.01,135.0,Z1,0,\n"
-          "B,二丁目,35.02,135.0,Z2,0,\n"
-          "C,市役所,35.03,135.0,Z3,0,\n"
-          "H,病院,35.0,135.03,Z9,0,\n");
-    Write(folder + "/fare_attributes.txt",
-          "fare_id,price,currency_type,payment_method,transfers\n"
-          "F180,180,JPY,0,0\nF220,220,JPY,0,0\nF240,240,JPY,0,0\nF9,200,JPY,0,0\n");
-    Write(folder + "/fare_rules.txt",
-          "fare_id,route_id,origin_id,destination_id,contains_id\n"
-          "F180,,Z1,Z1,\nF220,R1,Z1,Z2,\nF240,R1,Z1,Z2,\nF180,R1,Z2,Z3,\nF9,R2,,,\n");
-}
-
 TEST(Fares, ZoneBoardWithAMissingAndAConflictingPairAndAFlatFare)
 {
     QTemporaryDir dir;
-    WriteFareFeed(dir.path());
+    timetabletest::WriteFareFeed(dir.path());
     feed::Reading reading;
     QString error;
     ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
@@ -200,7 +177,7 @@ TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
 {
     QTemporaryDir dir;
     WriteDaysFeed(dir.filePath("days"));
-    WriteFareFeed(dir.filePath("fares"));
+    timetabletest::WriteFareFeed(dir.filePath("fares"));
     const CommandRun days = Capture([&](std::FILE *o, std::FILE *e) { return RunServiceDaysCommand(dir.filePath("days"), o, e); });
     EXPECT_EQ(days.status, 0);
     EXPECT_TRUE(days.out.endsWith(QStringLiteral("臨時\t20261231\n")));

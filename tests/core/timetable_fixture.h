@@ -1,6 +1,7 @@
 // A small feed for the timetables' tests, with what matters: a trip's last
 // stop (no departure), pickup_type 1, 25時, two trips at the same minute, a
-// station with two poles, a route whose trips skip stops.
+// station with two poles, a route whose trips skip stops; and the same feed
+// with fares by zone.
 #pragma once
 
 #include <QByteArray>
@@ -74,6 +75,29 @@ inline void WriteTimetableFeed(const QString &folder)
           "T6,08:20:00,08:20:00,C,2,,\r\n"
           "T7,18:00:00,18:00:00,C,1,,\r\n"
           "T7,18:20:00,18:20:00,ST_1,2,,\r\n");
+}
+
+// Zones: ST (Z1) → A (Z1) → B (Z2) → C (Z3) on R1. Rules: Z1→Z1 180,
+// Z1→Z2 220 (given twice, once as 240: a conflict), Z2→Z3 180; none for
+// Z1→Z3. Flat fare F9 on R2.
+inline void WriteFareFeed(const QString &folder)
+{
+    WriteTimetableFeed(folder);
+    Write(folder + "/stops.txt",
+          "stop_id,stop_name,stop_lat,stop_lon,zone_id,location_type,parent_station\n"
+          "ST,駅前,35.0,135.0,,1,\n"
+          "ST_1,駅前,35.0001,135.0,Z1,0,ST\n"
+          "ST_2,駅前,35.0002,135.0,Z1,0,ST\n"
+          "A,一丁目,35.01,135.0,Z1,0,\n"
+          "B,二丁目,35.02,135.0,Z2,0,\n"
+          "C,市役所,35.03,135.0,Z3,0,\n"
+          "H,病院,35.0,135.03,Z9,0,\n");
+    Write(folder + "/fare_attributes.txt",
+          "fare_id,price,currency_type,payment_method,transfers\n"
+          "F180,180,JPY,0,0\nF220,220,JPY,0,0\nF240,240,JPY,0,0\nF9,200,JPY,0,0\n");
+    Write(folder + "/fare_rules.txt",
+          "fare_id,route_id,origin_id,destination_id,contains_id\n"
+          "F180,,Z1,Z1,\nF220,R1,Z1,Z2,\nF240,R1,Z1,Z2,\nF180,R1,Z2,Z3,\nF9,R2,,,\n");
 }
 
 } // namespace timetabletest

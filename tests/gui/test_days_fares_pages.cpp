@@ -1,0 +1,87 @@
+// The pages "運行日" and "運賃表" in the real window: each service's months
+// with holidays named, a fare board from the feed, a fare that opens its
+// rule, and the board's PDF and CSV.
+#include "feed_fixture.h"
+#include "../core/timetable_fixture.h"
+
+#include "forms/fares_page.h"
+#include "forms/service_days_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class DaysFaresPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = dir.filePath("feed");
+        timetabletest::WriteFareFeed(folder);
+        windows = MakeWindows();
+        f = windows->form.get();
+        OpenFolder(*f, folder);
+    }
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<Windows> windows;
+    TForm1 *f = nullptr;
+};
+
+TEST_F(DaysFaresPages, OperatingDaysShowEachServiceWithHolidaysNamed)
+{
+    f->PageControl1->setCurrentWidget(f->TabSheet7);
+    ServiceCalendarView *view = f->TabSheet7->view_days;
+    view->resize(900, view->heightForWidth(900));
+    // The feed's period from feed_info.txt: April 2026 to March 2027.
+    EXPECT_TRUE(f->TabSheet7->Label_days_period->text().contains(QStringLiteral("2026年4月1日〜2027年3月31日")));
+    EXPECT_EQ(view->DayText(0, QDate(2026, 4, 29)), QStringLiteral("2026年4月29日（水）　昭和の日\n運休（calendar_dates.txt で除外）"));
+    EXPECT_EQ(view->DayText(0, QDate(2026, 4, 28)), QStringLiteral("2026年4月28日（火）\n運行"));
+    EXPECT_EQ(view->DayText(0, QDate(2026, 4, 4)), QStringLiteral("2026年4月4日（土）\n運行なし"));
+    // 土日 runs by calendar_dates.txt only.
+    EXPECT_EQ(view->DayText(1, QDate(2026, 4, 4)), QStringLiteral("2026年4月4日（土）\n運行（calendar_dates.txt で追加）"));
+    // The first grid of the first service holds April 2026 from Wednesday the 1st.
+    int service = -1;
+    const QDate first = view->DayAt(QPoint(14 + 2 * 24 + 5, 14 + 44 + 2 * 24 + 5), service);
+    EXPECT_EQ(first, QDate(2026, 4, 1));
+    EXPECT_EQ(service, 0);
+    EXPECT_FALSE(view->DayAt(QPoint(14 + 5, 14 + 44 + 2 * 24 + 5), service).isValid());
+    EXPECT_GT(view->height(), 2 * 44);
+    const QImage shot = view->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(DaysFaresPages, FareBoardOpensItsRuleAndExports)
+{
+    f->PageControl1->setCurrentWidget(f->TabSheet8);
+    FaresPage *page = f->TabSheet8;
+    QTableWidget *board = page->grid_fare_board;
+    ASSERT_EQ(board->rowCount(), 4);
+    EXPECT_EQ(board->item(0, 0)->text(), QStringLiteral("駅前"));
+    EXPECT_EQ(board->item(1, 0)->text(), QStringLiteral("180"));
+    EXPECT_EQ(board->item(2, 0)->text(), QStringLiteral("※220/240"));
+    EXPECT_EQ(board->item(3, 0), nullptr);   // no rule from 駅前 to 市役所
+    ASSERT_EQ(page->grid_fare_flat->rowCount(), 1);
+    EXPECT_EQ(page->grid_fare_flat->item(0, 0)->text(), QStringLiteral("F9"));
+
+    const QString csv = dir.filePath("fares.csv");
+    ASSERT_TRUE(page->ExportCsv(csv));
+    EXPECT_TRUE(ReadFile(csv).startsWith("\xEF\xBB\xBF駅前\r\n180,一丁目\r\n"));
+    const QString pdf = dir.filePath("fares.pdf");
+    ASSERT_TRUE(page->ExportPdf(pdf));
+    EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+
+    // The conflicting pair opens its first rule.
+    emit board->itemDoubleClicked(board->item(2, 0));
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("fare_rules.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
+    EXPECT_EQ(f->grid1->Row(), 2);
+    EXPECT_EQ(f->grid1->Cells(1, 2), QStringLiteral("F220"));
+}
+
+} // namespace
