@@ -1,8 +1,11 @@
-// The feed as the map reads it, from files of any content, and the map's
-// scene made from it. Properties: reading never fails for want of a file but
+// The feed as its pages read it (the map, the timetables, the operating
+// days, the fares), from files of any content, and what the pages make of
+// it. Properties: reading never fails for want of a file but
 // only for a stops.txt it cannot read; every index it gives names what it
 // says (a stop's parent, a route's stops, a stop_times record's stop, a
-// shape's points and route, a stop's routes, ascending and each once); the
+// shape's points and route, a stop's routes, ascending and each once, a
+// fare rule's fare and route, a board's rule, a departure's row); a
+// service's days ascend, each once; the
 // scene's runs lie inside its points and every point is a finite place; a
 // finding's place, when it has one, is a finite place too.
 //
@@ -10,6 +13,9 @@
 #include "fuzz_support.h"
 
 #include "feed/feed_reading.h"
+#include "feed/fares.h"
+#include "feed/service_days.h"
+#include "feed/timetable.h"
 #include "map/map_scene.h"
 
 #include <QTemporaryDir>
@@ -20,7 +26,8 @@
 namespace {
 
 const char *const kNames[] = {"stops.txt",    "routes.txt",         "trips.txt",     "stop_times.txt",  "shapes.txt",
-                              "calendar.txt", "calendar_dates.txt", "feed_info.txt", "translations.txt"};
+                              "calendar.txt", "calendar_dates.txt", "feed_info.txt", "translations.txt",
+                              "fare_attributes.txt", "fare_rules.txt"};
 
 bool Finite(map::World w)
 {
@@ -104,6 +111,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         covered += shape.count;
     }
     FUZZ_CHECK(size_t(covered) == r.shapePoints.size(), "every point in one shape");
+
+    // Services: one calendar each; the days they run ascending, each once.
+    FUZZ_CHECK(r.calendars.size() == r.services.size() && r.calendarServices <= int(r.services.size()), "calendars");
+    for (int s = 0; s < int(r.services.size()); ++s) {
+        const std::vector<QDate> days = feed::ServiceDays(r, s);
+        for (size_t i = 0; i < days.size(); ++i)
+            FUZZ_CHECK(days[i].isValid() && (i == 0 || days[i - 1] < days[i]), "service days");
+    }
+    for (const feed::FareRule &rule : r.fareRules) {
+        FUZZ_CHECK(rule.fare >= -1 && rule.fare < int(r.fares.size()), "rule's fare");
+        FUZZ_CHECK(rule.route >= -1 && rule.route < routes, "rule's route");
+    }
+    // Every route's fare board and timetables index what they show.
+    for (int route = 0; route < routes; ++route) {
+        const feed::FareBoard board = feed::BuildFareBoard(r, route);
+        FUZZ_CHECK(board.cells.size() == board.stops.size(), "board");
+        for (size_t i = 0; i < board.cells.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                const int rule = board.cells[i][j].rule;
+                FUZZ_CHECK(rule >= -1 && rule < int(r.fareRules.size()), "board's rule");
+            }
+        }
+        for (const int direction : feed::DirectionsOf(r, route)) {
+            for (const int service : feed::ServicesOf(r, route, direction)) {
+                const feed::RouteTimetable t = feed::BuildRouteTimetable(r, route, direction, service);
+                FUZZ_CHECK(t.cells.size() == t.trips.size(), "route timetable");
+                for (const auto &column : t.cells)
+                    FUZZ_CHECK(column.size() == t.stops.size(), "route timetable column");
+            }
+        }
+    }
+    for (int s = 0; s < stops; ++s) {
+        const feed::StopTimetable t = feed::BuildStopTimetable(r, s);
+        for (const auto &column : t.columns)
+            for (const auto &hour : column.hours)
+                for (const feed::Departure &d : hour)
+                    FUZZ_CHECK(d.row >= 0 && size_t(d.row) < r.stopTimes.size() && d.mark < int(t.marks.size()), "departure");
+    }
 
     map::MapScene scene(reading);
     for (const map::MapScene::Run &run : scene.Runs()) {
