@@ -6,6 +6,7 @@
 #include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "app/compare_publish_command.h"
 #include "app/days_fares_command.h"
 #include "app/timetable_command.h"
 #include "feed/gui/timetable_pdf_command.h"
@@ -45,6 +46,10 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunHolidaysCommand(request.year, stdout, stderr);
     case StartAction::Fare:
         return RunFareCommand(request.stopId, request.toStopId, request.path, stdout, stderr);
+    case StartAction::Compare:
+        return RunCompareCommand(request.path, request.newPath, stdout, stderr);
+    case StartAction::Publish:
+        return RunPublishCommand(request.output, request.path, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

@@ -149,6 +149,19 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--fare には乗る停留所と降りる停留所の stop_id を指定してください。"));
                 continue;
             }
+            if (arg == QLatin1String("--compare")) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Compare;
+                continue;
+            }
+            if (QString out; value("--publish", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Publish;
+                request.output = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--publish には書き出すzipファイルを指定してください。"));
+                continue;
+            }
             if (QString out; value("--size", out)) {
                 const QStringList parts = out.split(QLatin1Char('x'));
                 bool okW = false, okH = false;
@@ -189,6 +202,11 @@ StartRequest ParseStartOptions(const QStringList &arguments)
             request.toStopId = arg;
             continue;
         }
+        // --compare OLD NEW: the new feed after the old.
+        if (request.action == StartAction::Compare && havePath && request.newPath.isEmpty()) {
+            request.newPath = arg;
+            continue;
+        }
         if (havePath) {
             return Failed(
                     request.action == StartAction::Check
@@ -197,7 +215,10 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                         ? QStringLiteral("×地図にできるのはフォルダかzipファイル一つだけです: ") + arg
                     : request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf
                         ? QStringLiteral("×時刻表にできるのはフォルダかzipファイル一つだけです: ") + arg
+                    : request.action == StartAction::Compare
+                        ? QStringLiteral("×比べられるのは二つのフィードです: ") + arg
                     : request.action == StartAction::ServiceDays || request.action == StartAction::Fare
+                           || request.action == StartAction::Publish
                         ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
@@ -215,12 +236,17 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(request.action == StartAction::Fare
                           ? QStringLiteral("×--fare には乗る停留所と降りる停留所の stop_id とフォルダまたはzipファイルを指定してください。")
                           : QStringLiteral("×--service-days にはフォルダまたはzipファイルを一つ指定してください。"));
+    if (request.action == StartAction::Compare && request.newPath.isEmpty())
+        return Failed(QStringLiteral("×--compare には前のフィードと新しいフィード（フォルダまたはzipファイル）を指定してください。"));
+    if (request.action == StartAction::Publish && request.path.isEmpty())
+        return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
         return Failed(QStringLiteral("×--holidays には年だけを指定してください: ") + request.path);
     if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
         && request.action != StartAction::MapImage && request.action != StartAction::Timetable
         && request.action != StartAction::TimetablePdf && request.action != StartAction::ServiceDays
-        && request.action != StartAction::Fare)
+        && request.action != StartAction::Fare && request.action != StartAction::Compare
+        && request.action != StartAction::Publish)
         request.path.clear();
     return request;
 }
@@ -253,7 +279,14 @@ QString UsageText()
         "  --fare FROM_STOP_ID TO_STOP_ID PATH\n"
         "                  乗る停留所から降りる停留所までの運賃を「運賃<TAB>通貨」（系統による\n"
         "                  ときは「route_id<TAB>運賃<TAB>通貨」）で出力します。\n"
-        "                  終了コード 0：出力した　1：運賃の規則がない　2：読めない\n");
+        "                  終了コード 0：出力した　1：運賃の規則がない　2：読めない\n"
+        "  --compare OLD NEW\n"
+        "                  前のフィードと新しいフィード（フォルダまたは.zip）を比べ、1行に1件\n"
+        "                  「種類<TAB>ID<TAB>内容」で出力します。\n"
+        "                  終了コード 0：変更なし　1：変更あり　2：読めない\n"
+        "  --publish OUT.zip PATH\n"
+        "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
+        "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");
 }
 
 QString VersionText()

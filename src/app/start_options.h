@@ -20,6 +20,8 @@ enum class StartAction {
     ServiceDays,    // --service-days PATH: each service's days
     Holidays,       // --holidays YEAR: Japan's national holidays of `year`
     Fare,           // --fare FROM_STOP_ID TO_STOP_ID PATH: the fare of a ride
+    Compare,        // --compare OLD NEW: what changed, `path` the old feed, `newPath` the new
+    Publish,        // --publish OUT.zip PATH: the zip to publish into `output`
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -36,6 +38,7 @@ struct StartRequest
     QString stopId;
     QString toStopId;
     QString year;
+    QString newPath;
     QSize size{1200, 800};
 };
 

@@ -159,6 +159,7 @@ void ReadRoutes(FileRecords &f, Reading &reading, check::IdTable &ids)
         r.shortName = f.Text(shortName);
         r.longName = f.Text(longName);
         r.color = f.Text(color);
+        r.record = f.Record();
         reading.routes.push_back(std::move(r));
     }
 }
@@ -368,12 +369,14 @@ void ReadFareRules(FileRecords &f, Reading &reading, const check::IdTable &fareI
 
 void ReadFeedInfo(FileRecords &f, Reading &reading)
 {
-    const int name = f.Column("feed_publisher_name"), start = f.Column("feed_start_date"), end = f.Column("feed_end_date");
+    const int name = f.Column("feed_publisher_name"), start = f.Column("feed_start_date"), end = f.Column("feed_end_date"),
+              version = f.Column("feed_version");
     if (!f.Next())
         return;
     reading.publisherName = f.Text(name);
     reading.feedStartDate = f.Text(start);
     reading.feedEndDate = f.Text(end);
+    reading.feedVersion = f.Text(version);
 }
 
 // Readings of stop names (ja-Hrkt), in the layout of GTFS-JP's second
@@ -622,6 +625,13 @@ QString TimeText(int seconds)
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool ReadFeedAsItStands(const QString &path, Reading &reading, QString &error)
+{
+    bool zip = false;
+    const auto source = check::OpenFeedSource(path, zip, error);
+    return source && Read(*source, reading, error);
 }
 
 int Reading::StopOfRecord(int record) const

@@ -39,6 +39,7 @@ struct Route
     QString shortName;
     QString longName;
     QString color;   // route_color as written (six hex digits), empty when none
+    int record = 0;  // its record in routes.txt
     // The name shown for it: short and long name, or the id without either.
     QString Label() const;
 };
@@ -150,6 +151,7 @@ public:
     QString publisherName;
     QString feedStartDate;   // YYYYMMDD as written
     QString feedEndDate;
+    QString feedVersion;
     // Per route, the stops of its trip with the most stops, in stop_sequence
     // order; empty for a route without trips.
     std::vector<std::vector<int32_t>> routeStops;
@@ -197,5 +199,7 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error);
 // file texts that take the place of the files of those names, and reads it.
 // False with a Japanese error when it cannot be read.
 bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved, Reading &reading, QString &error);
+// Reads path as it stands, without its changed folder (a feed published before).
+bool ReadFeedAsItStands(const QString &path, Reading &reading, QString &error);
 
 } // namespace feed

@@ -61,6 +61,12 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--holidays", "2026", "/data/feed"}, StartAction::Fail, {}},
         {{"--fare", "A", "B", "/data/feed"}, StartAction::Fare, "/data/feed"},
         {{"--fare", "A", "/data/feed"}, StartAction::Fail, {}},
+        // Comparing and publishing.
+        {{"--compare", "old.zip", "new"}, StartAction::Compare, "old.zip"},
+        {{"--compare", "old.zip"}, StartAction::Fail, {}},
+        {{"--compare", "a", "b", "c"}, StartAction::Fail, {}},
+        {{"--publish", "out.zip", "/data/feed"}, StartAction::Publish, "/data/feed"},
+        {{"--publish", "out.zip"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -111,6 +117,8 @@ TEST(StartOptions, FareAndHolidaysTakeTheirValues)
     EXPECT_EQ(fare.stopId, QStringLiteral("A"));
     EXPECT_EQ(fare.toStopId, QStringLiteral("B"));
     EXPECT_EQ(ParseStartOptions({"--holidays=2019"}).year, QStringLiteral("2019"));
+    EXPECT_EQ(ParseStartOptions({"--compare", "old", "new"}).newPath, QStringLiteral("new"));
+    EXPECT_EQ(ParseStartOptions({"--publish=o.zip", "feed"}).output, QStringLiteral("o.zip"));
 }
 
 TEST(StartOptions, FailureNamesTheArgument)
@@ -125,7 +133,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--service-days", "--holidays", "--fare"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))

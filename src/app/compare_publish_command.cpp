@@ -1,0 +1,49 @@
+#include "app/compare_publish_command.h"
+
+#include "feed/compare.h"
+#include "feed/publish.h"
+
+#include <future>
+
+namespace {
+
+void Print(std::FILE *f, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), f);
+    std::fflush(f);
+}
+
+} // namespace
+
+int RunCompareCommand(const QString &before, const QString &after, std::FILE *out, std::FILE *err)
+{
+    // The two feeds are read side by side: the one before as it stands (a
+    // zip or folder published), the new one as the user has it.
+    feed::Reading a, b;
+    QString errorA, errorB;
+    auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
+    const bool readB = feed::ReadFeed(after, {}, b, errorB);
+    const bool readA = reading.get();
+    if (!readA || !readB) {
+        const QString path = readA ? after : before;
+        const QString error = readA ? errorB : errorA;
+        Print(err, (error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error) + QLatin1Char('\n'));
+        return 2;
+    }
+    const feed::Comparison comparison = feed::CompareFeeds(a, b);
+    Print(out, feed::ComparisonText(comparison));
+    Print(err, comparison.Summary() + QLatin1Char('\n'));
+    return comparison.changes.empty() ? 0 : 1;
+}
+
+int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *out, std::FILE *err)
+{
+    const feed::PublishResult result = feed::PublishFeed(path, zipPath);
+    switch (result.outcome) {
+    case feed::PublishResult::Outcome::Written: Print(out, result.message + QLatin1Char('\n')); return 0;
+    case feed::PublishResult::Outcome::Refused: Print(err, result.message + QLatin1Char('\n')); return 1;
+    case feed::PublishResult::Outcome::Unreadable:
+    case feed::PublishResult::Outcome::Failed: Print(err, result.message + QLatin1Char('\n')); return 2;
+    }
+    return 2;
+}

@@ -1,0 +1,506 @@
+// Comparing two readings: each kind of thing by its id, the departures by
+// stop and service as sorted lists of times, so two million-line feeds are
+// compared in a few passes over arrays.
+#include "feed/compare.h"
+
+#include "feed/service_days.h"
+
+#include <QHash>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace feed {
+
+namespace {
+
+QString Hm(int seconds)
+{
+    return seconds < 0 ? QStringLiteral("—") : QStringLiteral("%1:%2").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString Place(const Stop &s)
+{
+    return QStringLiteral("%1,%2").arg(s.lat, 0, 'f', 6).arg(s.lon, 0, 'f', 6);
+}
+
+QString KindName(const Stop &s)
+{
+    return s.locationType == 0 ? QStringLiteral("標柱") : s.locationType == 1 ? QStringLiteral("停留所") : QStringLiteral("location_type %1").arg(s.locationType);
+}
+
+// At most ten items, then how many more.
+QString Few(const QStringList &items)
+{
+    QString text = items.mid(0, 10).join(QLatin1Char(' '));
+    if (items.size() > 10)
+        text += QStringLiteral(" ほか%1").arg(items.size() - 10);
+    return text;
+}
+
+struct Builder
+{
+    const Reading &before;
+    const Reading &after;
+    std::vector<Change> &out;
+
+    void Add(ChangeGroup group, const char *kind, const QString &id, const QString &detail, const char *file = "", int record = 0)
+    {
+        out.push_back({group, QString::fromLatin1(kind), id, detail, QString::fromLatin1(file), record});
+    }
+
+    void Stops()
+    {
+        for (const Stop &s : after.stops) {
+            const int old = before.StopIndex(s.id.toUtf8());
+            if (old < 0) {
+                Add(ChangeGroup::Stops, "stop_added", s.id, s.name, "stops.txt", s.record);
+                continue;
+            }
+            const Stop &o = before.stops[size_t(old)];
+            if (o.name != s.name)
+                Add(ChangeGroup::Stops, "stop_renamed", s.id, QStringLiteral("%1 → %2").arg(o.name, s.name), "stops.txt", s.record);
+            if (o.hasPosition && s.hasPosition) {
+                const double m = Metres(o.lat, o.lon, s.lat, s.lon);
+                if (m > kMovedMetres)
+                    Add(ChangeGroup::Stops, "stop_moved", s.id,
+                        QStringLiteral("%1 m（%2 → %3）").arg(std::lround(m)).arg(Place(o), Place(s)), "stops.txt", s.record);
+            }
+            const QString oldParent = o.parent >= 0 ? before.stops[size_t(o.parent)].id : QString();
+            const QString newParent = s.parent >= 0 ? after.stops[size_t(s.parent)].id : QString();
+            if (o.locationType != s.locationType)
+                Add(ChangeGroup::Stops, "stop_changed", s.id, QStringLiteral("%1 → %2").arg(KindName(o), KindName(s)), "stops.txt", s.record);
+            else if (oldParent != newParent)
+                Add(ChangeGroup::Stops, "stop_changed", s.id,
+                    QStringLiteral("親 %1 → %2").arg(oldParent.isEmpty() ? QStringLiteral("なし") : oldParent,
+                                                   newParent.isEmpty() ? QStringLiteral("なし") : newParent),
+                    "stops.txt", s.record);
+        }
+        for (const Stop &o : before.stops) {
+            if (after.StopIndex(o.id.toUtf8()) < 0)
+                Add(ChangeGroup::Stops, "stop_removed", o.id, o.name);
+        }
+    }
+
+    void Routes()
+    {
+        for (const Route &r : after.routes) {
+            const int old = before.RouteIndex(r.id.toUtf8());
+            if (old < 0) {
+                Add(ChangeGroup::Routes, "route_added", r.id, r.Label(), "routes.txt", r.record);
+                continue;
+            }
+            const Route &o = before.routes[size_t(old)];
+            if (o.Label() != r.Label())
+                Add(ChangeGroup::Routes, "route_renamed", r.id, QStringLiteral("%1 → %2").arg(o.Label(), r.Label()), "routes.txt", r.record);
+            if (o.color.compare(r.color, Qt::CaseInsensitive) != 0)
+                Add(ChangeGroup::Routes, "route_color_changed", r.id,
+                    QStringLiteral("%1 → %2").arg(o.color.isEmpty() ? QStringLiteral("なし") : o.color,
+                                                 r.color.isEmpty() ? QStringLiteral("なし") : r.color),
+                    "routes.txt", r.record);
+        }
+        for (const Route &o : before.routes) {
+            if (after.RouteIndex(o.id.toUtf8()) < 0)
+                Add(ChangeGroup::Routes, "route_removed", o.id, o.Label());
+        }
+    }
+
+    static QString RouteIdOf(const Reading &r, const Trip &t) { return t.route >= 0 ? r.routes[size_t(t.route)].id : QString(); }
+    static QString ServiceIdOf(const Reading &r, const Trip &t) { return t.service >= 0 ? r.services[size_t(t.service)] : QString(); }
+
+    QString TripText(const Reading &r, int trip) const
+    {
+        const Trip &t = r.trips[size_t(trip)];
+        const std::vector<int32_t> rows = r.TripRows(trip);
+        int first = -1;
+        for (const int32_t i : rows) {
+            const StopTime &row = r.stopTimes[size_t(i)];
+            first = row.departure >= 0 ? row.departure : row.arrival;
+            if (first >= 0)
+                break;
+        }
+        return QStringLiteral("%1　%2　%3発").arg(t.route >= 0 ? r.routes[size_t(t.route)].Label() : RouteIdOf(r, t), ServiceIdOf(r, t), Hm(first));
+    }
+
+    void Trips()
+    {
+        // How many trips each route runs on each service, before and after.
+        std::map<std::pair<QString, QString>, std::pair<int, int>> counts;
+        for (const Trip &t : before.trips)
+            ++counts[{RouteIdOf(before, t), ServiceIdOf(before, t)}].first;
+        for (const Trip &t : after.trips)
+            ++counts[{RouteIdOf(after, t), ServiceIdOf(after, t)}].second;
+        for (const auto &[key, n] : counts) {
+            if (n.first != n.second)
+                Add(ChangeGroup::Trips, "trip_count_changed", key.first + QLatin1Char(' ') + key.second,
+                    QStringLiteral("%1便 → %2便").arg(n.first).arg(n.second));
+        }
+        for (size_t t = 0; t < after.trips.size(); ++t) {
+            const Trip &trip = after.trips[t];
+            const int old = before.tripIds.Find(trip.id.toUtf8());
+            if (old < 0) {
+                Add(ChangeGroup::Trips, "trip_added", trip.id, TripText(after, int(t)), "trips.txt", trip.record);
+                continue;
+            }
+            const std::vector<int32_t> a = before.TripRows(old), b = after.TripRows(int(t));
+            for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+                if (k >= a.size() || k >= b.size()) {
+                    Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
+                        QStringLiteral("停車が%1から%2に変わりました").arg(a.size()).arg(b.size()), "trips.txt", trip.record);
+                    break;
+                }
+                const StopTime &x = before.stopTimes[size_t(a[k])], &y = after.stopTimes[size_t(b[k])];
+                const QString xs = x.stop >= 0 ? before.stops[size_t(x.stop)].id : QString();
+                const QString ys = y.stop >= 0 ? after.stops[size_t(y.stop)].id : QString();
+                const QString name = y.stop >= 0 ? after.stops[size_t(y.stop)].name : ys;
+                if (xs != ys) {
+                    Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
+                        QStringLiteral("停車する停留所が違います（最初の違い：%1番目 %2 → %3）").arg(k + 1).arg(xs, ys), "trips.txt", trip.record);
+                    break;
+                }
+                if (x.arrival != y.arrival || x.departure != y.departure) {
+                    const int from = x.departure >= 0 ? x.departure : x.arrival, to = y.departure >= 0 ? y.departure : y.arrival;
+                    const int minutes = from >= 0 && to >= 0 ? int(std::lround((to - from) / 60.0)) : 0;
+                    const QString shift = minutes > 0   ? QStringLiteral("%1分遅く").arg(minutes)
+                                          : minutes < 0 ? QStringLiteral("%1分早く").arg(-minutes)
+                                                        : QStringLiteral("1分未満の違い");
+                    Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
+                        QStringLiteral("%1（最初の違い：%2 %3 → %4）").arg(shift, name, Hm(from), Hm(to)), "trips.txt", trip.record);
+                    break;
+                }
+            }
+        }
+        for (const Trip &o : before.trips) {
+            if (after.tripIds.Find(o.id.toUtf8()) < 0)
+                Add(ChangeGroup::Trips, "trip_removed", o.id, TripText(before, int(&o - before.trips.data())));
+        }
+    }
+
+    // (stop in after, service in after, seconds) of every departure; a stop
+    // or service the other feed has not got is left out (it is a change of
+    // its own).
+    struct Dep
+    {
+        int32_t stop, service, seconds;
+        friend bool operator<(const Dep &a, const Dep &b)
+        {
+            return a.stop != b.stop ? a.stop < b.stop : a.service != b.service ? a.service < b.service : a.seconds < b.seconds;
+        }
+    };
+    std::vector<Dep> Departures(const Reading &r, bool mapToAfter) const
+    {
+        std::vector<int32_t> stopMap(r.stops.size()), serviceMap(r.services.size());
+        for (size_t s = 0; s < r.stops.size(); ++s)
+            stopMap[s] = mapToAfter ? after.StopIndex(r.stops[s].id.toUtf8()) : int32_t(s);
+        for (size_t s = 0; s < r.services.size(); ++s)
+            serviceMap[s] = mapToAfter ? after.ServiceIndex(r.services[s].toUtf8()) : int32_t(s);
+        std::vector<Dep> deps;
+        deps.reserve(r.stopTimes.size());
+        for (size_t t = 0; t < r.trips.size(); ++t) {
+            const Trip &trip = r.trips[t];
+            if (trip.service < 0 || serviceMap[size_t(trip.service)] < 0)
+                continue;
+            const std::vector<int32_t> rows = r.TripRows(int(t));
+            for (size_t k = 0; k + 1 < rows.size(); ++k) {
+                const StopTime &row = r.stopTimes[size_t(rows[k])];
+                const int seconds = row.departure >= 0 ? row.departure : row.arrival;
+                if (row.stop < 0 || stopMap[size_t(row.stop)] < 0 || row.pickupType == 1 || seconds < 0)
+                    continue;
+                deps.push_back({stopMap[size_t(row.stop)], serviceMap[size_t(trip.service)], seconds / 60 * 60});
+            }
+        }
+        std::sort(deps.begin(), deps.end());
+        return deps;
+    }
+
+    void StopDepartures()
+    {
+        const std::vector<Dep> a = Departures(before, true), b = Departures(after, false);
+        // Walk both sorted lists a (stop, service) group at a time.
+        size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size()) {
+            const Dep &key = (j >= b.size() || (i < a.size() && a[i] < b[j])) ? a[i] : b[j];
+            const auto same = [&](const Dep &d) { return d.stop == key.stop && d.service == key.service; };
+            QStringList added, removed;
+            while (i < a.size() || j < b.size()) {
+                const bool ai = i < a.size() && same(a[i]), bj = j < b.size() && same(b[j]);
+                if (!ai && !bj)
+                    break;
+                if (ai && bj && a[i].seconds == b[j].seconds) {
+                    ++i;
+                    ++j;
+                } else if (ai && (!bj || a[i].seconds < b[j].seconds)) {
+                    removed << Hm(a[i++].seconds);
+                } else {
+                    added << Hm(b[j++].seconds);
+                }
+            }
+            if (added.isEmpty() && removed.isEmpty())
+                continue;
+            QStringList parts;
+            if (!added.isEmpty())
+                parts << QStringLiteral("追加 %1").arg(Few(added));
+            if (!removed.isEmpty())
+                parts << QStringLiteral("削除 %1").arg(Few(removed));
+            const Stop &stop = after.stops[size_t(key.stop)];
+            Add(ChangeGroup::Departures, "departures_changed", stop.id,
+                QStringLiteral("%1（%2）%3").arg(stop.name, after.services[size_t(key.service)], parts.join(QStringLiteral("・"))),
+                "stops.txt", stop.record);
+        }
+    }
+
+    void ServiceDaysChanged()
+    {
+        std::set<QString> seen;
+        const auto compare = [&](const QString &id) {
+            const int x = before.ServiceIndex(id.toUtf8()), y = after.ServiceIndex(id.toUtf8());
+            const std::vector<QDate> a = ServiceDays(before, x), b = ServiceDays(after, y);
+            QStringList added, removed;
+            std::vector<QDate> diff;
+            std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(diff));
+            for (const QDate &d : diff)
+                added << d.toString(QStringLiteral("yyyyMMdd"));
+            diff.clear();
+            std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(diff));
+            for (const QDate &d : diff)
+                removed << d.toString(QStringLiteral("yyyyMMdd"));
+            if (added.isEmpty() && removed.isEmpty())
+                return;
+            QStringList parts;
+            if (!added.isEmpty())
+                parts << QStringLiteral("追加 %1日（%2）").arg(added.size()).arg(Few(added));
+            if (!removed.isEmpty())
+                parts << QStringLiteral("削除 %1日（%2）").arg(removed.size()).arg(Few(removed));
+            const bool inCalendar = y >= 0 && after.calendars[size_t(y)].record > 0;
+            Add(ChangeGroup::ServiceDays, "service_days_changed", id, parts.join(QStringLiteral("・")),
+                y < 0 ? "" : inCalendar ? "calendar.txt" : "calendar_dates.txt",
+                y < 0 ? 0 : inCalendar ? after.calendars[size_t(y)].record
+                                       : (after.calendars[size_t(y)].exceptions.empty() ? 0 : after.calendars[size_t(y)].exceptions.front().record));
+        };
+        for (int s = 0; s < after.calendarServices; ++s) {
+            seen.insert(after.services[size_t(s)]);
+            compare(after.services[size_t(s)]);
+        }
+        for (int s = 0; s < before.calendarServices; ++s) {
+            if (!seen.count(before.services[size_t(s)]))
+                compare(before.services[size_t(s)]);
+        }
+    }
+
+    static QString RuleKey(const Reading &r, const FareRule &rule)
+    {
+        return QStringList{rule.fare >= 0 ? r.fares[size_t(rule.fare)].id : QString(), rule.routeId, rule.origin, rule.destination,
+                           rule.contains}
+            .join(QLatin1Char('\x1f'));
+    }
+    static QString RuleText(const FareRule &rule)
+    {
+        QStringList parts;
+        if (!rule.routeId.isEmpty())
+            parts << QStringLiteral("系統 %1").arg(rule.routeId);
+        if (!rule.origin.isEmpty() || !rule.destination.isEmpty())
+            parts << QStringLiteral("%1→%2").arg(rule.origin, rule.destination);
+        if (!rule.contains.isEmpty())
+            parts << QStringLiteral("経由 %1").arg(rule.contains);
+        return parts.isEmpty() ? QStringLiteral("全系統") : parts.join(QLatin1Char(' '));
+    }
+
+    void Fares()
+    {
+        QHash<QString, int> oldFares;
+        for (size_t f = 0; f < before.fares.size(); ++f)
+            oldFares.insert(before.fares[f].id, int(f));
+        QSet<QString> newFares;
+        for (const Fare &f : after.fares) {
+            newFares.insert(f.id);
+            const auto it = oldFares.find(f.id);
+            if (it == oldFares.end()) {
+                Add(ChangeGroup::Fares, "fare_changed", f.id, QStringLiteral("運賃を追加 %1 %2").arg(f.price, f.currency), "fare_attributes.txt", f.record);
+                continue;
+            }
+            const Fare &o = before.fares[size_t(*it)];
+            if (o.price.toDouble() != f.price.toDouble() || o.currency != f.currency)
+                Add(ChangeGroup::Fares, "fare_changed", f.id,
+                    QStringLiteral("運賃 %1 %2 → %3 %4").arg(o.price, o.currency, f.price, f.currency), "fare_attributes.txt", f.record);
+        }
+        for (const Fare &o : before.fares) {
+            if (!newFares.contains(o.id))
+                Add(ChangeGroup::Fares, "fare_changed", o.id, QStringLiteral("運賃を削除 %1 %2").arg(o.price, o.currency));
+        }
+        QMultiHash<QString, int> oldRules;
+        for (size_t k = 0; k < before.fareRules.size(); ++k)
+            oldRules.insert(RuleKey(before, before.fareRules[k]), int(k));
+        QSet<QString> newRules;
+        for (const FareRule &rule : after.fareRules) {
+            const QString key = RuleKey(after, rule);
+            newRules.insert(key);
+            if (!oldRules.contains(key))
+                Add(ChangeGroup::Fares, "fare_changed", key.section(QLatin1Char('\x1f'), 0, 0),
+                    QStringLiteral("規則を追加：%1").arg(RuleText(rule)), "fare_rules.txt", rule.record);
+        }
+        for (const FareRule &rule : before.fareRules) {
+            if (!newRules.contains(RuleKey(before, rule)))
+                Add(ChangeGroup::Fares, "fare_changed", RuleKey(before, rule).section(QLatin1Char('\x1f'), 0, 0),
+                    QStringLiteral("規則を削除：%1").arg(RuleText(rule)));
+        }
+    }
+
+    void FeedInfo()
+    {
+        if (before.feedVersion != after.feedVersion)
+            Add(ChangeGroup::FeedInfo, "feed_info_changed", QStringLiteral("feed_version"),
+                QStringLiteral("%1 → %2").arg(before.feedVersion, after.feedVersion), "feed_info.txt", 1);
+        if (before.feedStartDate != after.feedStartDate || before.feedEndDate != after.feedEndDate)
+            Add(ChangeGroup::FeedInfo, "feed_info_changed", QStringLiteral("feed_period"),
+                QStringLiteral("%1〜%2 → %3〜%4").arg(before.feedStartDate, before.feedEndDate, after.feedStartDate, after.feedEndDate),
+                "feed_info.txt", 1);
+    }
+};
+
+// The words of the summary for each kind.
+QString KindLabel(const QString &kind)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("stop_added"), QStringLiteral("追加")},          {QStringLiteral("stop_removed"), QStringLiteral("削除")},
+        {QStringLiteral("stop_moved"), QStringLiteral("移動")},          {QStringLiteral("stop_renamed"), QStringLiteral("名称変更")},
+        {QStringLiteral("stop_changed"), QStringLiteral("種別・親変更")}, {QStringLiteral("route_added"), QStringLiteral("追加")},
+        {QStringLiteral("route_removed"), QStringLiteral("削除")},       {QStringLiteral("route_renamed"), QStringLiteral("名称変更")},
+        {QStringLiteral("route_color_changed"), QStringLiteral("色変更")}, {QStringLiteral("trip_added"), QStringLiteral("追加")},
+        {QStringLiteral("trip_removed"), QStringLiteral("削除")},        {QStringLiteral("trip_times_changed"), QStringLiteral("時刻変更")},
+        {QStringLiteral("trip_count_changed"), QStringLiteral("便数変更")}, {QStringLiteral("departures_changed"), QStringLiteral("停留所")},
+        {QStringLiteral("service_days_changed"), QStringLiteral("変更")},  {QStringLiteral("fare_changed"), QStringLiteral("変更")},
+        {QStringLiteral("feed_info_changed"), QStringLiteral("変更")},
+    };
+    return labels.value(kind, kind);
+}
+
+} // namespace
+
+QString GroupName(ChangeGroup group)
+{
+    switch (group) {
+    case ChangeGroup::Stops: return QStringLiteral("停留所");
+    case ChangeGroup::Routes: return QStringLiteral("系統");
+    case ChangeGroup::Trips: return QStringLiteral("便");
+    case ChangeGroup::Departures: return QStringLiteral("発車時刻");
+    case ChangeGroup::ServiceDays: return QStringLiteral("運行日");
+    case ChangeGroup::Fares: return QStringLiteral("運賃");
+    case ChangeGroup::FeedInfo: return QStringLiteral("フィード情報");
+    }
+    return QString();
+}
+
+double Metres(double lat1, double lon1, double lat2, double lon2)
+{
+    const double r = 6371008.8;
+    const double p1 = lat1 * std::numbers::pi / 180, p2 = lat2 * std::numbers::pi / 180;
+    const double dp = p2 - p1, dl = (lon2 - lon1) * std::numbers::pi / 180;
+    const double a = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+    return 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
+}
+
+Comparison CompareFeeds(const Reading &before, const Reading &after)
+{
+    Comparison c;
+    Builder b{before, after, c.changes};
+    b.Stops();
+    b.Routes();
+    b.Trips();
+    b.StopDepartures();
+    b.ServiceDaysChanged();
+    b.Fares();
+    b.FeedInfo();
+    std::stable_sort(c.changes.begin(), c.changes.end(), [](const Change &x, const Change &y) { return x.group < y.group; });
+    return c;
+}
+
+QString Comparison::Summary() const
+{
+    if (changes.empty())
+        return QStringLiteral("変更はありません");
+    QStringList groups;
+    for (int g = 0; g <= int(ChangeGroup::FeedInfo); ++g) {
+        // Counts by kind, in the order the kinds first come.
+        QStringList order;
+        QHash<QString, int> count;
+        for (const Change &ch : changes) {
+            if (int(ch.group) != g)
+                continue;
+            if (!count.contains(ch.kind))
+                order << ch.kind;
+            ++count[ch.kind];
+        }
+        if (order.isEmpty())
+            continue;
+        QStringList parts;
+        for (const QString &kind : order)
+            parts << KindLabel(kind) + QString::number(count[kind]);
+        groups << GroupName(ChangeGroup(g)) + QLatin1Char(' ') + parts.join(QStringLiteral("・"));
+    }
+    return groups.join(QStringLiteral("、"));
+}
+
+QString ComparisonText(const Comparison &comparison)
+{
+    QString out;
+    for (const Change &c : comparison.changes)
+        out += c.kind + QLatin1Char('\t') + c.id + QLatin1Char('\t') + c.detail + QLatin1Char('\n');
+    return out;
+}
+
+QByteArray ComparisonCsv(const Comparison &comparison)
+{
+    QByteArray out = "\xEF\xBB\xBF";
+    const auto field = [](QString v) {
+        if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n'))) {
+            v.replace(QLatin1String("\""), QLatin1String("\"\""));
+            v = QLatin1Char('"') + v + QLatin1Char('"');
+        }
+        return v;
+    };
+    out += "区分,種類,ID,内容,ファイル,行\r\n";
+    for (const Change &c : comparison.changes) {
+        out += QStringList{field(GroupName(c.group)), field(c.kind), field(c.id), field(c.detail), field(c.file),
+                           c.record > 0 ? QString::number(c.record + 1) : QString()}
+                   .join(QLatin1Char(','))
+                   .toUtf8()
+               + "\r\n";
+    }
+    return out;
+}
+
+QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, const QString &after)
+{
+    const auto esc = [](const QString &s) { return s.toHtmlEscaped(); };
+    QString html = QStringLiteral(
+                       "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>新旧比較</title>\n"
+                       "<style>body{font-family:sans-serif;margin:1.5em}h1{font-size:1.4em}table{border-collapse:collapse}"
+                       "td,th{border:1px solid #bbb;padding:2px 6px;text-align:left}th{background:#eee}"
+                       "summary{font-weight:bold;cursor:pointer;margin-top:.6em}</style></head><body>\n"
+                       "<h1>新旧比較</h1>\n<p>旧：%1<br>新：%2</p>\n<p><b>%3</b></p>\n")
+                       .arg(esc(before), esc(after), esc(comparison.Summary()));
+    for (int g = 0; g <= int(ChangeGroup::FeedInfo); ++g) {
+        QString rows;
+        int n = 0;
+        for (const Change &c : comparison.changes) {
+            if (int(c.group) != g)
+                continue;
+            ++n;
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n").arg(esc(c.kind), esc(c.id), esc(c.detail));
+        }
+        if (n == 0)
+            continue;
+        html += QStringLiteral("<details open><summary>%1（%2件）</summary>\n<table><tr><th>種類</th><th>ID</th><th>内容</th></tr>\n%3</table></details>\n")
+                    .arg(esc(GroupName(ChangeGroup(g))))
+                    .arg(n)
+                    .arg(rows);
+    }
+    html += QStringLiteral("</body></html>\n");
+    return html.toUtf8();
+}
+
+} // namespace feed

@@ -1,0 +1,50 @@
+// What changed between the feed published before and the new one: stops,
+// routes, trips, the departures at each stop, the service days, the fares
+// and the feed's info, each change with where it stands in the new feed.
+#pragma once
+
+#include "feed/feed_reading.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace feed {
+
+// The groups of changes, in the order they are shown.
+enum class ChangeGroup { Stops, Routes, Trips, Departures, ServiceDays, Fares, FeedInfo };
+QString GroupName(ChangeGroup group);
+
+struct Change
+{
+    ChangeGroup group;
+    QString kind;     // "stop_added", "stop_moved", ...
+    QString id;       // the stop, route, trip, service or fare id
+    QString detail;   // Japanese; for stop_moved it begins with the metres
+    QString file;     // where it stands in the new feed; empty for a removal
+    int record = 0;
+};
+
+struct Comparison
+{
+    std::vector<Change> changes;
+    // "停留所 追加3・削除1・移動2・名称変更1、便 追加12・削除4、…"; "変更はありません" when none.
+    QString Summary() const;
+};
+
+// A stop that moves no more than this is the same place.
+inline constexpr double kMovedMetres = 10;
+
+Comparison CompareFeeds(const Reading &before, const Reading &after);
+
+// One change a line, "KIND<TAB>ID<TAB>DETAIL".
+QString ComparisonText(const Comparison &comparison);
+// The page's HTML report (self-contained) and CSV (UTF-8 with a byte order mark).
+QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, const QString &after);
+QByteArray ComparisonCsv(const Comparison &comparison);
+
+// The distance in metres between two places on the earth.
+double Metres(double lat1, double lon1, double lat2, double lon2);
+
+} // namespace feed

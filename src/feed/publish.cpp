@@ -1,0 +1,143 @@
+#include "feed/publish.h"
+
+#include "check/checker.h"
+#include "check/feed_source.h"
+#include "check/schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace feed {
+
+namespace {
+
+struct ArchiveDiscard
+{
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+
+// The folder a file of the feed is read from: the changed folder's where it
+// is there; empty for a zip.
+QString FolderOf(const check::FeedLayers &layers, const QString &path, const QString &name)
+{
+    if (!layers.feed.isEmpty())
+        return QFileInfo(QDir(layers.changed).filePath(name)).isFile() ? layers.changed : layers.feed;
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+// The zip of the files, made in memory; empty on failure.
+QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layers, const QString &path,
+                 const QStringList &names)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer)
+        return {};
+    // The buffer outlives the archive, to be read once it is closed.
+    zip_source_keep(buffer);
+    const auto freeBuffer = std::unique_ptr<zip_source_t, void (*)(zip_source_t *)>(buffer, zip_source_free);
+    std::unique_ptr<zip_t, ArchiveDiscard> archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
+    if (!archive)
+        return {};
+    std::vector<std::unique_ptr<check::FileBytes>> held;   // libzip reads them when the archive closes
+    for (const QString &name : names) {
+        QString failure;
+        std::unique_ptr<check::FileBytes> bytes = source.Read(name, failure);
+        if (!bytes)
+            return {};
+        zip_source_t *file = zip_source_buffer(archive.get(), bytes->View().data(), zip_uint64_t(bytes->View().size()), 0);
+        if (!file)
+            return {};
+        const zip_int64_t index = zip_file_add(archive.get(), name.toUtf8().constData(), file, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(file);
+            return {};
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+        const QString folder = FolderOf(layers, path, name);
+        const QDateTime modified = folder.isEmpty() ? QDateTime::currentDateTime() : QFileInfo(QDir(folder).filePath(name)).lastModified();
+        zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
+        held.push_back(std::move(bytes));
+    }
+    if (zip_close(archive.get()) != 0)
+        return {};
+    archive.release();
+    if (zip_source_open(buffer) != 0)
+        return {};
+    QByteArray out;
+    char chunk[65536];
+    zip_int64_t n;
+    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+        out.append(chunk, qsizetype(n));
+    zip_source_close(buffer);
+    return n < 0 ? QByteArray() : out;
+}
+
+} // namespace
+
+PublishResult PublishFeed(const QString &path, const QString &zipPath)
+{
+    PublishResult result;
+    const check::Result checked = check::CheckFeed(path);
+    if (checked.status == check::Result::Status::Unreadable) {
+        result.message = checked.failure.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : checked.failure;
+        return result;
+    }
+    result.errors = checked.errors;
+    result.warnings = checked.warnings;
+    if (checked.errors > 0) {
+        result.outcome = PublishResult::Outcome::Refused;
+        result.message = QStringLiteral("×チェックでエラーが%1件見つかったため、公開用ZIPは作りません。「チェック結果」でエラーを直してください。")
+                             .arg(checked.errors);
+        return result;
+    }
+    bool zip = false;
+    QString error;
+    check::FeedLayers layers;
+    QStringList changed;
+    const std::unique_ptr<check::FeedSource> source = check::OpenFeedAsUserHasIt(path, zip, error, layers, changed);
+    if (!source) {
+        result.message = error;
+        return result;
+    }
+    // The standard's files, in the standard's order; the others stay out.
+    QStringList names = source->Names();
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const check::FileRule *x = check::FindFileRule(a), *y = check::FindFileRule(b);
+        return (x ? x->order : 1000) < (y ? y->order : 1000);
+    });
+    for (const QString &name : names) {
+        if (check::FindFileRule(name))
+            result.files << name;
+        else
+            result.leftOut << name;
+    }
+    const QByteArray bytes = ZipOf(*source, layers, path, result.files);
+    QSaveFile file(zipPath);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.outcome = PublishResult::Outcome::Failed;
+        result.message = QStringLiteral("×公開用ZIP「%1」を書き込めません。").arg(QDir::toNativeSeparators(zipPath));
+        result.files.clear();
+        return result;
+    }
+    result.outcome = PublishResult::Outcome::Written;
+    result.bytes = bytes.size();
+    result.message = QStringLiteral("◎公開用ZIP「%1」を作成しました（%2 KB、%3ファイル、警告 %4件）。")
+                         .arg(QDir::toNativeSeparators(zipPath))
+                         .arg((bytes.size() + 1023) / 1024)
+                         .arg(result.files.size())
+                         .arg(result.warnings);
+    if (!result.leftOut.isEmpty())
+        result.message += QStringLiteral("\n標準のファイルでないため入れなかったもの：") + result.leftOut.join(QStringLiteral("、"));
+    return result;
+}
+
+} // namespace feed

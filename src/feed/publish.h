@@ -1,0 +1,31 @@
+// The zip to publish: the feed as the user has it (the changed folder laid
+// over the folder) checked first, and written only without an error: its
+// standard files at the zip's top level, deflated, with their modification
+// times, through a temporary file that takes the zip's place when complete.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace feed {
+
+struct PublishResult
+{
+    enum class Outcome {
+        Written,
+        Refused,      // the check found errors: nothing written
+        Unreadable,   // the feed could not be read
+        Failed,       // the zip could not be written: nothing left behind
+    };
+    Outcome outcome = Outcome::Unreadable;
+    qint64 errors = 0;
+    qint64 warnings = 0;
+    QStringList files;     // written, in the zip's order
+    QStringList leftOut;   // files of the feed that are not the standard's
+    qint64 bytes = 0;      // the zip's size
+    QString message;       // Japanese: "◎…" or "×…"
+};
+
+PublishResult PublishFeed(const QString &path, const QString &zipPath);
+
+} // namespace feed
