@@ -86,7 +86,8 @@ QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layer
 PublishResult PublishFeed(const QString &path, const QString &zipPath)
 {
     PublishResult result;
-    const check::Result checked = check::CheckFeed(path);
+    result.check = check::CheckFeed(path);
+    const check::Result &checked = result.check;
     if (checked.status == check::Result::Status::Unreadable) {
         result.message = checked.failure.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : checked.failure;
         return result;

@@ -4,6 +4,8 @@
 // times, through a temporary file that takes the zip's place when complete.
 #pragma once
 
+#include "check/checker.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,7 @@ struct PublishResult
     QStringList leftOut;   // files of the feed that are not the standard's
     qint64 bytes = 0;      // the zip's size
     QString message;       // Japanese: "◎…" or "×…"
+    check::Result check;   // what the check found
 };
 
 PublishResult PublishFeed(const QString &path, const QString &zipPath);

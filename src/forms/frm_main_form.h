@@ -35,6 +35,7 @@ class MapPage;
 class TimetablePage;
 class ServiceDaysPage;
 class FaresPage;
+class ComparePage;
 class ShapeWidget;
 class StringGrid;
 class TableStep;
@@ -128,6 +129,7 @@ public:
     TimetablePage *TabSheet6 = nullptr;   // "時刻表"
     ServiceDaysPage *TabSheet7 = nullptr; // "運行日"
     FaresPage *TabSheet8 = nullptr;       // "運賃表"
+    ComparePage *TabSheet9 = nullptr;     // "新旧比較"
     QFrame *Panel_check = nullptr;
     QLabel *Label_check_stage = nullptr;
     QProgressBar *ProgressBar_check = nullptr;
@@ -323,6 +325,8 @@ public:
     void btn_tt_shiftClick(QObject *Sender, int Trip, int Minutes);
     void btn_tt_copyClick(QObject *Sender, int Trip, int Minutes);
     void grid_fare_boardDblClick(QObject *Sender, int Record);
+    void tree_cmpDblClick(QObject *Sender, const QString &Feed, const QString &File, int Record);
+    void btn_publishClick(QObject *Sender);
     // Writes the timetable's changes into stop_times.txt's table as one step
     // named Text; false when the table could not take them.
     bool WriteTimeChanges(const QString &Text, const std::vector<feed::TimeChange> &Changes);
@@ -367,6 +371,7 @@ private:
     void BuildMapPage();
     void BuildTimetablePage();
     void BuildServiceDaysPage();
+    void BuildComparePage();
     void BindEvents();
     void BuildUndo();
     void BuildFindBar();

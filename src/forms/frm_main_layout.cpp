@@ -145,6 +145,7 @@ void TForm1::BuildLayout()
     BuildMapPage();
     BuildTimetablePage();
     BuildServiceDaysPage();
+    BuildComparePage();
     BuildUndo();
     BuildFindBar();
     ShowCheckerTexts();

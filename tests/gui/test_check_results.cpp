@@ -206,13 +206,14 @@ QStringList Shown(const FindingsPage &page, int col)
 TEST_F(CheckResults, PageComesAfterTheTwoPagesAndWaitsForACheck)
 {
     // The map, the timetables, the operating days and the fares follow it.
-    ASSERT_EQ(f->PageControl1->count(), 7);
+    ASSERT_EQ(f->PageControl1->count(), 8);
     EXPECT_EQ(f->PageControl1->widget(2), page);
     EXPECT_EQ(f->PageControl1->tabText(2), QStringLiteral("チェック結果"));
     EXPECT_EQ(f->PageControl1->tabText(3), QStringLiteral("地図"));
     EXPECT_EQ(f->PageControl1->tabText(4), QStringLiteral("時刻表"));
     EXPECT_EQ(f->PageControl1->tabText(5), QStringLiteral("運行日"));
     EXPECT_EQ(f->PageControl1->tabText(6), QStringLiteral("運賃表"));
+    EXPECT_EQ(f->PageControl1->tabText(7), QStringLiteral("新旧比較"));
     EXPECT_EQ(page->Model->rowCount(), 0);
     EXPECT_FALSE(page->btn_open_report->isEnabled());
     EXPECT_EQ(page->btn_open_report->text(), QStringLiteral("レポートを開く"));

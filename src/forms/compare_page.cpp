@@ -1,0 +1,195 @@
+#include "forms/compare_page.h"
+
+#include "forms/ui_helpers.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <future>
+
+namespace {
+
+constexpr int kFileRole = Qt::UserRole;
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(ui::Font(12));
+    return b;
+}
+
+bool Write(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+ComparePage::ComparePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet9"));
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    auto *grid = new QGridLayout;
+    auto *oldLabel = new QLabel(QStringLiteral("前に公開したフィード"), this);
+    auto *newLabel = new QLabel(QStringLiteral("新しいフィード"), this);
+    edt_cmp_old = new QLineEdit(this);
+    edt_cmp_old->setObjectName(QStringLiteral("edt_cmp_old"));
+    edt_cmp_old->setPlaceholderText(QStringLiteral("フォルダまたは前回公開したzipファイル"));
+    edt_cmp_new = new QLineEdit(this);
+    edt_cmp_new->setObjectName(QStringLiteral("edt_cmp_new"));
+    edt_cmp_new->setToolTip(QStringLiteral("「変更」フォルダがあれば、その中のファイルを重ねて読みます。"));
+    btn_cmp_old_folder = Button(this, "btn_cmp_old_folder", QStringLiteral("フォルダ…"));
+    btn_cmp_old_zip = Button(this, "btn_cmp_old_zip", QStringLiteral("zip…"));
+    btn_cmp_new_folder = Button(this, "btn_cmp_new_folder", QStringLiteral("フォルダ…"));
+    btn_cmp_run = Button(this, "btn_cmp_run", QStringLiteral("比較"));
+    btn_cmp_run->setFont(ui::Font(13, true));
+    for (QWidget *w : {static_cast<QWidget *>(oldLabel), static_cast<QWidget *>(newLabel), static_cast<QWidget *>(edt_cmp_old),
+                       static_cast<QWidget *>(edt_cmp_new)})
+        w->setFont(ui::Font(12));
+    grid->addWidget(oldLabel, 0, 0);
+    grid->addWidget(edt_cmp_old, 0, 1);
+    grid->addWidget(btn_cmp_old_folder, 0, 2);
+    grid->addWidget(btn_cmp_old_zip, 0, 3);
+    grid->addWidget(newLabel, 1, 0);
+    grid->addWidget(edt_cmp_new, 1, 1);
+    grid->addWidget(btn_cmp_new_folder, 1, 2);
+    grid->addWidget(btn_cmp_run, 0, 4, 2, 1);
+    page->addLayout(grid);
+    Label_cmp_summary = new QLabel(this);
+    Label_cmp_summary->setObjectName(QStringLiteral("Label_cmp_summary"));
+    Label_cmp_summary->setFont(ui::Font(13, true));
+    Label_cmp_summary->setWordWrap(true);
+    Label_cmp_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    page->addWidget(Label_cmp_summary);
+    tree_cmp = new QTreeWidget(this);
+    tree_cmp->setObjectName(QStringLiteral("tree_cmp"));
+    tree_cmp->setFont(ui::Font(12));
+    tree_cmp->setHeaderLabels({QStringLiteral("種類"), QStringLiteral("ID"), QStringLiteral("内容")});
+    tree_cmp->setUniformRowHeights(true);
+    page->addWidget(tree_cmp, 1);
+    auto *bottom = new QHBoxLayout;
+    btn_cmp_html = Button(this, "btn_cmp_html", QStringLiteral("HTMLに書き出す"));
+    btn_cmp_csv = Button(this, "btn_cmp_csv", QStringLiteral("CSVに書き出す"));
+    btn_publish = Button(this, "btn_publish", QStringLiteral("公開用ZIPを作成"));
+    btn_publish->setFont(ui::Font(13, true));
+    btn_publish->setToolTip(QStringLiteral("新しいフィードをチェックし、エラーがなければ公開用のzipファイルを書き出します。"));
+    bottom->addWidget(btn_cmp_html);
+    bottom->addWidget(btn_cmp_csv);
+    bottom->addStretch(1);
+    bottom->addWidget(btn_publish);
+    page->addLayout(bottom);
+
+    const auto chooseFolder = [this](QLineEdit *edit) {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("フィードのフォルダ"), edit->text());
+        if (!folder.isEmpty())
+            edit->setText(QDir::toNativeSeparators(folder));
+    };
+    connect(btn_cmp_old_folder, &QPushButton::clicked, this, [=, this] { chooseFolder(edt_cmp_old); });
+    connect(btn_cmp_new_folder, &QPushButton::clicked, this, [=, this] { chooseFolder(edt_cmp_new); });
+    connect(btn_cmp_old_zip, &QPushButton::clicked, this, [this] {
+        const QString zip = QFileDialog::getOpenFileName(this, QStringLiteral("前に公開したzipファイル"), edt_cmp_old->text(),
+                                                         QStringLiteral("zip (*.zip)"));
+        if (!zip.isEmpty())
+            edt_cmp_old->setText(QDir::toNativeSeparators(zip));
+    });
+    connect(btn_cmp_run, &QPushButton::clicked, this, [this] { Compare(); });
+    connect(tree_cmp, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        const QString file = item->data(0, kFileRole).toString();
+        if (!file.isEmpty())
+            emit ChangeActivated(ComparedNew, file, item->data(0, kRecordRole).toInt());
+    });
+    connect(btn_cmp_html, &QPushButton::clicked, this, [this] { ChooseExport(true); });
+    connect(btn_cmp_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
+    connect(btn_publish, &QPushButton::clicked, this, [this] { emit PublishRequested(); });
+}
+
+bool ComparePage::Compare()
+{
+    const QString before = QDir::fromNativeSeparators(edt_cmp_old->text().trimmed());
+    const QString after = QDir::fromNativeSeparators(edt_cmp_new->text().trimmed());
+    feed::Reading a, b;
+    QString errorA, errorB;
+    // The feed published before as it stands, the new one as the user has it;
+    // side by side.
+    auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
+    const bool readB = feed::ReadFeed(after, {}, b, errorB);
+    const bool readA = reading.get();
+    if (!readA || !readB) {
+        Label_cmp_summary->setText(!readA ? (errorA.isEmpty() ? QStringLiteral("×前のフィードを読めません。") : errorA)
+                                          : (errorB.isEmpty() ? QStringLiteral("×新しいフィードを読めません。") : errorB));
+        return false;
+    }
+    Result = feed::CompareFeeds(a, b);
+    ComparedOld = before;
+    ComparedNew = after;
+    Fill();
+    return true;
+}
+
+void ComparePage::Fill()
+{
+    tree_cmp->clear();
+    Label_cmp_summary->setText(Result.Summary());
+    for (int g = 0; g <= int(feed::ChangeGroup::FeedInfo); ++g) {
+        QTreeWidgetItem *group = nullptr;
+        int count = 0;
+        for (const feed::Change &c : Result.changes) {
+            if (int(c.group) != g)
+                continue;
+            if (!group) {
+                group = new QTreeWidgetItem(tree_cmp);
+                group->setFont(0, ui::Font(12, true));
+                group->setFirstColumnSpanned(true);
+            }
+            auto *item = new QTreeWidgetItem(group, {c.kind, c.id, c.detail});
+            item->setData(0, kFileRole, c.file);
+            item->setData(0, kRecordRole, c.record);
+            if (!c.file.isEmpty())
+                item->setToolTip(2, QStringLiteral("ダブルクリックで新しいフィードの %1 を開きます").arg(c.file));
+            ++count;
+        }
+        if (group) {
+            group->setText(0, QStringLiteral("%1（%2件）").arg(feed::GroupName(feed::ChangeGroup(g))).arg(count));
+            group->setExpanded(count <= 200);
+        }
+    }
+    tree_cmp->resizeColumnToContents(0);
+    tree_cmp->resizeColumnToContents(1);
+}
+
+bool ComparePage::ExportHtml(const QString &path) const
+{
+    return Write(path, feed::ComparisonHtml(Result, ComparedOld, ComparedNew));
+}
+
+bool ComparePage::ExportCsv(const QString &path) const
+{
+    return Write(path, feed::ComparisonCsv(Result));
+}
+
+void ComparePage::ChooseExport(bool html)
+{
+    const QString path = QFileDialog::getSaveFileName(this, html ? QStringLiteral("HTMLに書き出す") : QStringLiteral("CSVに書き出す"),
+                                                      html ? QStringLiteral("新旧比較.html") : QStringLiteral("新旧比較.csv"),
+                                                      html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (html ? ExportHtml(path) : ExportCsv(path))
+        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    else
+        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+}

@@ -1,0 +1,52 @@
+// The page "新旧比較": the feed published before (a folder or a zip) against
+// the new one (by default the folder now chosen, with its changed folder),
+// the changes grouped by kind with their counts and a summary line; a change
+// opens its row in the new feed on double-click. The result exports as an
+// HTML report and as CSV. "公開用ZIPを作成" writes the zip to publish.
+#pragma once
+
+#include "feed/compare.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class ComparePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ComparePage(QWidget *parent = nullptr);
+
+    // Compares the feeds the two boxes name; false (with the reason shown)
+    // when one cannot be read.
+    bool Compare();
+    bool ExportHtml(const QString &path) const;
+    bool ExportCsv(const QString &path) const;
+
+    QLineEdit *edt_cmp_old = nullptr;
+    QPushButton *btn_cmp_old_folder = nullptr;
+    QPushButton *btn_cmp_old_zip = nullptr;
+    QLineEdit *edt_cmp_new = nullptr;
+    QPushButton *btn_cmp_new_folder = nullptr;
+    QPushButton *btn_cmp_run = nullptr;       // "比較"
+    QLabel *Label_cmp_summary = nullptr;
+    QTreeWidget *tree_cmp = nullptr;
+    QPushButton *btn_cmp_html = nullptr;
+    QPushButton *btn_cmp_csv = nullptr;
+    QPushButton *btn_publish = nullptr;       // "公開用ZIPを作成"
+
+    feed::Comparison Result;
+    QString ComparedOld, ComparedNew;
+
+signals:
+    // A change was double-clicked: its file and record in the new feed.
+    void ChangeActivated(const QString &newFeed, const QString &file, int record);
+    void PublishRequested();
+
+private:
+    void Fill();
+    void ChooseExport(bool html);
+};
