@@ -1,0 +1,268 @@
+// Comparing the feed published before with the new one (one change of every
+// kind, the exact command output; a stop moved 5 m and one moved 50 m; the
+// old feed in a zip), and the zip to publish (its files and bytes, the
+// refusal on an error, a write that fails).
+#include "app/compare_publish_command.h"
+#include "check_fixture.h"
+#include "feed/compare.h"
+#include "feed/publish.h"
+#include "platform/changed_folder.h"
+#include "timetable_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <cstdio>
+
+namespace {
+
+using timetabletest::Write;
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Replace(const QString &path, const QByteArray &from, const QByteArray &to)
+{
+    QByteArray bytes = Read(path);
+    ASSERT_TRUE(bytes.contains(from)) << from.constData();
+    bytes.replace(from, to);
+    Write(path, bytes);
+}
+
+// The feed before: the fare feed with an unused stop U and a route R4.
+void WriteOld(const QString &folder)
+{
+    timetabletest::WriteFareFeed(folder);
+    Write(folder + "/stops.txt", Read(folder + "/stops.txt") + "U,廃止,35.05,135.0,,0,\n");
+    Write(folder + "/routes.txt", Read(folder + "/routes.txt") + "R4,X,4,廃止線,3\r\n");
+}
+
+// The new feed: one change of every kind.
+void WriteNew(const QString &folder)
+{
+    WriteOld(folder);
+    const QString stops = folder + "/stops.txt";
+    Replace(stops, "U,廃止,35.05,135.0,,0,\n", "N,新町,35.04,135.0,Z3,0,\n");     // one removed, one added
+    Replace(stops, "A,一丁目,", "A,一丁目東,");                                 // renamed
+    Replace(stops, "B,二丁目,35.02,", "B,二丁目,35.02045,");                    // moved about 50 m
+    Replace(stops, "C,市役所,35.03,", "C,市役所,35.030045,");                   // 5 m: the same place
+    Replace(stops, "ST_2,駅前,35.0002,135.0,Z1,0,ST", "ST_2,駅前,35.0002,135.0,Z1,0,");   // no parent any more
+    const QString routes = folder + "/routes.txt";
+    Replace(routes, "R4,X,4,廃止線,3\r\n", "R3,X,3,新線,3\r\n");
+    Replace(routes, "R2,X,2,病院線,3", "R2,X,2,病院循環線,3");
+    Write(routes, Read(routes).replace("route_type\r\n", "route_type,route_color\r\n").replace("R1,X,1,市役所線,3\r\n", "R1,X,1,市役所線,3,FF0000\r\n"));
+    const QString trips = folder + "/trips.txt";
+    Replace(trips, "R1,平日,T6,市役所,0\r\n", "R2,平日,T8,病院,0\r\n");
+    const QString times = folder + "/stop_times.txt";
+    Replace(times, "T6,08:00:00,08:00:00,ST_1,1,1,\r\nT6,08:20:00,08:20:00,C,2,,\r\n",
+            "T8,08:40:00,08:40:00,ST_2,1,,\r\nT8,08:55:00,08:55:00,H,2,,\r\n");
+    Replace(times, "T1,07:05:00,07:05:00,ST_1,1", "T1,07:10:00,07:10:00,ST_1,1");
+    Write(folder + "/calendar_dates.txt", Read(folder + "/calendar_dates.txt") + "平日,20260430,2\r\n");
+    Replace(folder + "/fare_attributes.txt", "F180,180,", "F180,190,");
+    Replace(folder + "/fare_rules.txt", "F240,R1,Z1,Z2,\n", "F9,R1,,,\n");
+    Replace(folder + "/feed_info.txt", "20260401,20270331", "20260401,20270630");
+}
+
+struct CommandRun
+{
+    int status;
+    QString out, err;
+};
+
+CommandRun Command(const std::function<int(std::FILE *, std::FILE *)> &command)
+{
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    const int status = command(out, err);
+    const auto read = [](std::FILE *f) {
+        std::rewind(f);
+        QByteArray bytes;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, qsizetype(n));
+        std::fclose(f);
+        return QString::fromUtf8(bytes);
+    };
+    const QString o = read(out);
+    return {status, o, read(err)};
+}
+
+const char *kExpected =
+    "stop_changed\tST_2\t親 ST → なし\n"
+    "stop_renamed\tA\t一丁目 → 一丁目東\n"
+    "stop_moved\tB\t50 m（35.020000,135.000000 → 35.020450,135.000000）\n"
+    "stop_added\tN\t新町\n"
+    "stop_removed\tU\t廃止\n"
+    "route_color_changed\tR1\tなし → FF0000\n"
+    "route_renamed\tR2\t2 病院線 → 2 病院循環線\n"
+    "route_added\tR3\t3 新線\n"
+    "route_removed\tR4\t4 廃止線\n"
+    "trip_count_changed\tR1 平日\t5便 → 4便\n"
+    "trip_count_changed\tR2 平日\t1便 → 2便\n"
+    "trip_times_changed\tT1\t5分遅く（最初の違い：駅前 7:05 → 7:10）\n"
+    "trip_added\tT8\t2 病院循環線　平日　8:40発\n"
+    "trip_removed\tT6\t1 市役所線　平日　8:00発\n"
+    "departures_changed\tST_1\t駅前（平日）追加 7:10・削除 7:05\n"
+    "departures_changed\tST_2\t駅前（平日）追加 8:40\n"
+    "service_days_changed\t平日\t削除 1日（20260430）\n"
+    "fare_changed\tF180\t運賃 180 JPY → 190 JPY\n"
+    "fare_changed\tF9\t規則を追加：系統 R1\n"
+    "fare_changed\tF240\t規則を削除：系統 R1 Z1→Z2\n"
+    "feed_info_changed\tfeed_period\t20260401〜20270331 → 20260401〜20270630\n";
+
+TEST(Compare, OneChangeOfEveryKindExactly)
+{
+    QTemporaryDir dir;
+    WriteOld(dir.filePath("old"));
+    WriteNew(dir.filePath("new"));
+    const CommandRun run = Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("old"), dir.filePath("new"), o, e); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.toStdString(), kExpected);
+    EXPECT_EQ(run.err.toStdString(),
+              "停留所 種別・親変更1・名称変更1・移動1・追加1・削除1、系統 色変更1・名称変更1・追加1・削除1、"
+              "便 便数変更2・時刻変更1・追加1・削除1、発車時刻 停留所2、運行日 変更1、運賃 変更3、フィード情報 変更1\n");
+    // The same feed twice: nothing changed.
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("new"), dir.filePath("new"), o, e); }).status, 0);
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("none"), dir.filePath("new"), o, e); }).status, 2);
+
+    // Where the changes stand in the new feed, for opening them.
+    feed::Reading a, b;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeedAsItStands(dir.filePath("old"), a, error));
+    ASSERT_TRUE(feed::ReadFeed(dir.filePath("new"), {}, b, error));
+    const feed::Comparison c = feed::CompareFeeds(a, b);
+    EXPECT_EQ(c.changes[2].kind, QStringLiteral("stop_moved"));
+    EXPECT_EQ(c.changes[2].file, QStringLiteral("stops.txt"));
+    EXPECT_EQ(c.changes[2].record, 5);
+    EXPECT_TRUE(c.changes[4].file.isEmpty());   // removed: not in the new feed
+    EXPECT_TRUE(feed::ComparisonHtml(c, "old", "new").contains("<details open><summary>停留所（5件）</summary>"));
+    EXPECT_TRUE(feed::ComparisonCsv(c).startsWith("\xEF\xBB\xBF区分,種類,ID,内容,ファイル,行\r\n停留所,stop_changed,ST_2,"));
+}
+
+TEST(Compare, TheOldFeedInAZipAndTheNewOneWithItsChangedFolder)
+{
+    QTemporaryDir dir;
+    WriteOld(dir.filePath("old"));
+    WriteOld(dir.filePath("new"));
+    // The old feed zipped; the new one's edit saved in its changed folder.
+    const QString zipPath = dir.filePath("old.zip");
+    int zerror = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerror);
+    ASSERT_NE(za, nullptr);
+    std::vector<QByteArray> keep;
+    for (const QString &name : QDir(dir.filePath("old")).entryList(QDir::Files)) {
+        keep.push_back(Read(dir.filePath("old/" + name)));
+        zip_source_t *src = zip_source_buffer(za, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
+        ASSERT_GE(zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    const QString changed = changedfolder::ChangedFolderOf(dir.filePath("new"));
+    Write(changed + "/stops.txt", Read(dir.filePath("new/stops.txt")).replace("C,市役所,35.03,", "C,市役所,35.0305,"));
+    const CommandRun run = Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(zipPath, dir.filePath("new"), o, e); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, QStringLiteral("stop_moved\tC\t56 m（35.030000,135.000000 → 35.030500,135.000000）\n"));
+    // The old feed is read as it stands: its own changed folder does not count.
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("new"), dir.filePath("new"), o, e); }).out,
+              run.out);
+}
+
+struct Entry
+{
+    QString name;
+    QByteArray bytes;
+    int method;
+    time_t mtime;
+};
+
+std::vector<Entry> ZipEntries(const QString &path)
+{
+    std::vector<Entry> out;
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        out.push_back({QString::fromUtf8(st.name), bytes, int(st.comp_method), st.mtime});
+    }
+    zip_discard(za);
+    return out;
+}
+
+TEST(Publish, TheStandardFilesAtTheTopFromTheChangedFolderWhereSaved)
+{
+    QTemporaryDir dir;
+    const QString feedFolder = dir.filePath("feed");
+    checktest::WriteFeed(feedFolder, checktest::CleanFeed());
+    Write(feedFolder + "/memo.txt", "メモ\n");
+    const QString changed = changedfolder::ChangedFolderOf(feedFolder);
+    const QByteArray stops = Read(feedFolder + "/stops.txt").replace("駅前", "駅前広場");
+    Write(changed + "/stops.txt", stops);
+    const QString zipPath = dir.filePath("out/公開.zip");
+    QDir().mkpath(dir.filePath("out"));
+    const CommandRun run = Command([&](std::FILE *o, std::FILE *e) { return RunPublishCommand(zipPath, feedFolder, o, e); });
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("◎公開用ZIP「")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("memo.txt")));
+    const std::vector<Entry> entries = ZipEntries(zipPath);
+    QStringList names;
+    for (const Entry &e : entries)
+        names << e.name;
+    EXPECT_EQ(names.first(), QStringLiteral("agency.txt"));
+    EXPECT_FALSE(names.contains(QStringLiteral("memo.txt")));
+    EXPECT_EQ(names.size(), QDir(feedFolder).entryList({QStringLiteral("*.txt")}, QDir::Files).size() - 1);
+    for (const Entry &e : entries) {
+        EXPECT_FALSE(e.name.contains(u'/')) << e.name.toStdString();
+        EXPECT_EQ(e.method, ZIP_CM_DEFLATE) << e.name.toStdString();
+        const QString from = e.name == QLatin1String("stops.txt") ? changed : feedFolder;
+        EXPECT_EQ(e.bytes, Read(from + "/" + e.name)) << e.name.toStdString();
+        EXPECT_LE(std::abs(qint64(e.mtime) - QFileInfo(from + "/" + e.name).lastModified().toSecsSinceEpoch()), 2) << e.name.toStdString();
+    }
+}
+
+TEST(Publish, RefusedOnAnErrorAndNothingLeftWhenTheWriteFails)
+{
+    QTemporaryDir dir;
+    const QString feedFolder = dir.filePath("feed");
+    checktest::Feed bad = checktest::CleanFeed();
+    bad["stop_times.txt"][2] = "T1,08:05:00,08:05:00,S9,2,,0,0,1000,";   // an unknown stop
+    checktest::WriteFeed(feedFolder, bad);
+    const QString zipPath = dir.filePath("out.zip");
+    const CommandRun refused = Command([&](std::FILE *o, std::FILE *e) { return RunPublishCommand(zipPath, feedFolder, o, e); });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("×チェックでエラーが1件"))) << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zipPath));
+
+    checktest::WriteFeed(feedFolder, checktest::CleanFeed());
+    const QString nowhere = dir.filePath("no/such/folder/out.zip");
+    const feed::PublishResult failed = feed::PublishFeed(feedFolder, nowhere);
+    EXPECT_EQ(failed.outcome, feed::PublishResult::Outcome::Failed);
+    EXPECT_TRUE(failed.message.startsWith(QStringLiteral("×")));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    // An existing zip stays as it was when the new one cannot be written.
+    Write(zipPath, "old zip");
+    QFile(zipPath).setPermissions(QFileDevice::ReadOwner);
+    QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const feed::PublishResult readOnly = feed::PublishFeed(feedFolder, zipPath);
+    QFile(dir.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (readOnly.outcome == feed::PublishResult::Outcome::Failed) {   // root may write anyway
+        EXPECT_EQ(Read(zipPath), QByteArray("old zip"));
+    }
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunPublishCommand(zipPath, dir.filePath("none"), o, e); }).status, 2);
+}
+
+} // namespace
