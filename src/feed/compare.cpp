@@ -180,76 +180,133 @@ struct Builder
         }
     }
 
-    // (stop in after, service in after, seconds) of every departure; a stop
-    // or service the other feed has not got is left out (it is a change of
-    // its own).
-    struct Dep
+    // A stop's departures as (service, minute) pairs, sorted; services
+    // numbered as the feed after numbers them (-1 for one it has not got).
+    static std::vector<std::pair<int32_t, int32_t>> DeparturesAt(const Reading &r, int stop, const std::vector<int32_t> &serviceMap,
+                                                                 const std::vector<uint8_t> &lastOfTrip)
     {
-        int32_t stop, service, seconds;
-        friend bool operator<(const Dep &a, const Dep &b)
-        {
-            return a.stop != b.stop ? a.stop < b.stop : a.service != b.service ? a.service < b.service : a.seconds < b.seconds;
-        }
-    };
-    std::vector<Dep> Departures(const Reading &r, bool mapToAfter) const
-    {
-        std::vector<int32_t> stopMap(r.stops.size()), serviceMap(r.services.size());
-        for (size_t s = 0; s < r.stops.size(); ++s)
-            stopMap[s] = mapToAfter ? after.StopIndex(r.stops[s].id.toUtf8()) : int32_t(s);
-        for (size_t s = 0; s < r.services.size(); ++s)
-            serviceMap[s] = mapToAfter ? after.ServiceIndex(r.services[s].toUtf8()) : int32_t(s);
-        std::vector<Dep> deps;
-        deps.reserve(r.stopTimes.size());
-        for (size_t t = 0; t < r.trips.size(); ++t) {
-            const Trip &trip = r.trips[t];
-            if (trip.service < 0 || serviceMap[size_t(trip.service)] < 0)
+        std::vector<std::pair<int32_t, int32_t>> out;
+        if (stop < 0)
+            return out;
+        for (const int32_t i : r.StopRows(stop)) {
+            const StopTime &row = r.stopTimes[size_t(i)];
+            if (row.trip < 0 || lastOfTrip[size_t(i)] || row.pickupType == 1)
                 continue;
-            const std::vector<int32_t> rows = r.TripRows(int(t));
-            for (size_t k = 0; k + 1 < rows.size(); ++k) {
-                const StopTime &row = r.stopTimes[size_t(rows[k])];
-                const int seconds = row.departure >= 0 ? row.departure : row.arrival;
-                if (row.stop < 0 || stopMap[size_t(row.stop)] < 0 || row.pickupType == 1 || seconds < 0)
-                    continue;
-                deps.push_back({stopMap[size_t(row.stop)], serviceMap[size_t(trip.service)], seconds / 60 * 60});
+            const int service = r.trips[size_t(row.trip)].service;
+            const int seconds = row.departure >= 0 ? row.departure : row.arrival;
+            if (service < 0 || serviceMap[size_t(service)] < 0 || seconds < 0)
+                continue;
+            out.emplace_back(serviceMap[size_t(service)], seconds / 60 * 60);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // The stops of the feed after that a trip passes which is not the same
+    // in both feeds (added, removed, another service, stop, time or pickup):
+    // only there can the departures differ.
+    std::vector<uint8_t> TouchedStops(const std::vector<int32_t> &oldServices) const
+    {
+        std::vector<int32_t> oldStops(before.stops.size());
+        for (size_t s = 0; s < before.stops.size(); ++s)
+            oldStops[s] = after.StopIndex(before.stops[s].id.toUtf8());
+        std::vector<uint8_t> touched(after.stops.size(), 0);
+        const auto mark = [&](const Reading &r, const std::vector<int32_t> &rows, bool old) {
+            for (const int32_t i : rows) {
+                const int s = r.stopTimes[size_t(i)].stop;
+                const int at = s < 0 ? -1 : old ? oldStops[size_t(s)] : s;
+                if (at >= 0)
+                    touched[size_t(at)] = 1;
+            }
+        };
+        std::vector<uint8_t> kept(before.trips.size(), 0);
+        for (size_t t = 0; t < after.trips.size(); ++t) {
+            const std::vector<int32_t> b = after.TripRows(int(t));
+            const int old = before.tripIds.Find(after.trips[t].id.toUtf8());
+            if (old < 0) {
+                mark(after, b, false);
+                continue;
+            }
+            kept[size_t(old)] = 1;
+            const std::vector<int32_t> a = before.TripRows(old);
+            const int oldService = before.trips[size_t(old)].service;
+            bool same = a.size() == b.size() && (oldService < 0 ? -1 : oldServices[size_t(oldService)]) == after.trips[t].service;
+            for (size_t k = 0; same && k < a.size(); ++k) {
+                const StopTime &x = before.stopTimes[size_t(a[k])], &y = after.stopTimes[size_t(b[k])];
+                same = (x.stop < 0 ? -1 : oldStops[size_t(x.stop)]) == y.stop && x.arrival == y.arrival && x.departure == y.departure
+                       && x.pickupType == y.pickupType;
+            }
+            if (!same) {
+                mark(before, a, true);
+                mark(after, b, false);
             }
         }
-        std::sort(deps.begin(), deps.end());
-        return deps;
+        for (size_t t = 0; t < before.trips.size(); ++t) {
+            if (!kept[t])
+                mark(before, before.TripRows(int(t)), true);
+        }
+        return touched;
+    }
+
+    static std::vector<uint8_t> LastOfTrip(const Reading &r)
+    {
+        std::vector<uint8_t> last(r.stopTimes.size(), 0);
+        for (size_t t = 0; t < r.trips.size(); ++t) {
+            const std::vector<int32_t> rows = r.TripRows(int(t));
+            if (!rows.empty())
+                last[size_t(rows.back())] = 1;
+        }
+        return last;
     }
 
     void StopDepartures()
     {
-        const std::vector<Dep> a = Departures(before, true), b = Departures(after, false);
-        // Walk both sorted lists a (stop, service) group at a time.
-        size_t i = 0, j = 0;
-        while (i < a.size() || j < b.size()) {
-            const Dep &key = (j >= b.size() || (i < a.size() && a[i] < b[j])) ? a[i] : b[j];
-            const auto same = [&](const Dep &d) { return d.stop == key.stop && d.service == key.service; };
-            QStringList added, removed;
-            while (i < a.size() || j < b.size()) {
-                const bool ai = i < a.size() && same(a[i]), bj = j < b.size() && same(b[j]);
-                if (!ai && !bj)
-                    break;
-                if (ai && bj && a[i].seconds == b[j].seconds) {
-                    ++i;
-                    ++j;
-                } else if (ai && (!bj || a[i].seconds < b[j].seconds)) {
-                    removed << Hm(a[i++].seconds);
-                } else {
-                    added << Hm(b[j++].seconds);
-                }
-            }
-            if (added.isEmpty() && removed.isEmpty())
+        std::vector<int32_t> oldServices(before.services.size()), newServices(after.services.size());
+        for (size_t s = 0; s < before.services.size(); ++s)
+            oldServices[s] = after.ServiceIndex(before.services[s].toUtf8());
+        for (size_t s = 0; s < after.services.size(); ++s)
+            newServices[s] = int32_t(s);
+        const std::vector<uint8_t> oldLast = LastOfTrip(before), newLast = LastOfTrip(after);
+        const std::vector<uint8_t> touched = TouchedStops(oldServices);
+        // Stop by stop of the feed after (a stop only one feed has is a change
+        // of its own), where a trip that passes it changed.
+        for (size_t stop = 0; stop < after.stops.size(); ++stop) {
+            if (!touched[stop])
                 continue;
-            QStringList parts;
-            if (!added.isEmpty())
-                parts << QStringLiteral("追加 %1").arg(Few(added));
-            if (!removed.isEmpty())
-                parts << QStringLiteral("削除 %1").arg(Few(removed));
-            const Stop &stop = after.stops[size_t(key.stop)];
-            Add(ChangeGroup::Departures, "departures_changed", stop.id,
-                QStringLiteral("%1（%2）%3").arg(stop.name, after.services[size_t(key.service)], parts.join(QStringLiteral("・"))),
-                "stops.txt", stop.record);
+            const int old = before.StopIndex(after.stops[stop].id.toUtf8());
+            if (old < 0)
+                continue;
+            const auto a = DeparturesAt(before, old, oldServices, oldLast);
+            const auto b = DeparturesAt(after, int(stop), newServices, newLast);
+            if (a == b)
+                continue;
+            size_t i = 0, j = 0;
+            while (i < a.size() || j < b.size()) {
+                const int32_t service = (j >= b.size() || (i < a.size() && a[i] < b[j])) ? a[i].first : b[j].first;
+                QStringList added, removed;
+                while ((i < a.size() && a[i].first == service) || (j < b.size() && b[j].first == service)) {
+                    const bool ai = i < a.size() && a[i].first == service, bj = j < b.size() && b[j].first == service;
+                    if (ai && bj && a[i].second == b[j].second) {
+                        ++i;
+                        ++j;
+                    } else if (ai && (!bj || a[i].second < b[j].second)) {
+                        removed << Hm(a[i++].second);
+                    } else {
+                        added << Hm(b[j++].second);
+                    }
+                }
+                if (added.isEmpty() && removed.isEmpty())
+                    continue;
+                QStringList parts;
+                if (!added.isEmpty())
+                    parts << QStringLiteral("追加 %1").arg(Few(added));
+                if (!removed.isEmpty())
+                    parts << QStringLiteral("削除 %1").arg(Few(removed));
+                const Stop &s = after.stops[stop];
+                Add(ChangeGroup::Departures, "departures_changed", s.id,
+                    QStringLiteral("%1（%2）%3").arg(s.name, after.services[size_t(service)], parts.join(QStringLiteral("・"))),
+                    "stops.txt", s.record);
+            }
         }
     }
 

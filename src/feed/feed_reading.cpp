@@ -475,31 +475,32 @@ void Index(Reading &r, std::vector<int32_t> &tripBegin, std::vector<int32_t> &tr
             poles[size_t(poleAt[size_t(r.stops[s].parent)]++)] = int32_t(s);
     }
 
-    // Which routes stop where: a stop's last route is not noted twice.
-    std::vector<int32_t> lastRouteAt(stops, -1);
-    std::vector<std::pair<int32_t, int32_t>> pairs;   // (stop, route)
+    // Records count blank lines too: a record's row is found by its number.
     r.stopTimeStop.assign(1, -1);
     r.stopTimeStop.reserve(r.stopTimes.size() + 1);
     for (const StopTime &row : r.stopTimes) {
-        // Records count blank lines too: a record's row is found by its number.
         while (r.stopTimeStop.size() < size_t(row.record))
             r.stopTimeStop.push_back(-1);
         r.stopTimeStop.push_back(row.stop);
-        const int route = row.trip >= 0 ? r.trips[size_t(row.trip)].route : -1;
-        if (row.stop >= 0 && route >= 0 && lastRouteAt[size_t(row.stop)] != route) {
-            lastRouteAt[size_t(row.stop)] = route;
-            pairs.emplace_back(row.stop, route);
-        }
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    std::vector<int32_t> routeCount(stops, 0);
-    for (const auto &p : pairs)
-        ++routeCount[size_t(p.first)];
-    stopRouteBegin = Begins(routeCount);
-    stopRoutes.resize(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i)
-        stopRoutes[i] = pairs[i].second;
+    // Which routes stop where, from each stop's rows: a route is noted once
+    // per stop by marking it with the stop.
+    std::vector<int32_t> markedFor(r.routes.size(), -1);
+    stopRouteBegin.assign(1, 0);
+    stopRoutes.clear();
+    for (size_t s = 0; s < stops; ++s) {
+        const size_t first = stopRoutes.size();
+        for (int32_t i = stopBegin[s]; i < stopBegin[s + 1]; ++i) {
+            const StopTime &row = r.stopTimes[size_t(stopOrder[size_t(i)])];
+            const int route = row.trip >= 0 ? r.trips[size_t(row.trip)].route : -1;
+            if (route >= 0 && markedFor[size_t(route)] != int32_t(s)) {
+                markedFor[size_t(route)] = int32_t(s);
+                stopRoutes.push_back(route);
+            }
+        }
+        std::sort(stopRoutes.begin() + std::ptrdiff_t(first), stopRoutes.end());
+        stopRouteBegin.push_back(int32_t(stopRoutes.size()));
+    }
 
     // Each route's longest trip, its stops in order.
     std::vector<int32_t> longest(r.routes.size(), -1);

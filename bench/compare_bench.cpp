@@ -1,0 +1,59 @@
+// Comparing two feeds with million-line stop_times.txt files that differ in
+// a few hundred places (stop names and places, trips moved), against the
+// built-in checker on one of them, in one run. Prints check_ms, compare_ms
+// (both feeds read side by side, then compared) and their ratio, bound 3.
+//
+//     compare_bench [OLD NEW]
+#include "bench_support.h"
+#include "generated_feed.h"
+
+#include "check/checker.h"
+#include "feed/compare.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <future>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary;
+    QString before = app.arguments().value(1), after = app.arguments().value(2);
+    if (before.isEmpty() || after.isEmpty()) {
+        before = temporary.filePath(QStringLiteral("old"));
+        after = temporary.filePath(QStringLiteral("new"));
+        QDir().mkpath(before);
+        QDir().mkpath(after);
+        bench::WriteGeneratedFeed(before, 0);
+        bench::WriteGeneratedFeed(after, 1);
+    }
+    QElapsedTimer clock;
+    double checkMs = 1e9, compareMs = 1e9;
+    size_t changes = 0;
+    // The quickest of three runs of each, alternately.
+    for (int run = 0; run < 3; ++run) {
+        clock.start();
+        const check::Result checked = check::CheckFeed(before);
+        checkMs = std::min(checkMs, clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        feed::Reading a, b;
+        QString errorA, errorB;
+        auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
+        const bool readB = feed::ReadFeed(after, {}, b, errorB);
+        if (!reading.get() || !readB) {
+            std::fprintf(stderr, "%s\n", (errorA + errorB).toUtf8().constData());
+            return 2;
+        }
+        const feed::Comparison comparison = feed::CompareFeeds(a, b);
+        compareMs = std::min(compareMs, clock.nsecsElapsed() / 1e6);
+        changes = comparison.changes.size();
+    }
+    bench::Print("changes", double(changes), "");
+    bench::Print("check_ms", checkMs, "ms");
+    bench::Print("compare_ms", compareMs, "ms");
+    const double ratio = compareMs / checkMs;
+    std::printf("# compare / check: %.2f (bound 3) %s\n", ratio, ratio <= 3 ? "ok" : "OVER");
+    return 0;
+}
