@@ -1,5 +1,6 @@
 #include "forms/compare_page.h"
 
+#include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 
 #include <QFileDialog>
@@ -26,14 +27,6 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(QString::fromLatin1(name));
     b->setFont(ui::Font(12));
     return b;
-}
-
-bool Write(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
 }
 
 } // namespace
@@ -173,23 +166,20 @@ void ComparePage::Fill()
 
 bool ComparePage::ExportHtml(const QString &path) const
 {
-    return Write(path, feed::ComparisonHtml(Result, ComparedOld, ComparedNew));
+    return ui::WriteWhole(path, feed::ComparisonHtml(Result, ComparedOld, ComparedNew));
 }
 
 bool ComparePage::ExportCsv(const QString &path) const
 {
-    return Write(path, feed::ComparisonCsv(Result));
+    return ui::WriteWhole(path, feed::ComparisonCsv(Result));
 }
 
 void ComparePage::ChooseExport(bool html)
 {
-    const QString path = QFileDialog::getSaveFileName(this, html ? QStringLiteral("HTMLに書き出す") : QStringLiteral("CSVに書き出す"),
-                                                      html ? QStringLiteral("新旧比較.html") : QStringLiteral("新旧比較.csv"),
-                                                      html ? QStringLiteral("HTML (*.html)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (html ? ExportHtml(path) : ExportCsv(path))
-        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    if (html)
+        ui::ExportFile(this, QStringLiteral("HTMLに書き出す"), QStringLiteral("新旧比較.html"), QStringLiteral("HTML (*.html)"),
+                       [this](const QString &path) { return ExportHtml(path); });
     else
-        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+        ui::ExportFile(this, QStringLiteral("CSVに書き出す"), QStringLiteral("新旧比較.csv"), QStringLiteral("CSV (*.csv)"),
+                       [this](const QString &path) { return ExportCsv(path); });
 }

@@ -1,14 +1,12 @@
 #include "forms/fares_page.h"
 
+#include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -82,13 +80,7 @@ FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
                 emit RuleActivated(record.toInt());
         });
     }
-    connect(btn_fare_print, &QPushButton::clicked, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted && feed::PrintTable(printer, Printed()) == 0)
-            ShowMessage(QStringLiteral("×印刷できませんでした。"));
-    });
+    connect(btn_fare_print, &QPushButton::clicked, this, [this] { ui::PrintTable(this, Printed()); });
     connect(btn_fare_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
     connect(btn_fare_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
 }
@@ -221,26 +213,15 @@ bool FaresPage::ExportPdf(const QString &path) const
 
 bool FaresPage::ExportCsv(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = feed::CsvOf(feed::FareBoardCells(*Reading, Board));
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ui::WriteWhole(path, feed::CsvOf(feed::FareBoardCells(*Reading, Board)));
 }
 
 void FaresPage::ChooseExport(bool pdf)
 {
-    const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("PDFに書き出す") : QStringLiteral("CSVに書き出す"),
-                                                      pdf ? QStringLiteral("運賃表.pdf") : QStringLiteral("運賃表.csv"),
-                                                      pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (pdf ? ExportPdf(path) : ExportCsv(path))
-        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    if (pdf)
+        ui::ExportFile(this, QStringLiteral("PDFに書き出す"), QStringLiteral("運賃表.pdf"), QStringLiteral("PDF (*.pdf)"),
+                       [this](const QString &path) { return ExportPdf(path); });
     else
-        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+        ui::ExportFile(this, QStringLiteral("CSVに書き出す"), QStringLiteral("運賃表.csv"), QStringLiteral("CSV (*.csv)"),
+                       [this](const QString &path) { return ExportCsv(path); });
 }

@@ -1,18 +1,16 @@
 #include "forms/timetable_page.h"
 
 #include "forms/route_timetable_model.h"
+#include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -439,39 +437,21 @@ bool TimetablePage::ExportCsv(const QString &path) const
 {
     const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable)
                                                            : feed::RouteTimetableCells(*Reading, RouteTable());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = feed::CsvOf(cells);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ui::WriteWhole(path, feed::CsvOf(cells));
 }
 
 void TimetablePage::Print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(Printed().title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (feed::PrintTable(printer, Printed()) == 0)
-        ShowMessage(QStringLiteral("×印刷できませんでした。"));
+    ui::PrintTable(this, Printed());
 }
 
 void TimetablePage::ChooseExport(bool pdf)
 {
-    const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("PDFに書き出す") : QStringLiteral("CSVに書き出す"),
-                                                      Printed().title.section(QStringLiteral("　"), 0, 0)
-                                                          + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv")),
-                                                      pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (pdf ? ExportPdf(path) : ExportCsv(path))
-        ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
+    const QString name = Printed().title.section(QStringLiteral("　"), 0, 0);
+    if (pdf)
+        ui::ExportFile(this, QStringLiteral("PDFに書き出す"), name + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"),
+                       [this](const QString &path) { return ExportPdf(path); });
     else
-        ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
+        ui::ExportFile(this, QStringLiteral("CSVに書き出す"), name + QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"),
+                       [this](const QString &path) { return ExportCsv(path); });
 }

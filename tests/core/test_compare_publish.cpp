@@ -4,6 +4,7 @@
 // refusal on an error, a write that fails).
 #include "app/compare_publish_command.h"
 #include "check_fixture.h"
+#include "command_capture.h"
 #include "feed/compare.h"
 #include "feed/publish.h"
 #include "platform/changed_folder.h"
@@ -71,30 +72,8 @@ void WriteNew(const QString &folder)
     Replace(folder + "/feed_info.txt", "20260401,20270331", "20260401,20270630");
 }
 
-struct CommandRun
-{
-    int status;
-    QString out, err;
-};
-
-CommandRun Command(const std::function<int(std::FILE *, std::FILE *)> &command)
-{
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const int status = command(out, err);
-    const auto read = [](std::FILE *f) {
-        std::rewind(f);
-        QByteArray bytes;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, qsizetype(n));
-        std::fclose(f);
-        return QString::fromUtf8(bytes);
-    };
-    const QString o = read(out);
-    return {status, o, read(err)};
-}
+using commandtest::CommandRun;
+const auto Command = commandtest::Capture;
 
 const char *kExpected =
     "stop_changed\tST_2\t親 ST → なし\n"

@@ -4,6 +4,7 @@
 #include "feed/fares.h"
 #include "feed/japan_holidays.h"
 #include "feed/service_days.h"
+#include "command_capture.h"
 #include "timetable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -148,30 +149,8 @@ TEST(Fares, ZoneBoardWithAMissingAndAConflictingPairAndAFlatFare)
     EXPECT_TRUE(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")).isEmpty());
 }
 
-struct CommandRun
-{
-    int status;
-    QString out, err;
-};
-
-CommandRun Capture(const std::function<int(std::FILE *, std::FILE *)> &command)
-{
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const int status = command(out, err);
-    const auto read = [](std::FILE *f) {
-        std::rewind(f);
-        QByteArray bytes;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, qsizetype(n));
-        std::fclose(f);
-        return QString::fromUtf8(bytes);
-    };
-    CommandRun run{status, read(out), read(err)};
-    return run;
-}
+using commandtest::Capture;
+using commandtest::CommandRun;
 
 TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
 {

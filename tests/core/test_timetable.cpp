@@ -3,6 +3,7 @@
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/timetable_command.h"
 #include "feed/timetable.h"
+#include "command_capture.h"
 #include "timetable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -121,22 +122,10 @@ TEST_F(Timetable, Times)
 TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)
 {
     const auto run = [&](const QString &stop, const QString &path, QString &err) {
-        std::FILE *out = std::tmpfile();
-        std::FILE *errFile = std::tmpfile();
-        const int status = RunTimetableCommand(stop, path, out, errFile);
-        const auto read = [](std::FILE *f) {
-            std::rewind(f);
-            QByteArray bytes;
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                bytes.append(buffer, qsizetype(n));
-            std::fclose(f);
-            return QString::fromUtf8(bytes);
-        };
-        const QString text = read(out);
-        err = read(errFile);
-        return std::make_pair(status, text);
+        const commandtest::CommandRun r =
+            commandtest::Capture([&](std::FILE *out, std::FILE *e) { return RunTimetableCommand(stop, path, out, e); });
+        err = r.err;
+        return std::make_pair(r.status, r.out);
     };
     QString err;
     const auto [status, text] = run(QStringLiteral("ST"), dir.path(), err);
