@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <future>
 
 int main(int argc, char *argv[])
 {
@@ -39,11 +38,9 @@ int main(int argc, char *argv[])
         checkMs = std::min(checkMs, clock.nsecsElapsed() / 1e6);
         clock.restart();
         feed::Reading a, b;
-        QString errorA, errorB;
-        auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
-        const bool readB = feed::ReadFeed(after, {}, b, errorB);
-        if (!reading.get() || !readB) {
-            std::fprintf(stderr, "%s\n", (errorA + errorB).toUtf8().constData());
+        QString error;
+        if (!feed::ReadBoth(before, after, a, b, error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
             return 2;
         }
         const feed::Comparison comparison = feed::CompareFeeds(a, b);

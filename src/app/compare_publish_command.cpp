@@ -3,7 +3,6 @@
 #include "feed/compare.h"
 #include "feed/publish.h"
 
-#include <future>
 
 namespace {
 
@@ -17,17 +16,10 @@ void Print(std::FILE *f, const QString &text)
 
 int RunCompareCommand(const QString &before, const QString &after, std::FILE *out, std::FILE *err)
 {
-    // The two feeds are read side by side: the one before as it stands (a
-    // zip or folder published), the new one as the user has it.
     feed::Reading a, b;
-    QString errorA, errorB;
-    auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
-    const bool readB = feed::ReadFeed(after, {}, b, errorB);
-    const bool readA = reading.get();
-    if (!readA || !readB) {
-        const QString path = readA ? after : before;
-        const QString error = readA ? errorB : errorA;
-        Print(err, (error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error) + QLatin1Char('\n'));
+    QString error;
+    if (!feed::ReadBoth(before, after, a, b, error)) {
+        Print(err, error + QLatin1Char('\n'));
         return 2;
     }
     const feed::Comparison comparison = feed::CompareFeeds(a, b);

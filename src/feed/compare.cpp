@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <numbers>
 #include <set>
@@ -473,6 +474,19 @@ Comparison CompareFeeds(const Reading &before, const Reading &after)
     b.FeedInfo();
     std::stable_sort(c.changes.begin(), c.changes.end(), [](const Change &x, const Change &y) { return x.group < y.group; });
     return c;
+}
+
+bool ReadBoth(const QString &beforePath, const QString &afterPath, Reading &before, Reading &after, QString &error)
+{
+    QString errorBefore, errorAfter;
+    auto reading = std::async(std::launch::async, [&] { return ReadFeedAsItStands(beforePath, before, errorBefore); });
+    const bool readAfter = ReadFeed(afterPath, {}, after, errorAfter);
+    const bool readBefore = reading.get();
+    if (readBefore && readAfter)
+        return true;
+    error = !readBefore ? (errorBefore.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(beforePath) : errorBefore)
+                        : (errorAfter.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(afterPath) : errorAfter);
+    return false;
 }
 
 QString Comparison::Summary() const

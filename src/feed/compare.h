@@ -38,6 +38,11 @@ inline constexpr double kMovedMetres = 10;
 
 Comparison CompareFeeds(const Reading &before, const Reading &after);
 
+// Reads the two feeds side by side: the one before as it stands (a zip or
+// folder published), the new one as the user has it. False with a Japanese
+// error when either cannot be read.
+bool ReadBoth(const QString &beforePath, const QString &afterPath, Reading &before, Reading &after, QString &error);
+
 // One change a line, "KIND<TAB>ID<TAB>DETAIL".
 QString ComparisonText(const Comparison &comparison);
 // The page's HTML report (self-contained) and CSV (UTF-8 with a byte order mark).

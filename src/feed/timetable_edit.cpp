@@ -25,23 +25,10 @@ std::vector<TimeChange> MovedRows(const Reading &reading, const std::vector<int>
     return changes;
 }
 
-namespace {
-
-int Column(const TableDocument &doc, const char *name)
-{
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (doc.Cell(c, 0).trimmed() == QLatin1String(name))
-            return c;
-    }
-    return 0;
-}
-
-} // namespace
-
 bool ApplyTimeChanges(TableDocument &doc, const std::vector<TimeChange> &changes, CellsStep &step, QString &error)
 {
-    const int tripColumn = Column(doc, "trip_id"), sequenceColumn = Column(doc, "stop_sequence"),
-              arrivalColumn = Column(doc, "arrival_time"), departureColumn = Column(doc, "departure_time");
+    const int tripColumn = doc.ColumnNamed("trip_id"), sequenceColumn = doc.ColumnNamed("stop_sequence"),
+              arrivalColumn = doc.ColumnNamed("arrival_time"), departureColumn = doc.ColumnNamed("departure_time");
     if (!tripColumn || !sequenceColumn || !arrivalColumn || !departureColumn) {
         error = QStringLiteral("×stop_times.txt に trip_id・stop_sequence・arrival_time・departure_time の列がありません。");
         return false;

@@ -13,7 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <future>
 
 namespace {
 
@@ -114,15 +113,9 @@ bool ComparePage::Compare()
     const QString before = QDir::fromNativeSeparators(edt_cmp_old->text().trimmed());
     const QString after = QDir::fromNativeSeparators(edt_cmp_new->text().trimmed());
     feed::Reading a, b;
-    QString errorA, errorB;
-    // The feed published before as it stands, the new one as the user has it;
-    // side by side.
-    auto reading = std::async(std::launch::async, [&] { return feed::ReadFeedAsItStands(before, a, errorA); });
-    const bool readB = feed::ReadFeed(after, {}, b, errorB);
-    const bool readA = reading.get();
-    if (!readA || !readB) {
-        Label_cmp_summary->setText(!readA ? (errorA.isEmpty() ? QStringLiteral("×前のフィードを読めません。") : errorA)
-                                          : (errorB.isEmpty() ? QStringLiteral("×新しいフィードを読めません。") : errorB));
+    QString error;
+    if (!feed::ReadBoth(before, after, a, b, error)) {
+        Label_cmp_summary->setText(error);
         return false;
     }
     Result = feed::CompareFeeds(a, b);

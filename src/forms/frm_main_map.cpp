@@ -184,16 +184,6 @@ bool TForm1::OpenShownFeedFile(const QString &File)
 
 namespace {
 
-// The table's column whose header is name (trimmed); 0 when none.
-int ColumnNamed(const TableDocument &doc, const char *name)
-{
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (doc.Cell(c, 0).trimmed() == QLatin1String(name))
-            return c;
-    }
-    return 0;
-}
-
 // The table's row whose stop_id is id; 0 when none.
 int RowOfStop(const TableDocument &doc, int idColumn, const QString &id)
 {
@@ -215,7 +205,7 @@ void TForm1::view_mapStopActivated(QObject *, int Stop)
     const QString id = scene->Reading().stops[size_t(Stop)].id;
     if (!OpenShownFeedFile(QStringLiteral("stops.txt")))
         return;
-    const int idColumn = ColumnNamed(*Document, "stop_id");
+    const int idColumn = Document->ColumnNamed("stop_id");
     const int row = idColumn ? RowOfStop(*Document, idColumn, id) : 0;
     PageControl1->setCurrentWidget(TabSheet1);
     grid1->setFocus();
@@ -246,9 +236,9 @@ void TForm1::view_mapStopMoved(QObject *, int Stop, double Lat, double Lon)
         putBack();
         return;
     }
-    const int idColumn = ColumnNamed(*Document, "stop_id");
-    const int latColumn = ColumnNamed(*Document, "stop_lat");
-    const int lonColumn = ColumnNamed(*Document, "stop_lon");
+    const int idColumn = Document->ColumnNamed("stop_id");
+    const int latColumn = Document->ColumnNamed("stop_lat");
+    const int lonColumn = Document->ColumnNamed("stop_lon");
     const int row = idColumn ? RowOfStop(*Document, idColumn, id) : 0;
     if (!latColumn || !lonColumn || !row) {
         ShowMessage(!row ? QStringLiteral("×stops.txt に停留所「%1」の行がありません。").arg(id)

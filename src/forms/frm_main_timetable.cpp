@@ -54,19 +54,6 @@ void TForm1::RefreshTimetables()
         TabSheet6->Label_tt_stop->setText(TabSheet6->ReadingError);
 }
 
-namespace {
-
-int ColumnNamed(const TableDocument &doc, const char *name)
-{
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (doc.Cell(c, 0).trimmed() == QLatin1String(name))
-            return c;
-    }
-    return 0;
-}
-
-} // namespace
-
 void TForm1::grid_tt_stopDblClick(QObject *, int Row)
 {
     const std::shared_ptr<const feed::Reading> reading = TabSheet6->Reading;
@@ -80,8 +67,8 @@ void TForm1::grid_tt_stopDblClick(QObject *, int Row)
     grid1->setFocus();
     // The row of that trip and sequence: the table may hold rows the reading
     // did not count.
-    const int tripColumn = ColumnNamed(*Document, "trip_id");
-    const int sequenceColumn = ColumnNamed(*Document, "stop_sequence");
+    const int tripColumn = Document->ColumnNamed("trip_id");
+    const int sequenceColumn = Document->ColumnNamed("stop_sequence");
     if (!tripColumn || !sequenceColumn)
         return;
     const QByteArray sequence = QByteArray::number(row.sequence);
@@ -203,9 +190,9 @@ void TForm1::btn_tt_copyClick(QObject *, int Trip, int Minutes)
         }
         trips = Document->AddLinkedDocument(std::move(doc));
     }
-    const int tripsColumn = ColumnNamed(*trips, "trip_id");
-    const int timesTrip = ColumnNamed(*Document, "trip_id");
-    const int arrival = ColumnNamed(*Document, "arrival_time"), departure = ColumnNamed(*Document, "departure_time");
+    const int tripsColumn = trips->ColumnNamed("trip_id");
+    const int timesTrip = Document->ColumnNamed("trip_id");
+    const int arrival = Document->ColumnNamed("arrival_time"), departure = Document->ColumnNamed("departure_time");
     int tripRow = 0;
     for (int r = 1; tripsColumn && r < trips->RowCount() && !tripRow; ++r) {
         if (trips->Store().CellUtf8(tripsColumn, r).trimmed() == oldId.toUtf8())

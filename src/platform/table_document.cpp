@@ -163,3 +163,12 @@ TableDocument *TableDocument::AddLinkedDocument(std::unique_ptr<TableDocument> d
     m_linked.push_back(std::move(doc));
     return m_linked.back().get();
 }
+
+int TableDocument::ColumnNamed(const char *name) const
+{
+    for (int c = 1; c < ColCount(); ++c) {
+        if (Cell(c, 0).trimmed() == QLatin1String(name))
+            return c;
+    }
+    return 0;
+}

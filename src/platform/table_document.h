@@ -44,6 +44,8 @@ public:
     QString Cell(int c, int r) const { return m_store.Cell(c, r); }
     // Cells outside the table are left alone.
     void SetCell(int c, int r, const QString &text);
+    // The column whose header (trimmed) is name; 0 when none has it.
+    int ColumnNamed(const char *name) const;
     // Whether position r shows its label (see GridStore::SetLabelled).
     void SetLabelled(int r, bool on);
     // Column widths in pixels, column 0 (the row labels) included; a width
