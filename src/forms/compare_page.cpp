@@ -19,14 +19,6 @@ namespace {
 constexpr int kFileRole = Qt::UserRole;
 constexpr int kRecordRole = Qt::UserRole + 1;
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(ui::Font(12));
-    return b;
-}
-
 } // namespace
 
 ComparePage::ComparePage(QWidget *parent) : QWidget(parent)
@@ -43,10 +35,10 @@ ComparePage::ComparePage(QWidget *parent) : QWidget(parent)
     edt_cmp_new = new QLineEdit(this);
     edt_cmp_new->setObjectName(QStringLiteral("edt_cmp_new"));
     edt_cmp_new->setToolTip(QStringLiteral("「変更」フォルダがあれば、その中のファイルを重ねて読みます。"));
-    btn_cmp_old_folder = Button(this, "btn_cmp_old_folder", QStringLiteral("フォルダ…"));
-    btn_cmp_old_zip = Button(this, "btn_cmp_old_zip", QStringLiteral("zip…"));
-    btn_cmp_new_folder = Button(this, "btn_cmp_new_folder", QStringLiteral("フォルダ…"));
-    btn_cmp_run = Button(this, "btn_cmp_run", QStringLiteral("比較"));
+    btn_cmp_old_folder = ui::Button(this, "btn_cmp_old_folder", QStringLiteral("フォルダ…"));
+    btn_cmp_old_zip = ui::Button(this, "btn_cmp_old_zip", QStringLiteral("zip…"));
+    btn_cmp_new_folder = ui::Button(this, "btn_cmp_new_folder", QStringLiteral("フォルダ…"));
+    btn_cmp_run = ui::Button(this, "btn_cmp_run", QStringLiteral("比較"));
     btn_cmp_run->setFont(ui::Font(13, true));
     for (QWidget *w : {static_cast<QWidget *>(oldLabel), static_cast<QWidget *>(newLabel), static_cast<QWidget *>(edt_cmp_old),
                        static_cast<QWidget *>(edt_cmp_new)})
@@ -73,9 +65,9 @@ ComparePage::ComparePage(QWidget *parent) : QWidget(parent)
     tree_cmp->setUniformRowHeights(true);
     page->addWidget(tree_cmp, 1);
     auto *bottom = new QHBoxLayout;
-    btn_cmp_html = Button(this, "btn_cmp_html", QStringLiteral("HTMLに書き出す"));
-    btn_cmp_csv = Button(this, "btn_cmp_csv", QStringLiteral("CSVに書き出す"));
-    btn_publish = Button(this, "btn_publish", QStringLiteral("公開用ZIPを作成"));
+    btn_cmp_html = ui::Button(this, "btn_cmp_html", QStringLiteral("HTMLに書き出す"));
+    btn_cmp_csv = ui::Button(this, "btn_cmp_csv", QStringLiteral("CSVに書き出す"));
+    btn_publish = ui::Button(this, "btn_publish", QStringLiteral("公開用ZIPを作成"));
     btn_publish->setFont(ui::Font(13, true));
     btn_publish->setToolTip(QStringLiteral("新しいフィードをチェックし、エラーがなければ公開用のzipファイルを書き出します。"));
     bottom->addWidget(btn_cmp_html);

@@ -33,14 +33,6 @@ QString DirectionText(int direction)
     return direction < 0 ? QStringLiteral("方向なし") : QStringLiteral("方向 %1").arg(direction);
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(ui::Font(12));
-    return b;
-}
-
 } // namespace
 
 int ParseShownTime(const QString &text)
@@ -124,9 +116,9 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     spn_tt_minutes->setValue(10);
     spn_tt_minutes->setSuffix(QStringLiteral(" 分"));
     spn_tt_minutes->setFont(ui::Font(12));
-    btn_tt_shift = Button(routePage, "btn_tt_shift", QStringLiteral("便をずらす"));
+    btn_tt_shift = ui::Button(routePage, "btn_tt_shift", QStringLiteral("便をずらす"));
     btn_tt_shift->setToolTip(QStringLiteral("選んだ列の便の時刻をすべて、指定した分だけずらします。"));
-    btn_tt_copy = Button(routePage, "btn_tt_copy", QStringLiteral("便を複製"));
+    btn_tt_copy = ui::Button(routePage, "btn_tt_copy", QStringLiteral("便を複製"));
     btn_tt_copy->setToolTip(QStringLiteral("選んだ列の便を、指定した分だけ後に複製します（trips.txt と stop_times.txt）。"));
     routeBar->addWidget(cmb_tt_route);
     routeBar->addWidget(cmb_tt_direction);
@@ -153,9 +145,9 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     PageControl_tt->addTab(routePage, QStringLiteral("系統時刻表"));
 
     auto *bottom = new QHBoxLayout;
-    btn_tt_print = Button(this, "btn_tt_print", QStringLiteral("印刷"));
-    btn_tt_pdf = Button(this, "btn_tt_pdf", QStringLiteral("PDFに書き出す"));
-    btn_tt_csv = Button(this, "btn_tt_csv", QStringLiteral("CSVに書き出す"));
+    btn_tt_print = ui::Button(this, "btn_tt_print", QStringLiteral("印刷"));
+    btn_tt_pdf = ui::Button(this, "btn_tt_pdf", QStringLiteral("PDFに書き出す"));
+    btn_tt_csv = ui::Button(this, "btn_tt_csv", QStringLiteral("CSVに書き出す"));
     bottom->addStretch(1);
     bottom->addWidget(btn_tt_print);
     bottom->addWidget(btn_tt_pdf);

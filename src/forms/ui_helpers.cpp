@@ -6,9 +6,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 namespace ui {
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(Font(12));
+    return b;
+}
 
 QFont Font(int pixelHeight, bool bold)
 {

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -16,6 +18,8 @@ void SetBackground(QWidget *w, const QColor &c);
 QColor Background(const QWidget *w);
 void SetTextColour(QWidget *w, const QColor &c);
 void Place(QWidget *w, int left, int top, int width, int height);
+// A push button of the pages, named for tests, in the window's face.
+QPushButton *Button(QWidget *parent, const char *name, const QString &text);
 
 } // namespace ui
 

@@ -1,6 +1,7 @@
 // The checker on the command line: one line per finding, a summary, and the
 // exit status scripts rely on; the real program runs it without a display.
 #include "check_fixture.h"
+#include "command_capture.h"
 
 #include "check/command.h"
 #include "check/report.h"
@@ -16,24 +17,7 @@ using namespace checktest;
 
 namespace {
 
-struct CommandRun
-{
-    int status;
-    QString out;
-    QString err;
-};
-
-QString ReadAll(std::FILE *f)
-{
-    std::rewind(f);
-    QByteArray bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(f);
-    return QString::fromUtf8(bytes);
-}
+using commandtest::CommandRun;
 
 // The command checks against the real today: the feed's period is moved to
 // stand around it.
@@ -58,10 +42,7 @@ Feed AroundToday(Feed feed)
 
 CommandRun RunCommand(const QString &path)
 {
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const int status = check::RunCheckCommand(path, out, err);
-    return {status, ReadAll(out), ReadAll(err)};
+    return commandtest::Capture([&](std::FILE *out, std::FILE *err) { return check::RunCheckCommand(path, out, err); });
 }
 
 TEST(CheckCommand, LinesSummaryAndStatus)

@@ -1,6 +1,7 @@
 // A feed folder with a changed folder "(変更)" beside it is checked as the
 // user now has it: each file from the changed folder where it is there.
 #include "check_fixture.h"
+#include "command_capture.h"
 
 #include "check/command.h"
 #include "check/report.h"
@@ -93,21 +94,10 @@ TEST(CheckLayered, WithoutAChangedFeedFileTheFolderIsReadAlone)
 TEST(CheckLayered, CommandSaysWhatWasLaidOver)
 {
     LayeredFeed layered;
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    check::RunCheckCommand(layered.feed, out, err);
-    const auto readAll = [](std::FILE *f) {
-        std::rewind(f);
-        QByteArray bytes;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, qsizetype(n));
-        std::fclose(f);
-        return QString::fromUtf8(bytes);
-    };
-    const QString outText = readAll(out);
-    const QString errText = readAll(err);
+    const commandtest::CommandRun run =
+        commandtest::Capture([&](std::FILE *out, std::FILE *err) { return check::RunCheckCommand(layered.feed, out, err); });
+    const QString outText = run.out;
+    const QString errText = run.err;
     EXPECT_EQ(errText, QStringLiteral("変更フォルダの1ファイルを重ねてチェックしました\n"));
     EXPECT_TRUE(outText.contains(QStringLiteral("stops.txt:5:location_type: error: "))) << outText.toStdString();
     EXPECT_FALSE(outText.contains(QStringLiteral("変更フォルダ")));
