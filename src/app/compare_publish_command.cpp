@@ -35,6 +35,7 @@ int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *ou
     case feed::PublishResult::Outcome::Written: Print(out, result.message + QLatin1Char('\n')); return 0;
     case feed::PublishResult::Outcome::Refused: Print(err, result.message + QLatin1Char('\n')); return 1;
     case feed::PublishResult::Outcome::Unreadable:
+    case feed::PublishResult::Outcome::Checked:
     case feed::PublishResult::Outcome::Failed: Print(err, result.message + QLatin1Char('\n')); return 2;
     }
     return 2;

@@ -165,6 +165,14 @@ Result FeedCheck::Run(const QString &path)
         result.elapsedMs = clock.elapsed();
         return result;
     }
+    return Run(std::move(result), *source);
+}
+
+Result FeedCheck::Run(Result result, const FeedSource &opened)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const FeedSource *const source = &opened;
     const QStringList names = source->Names();
     if (!source->Subfolder().isEmpty()) {
         m_sink.Add(Rule::files_in_subfolder, QString(), 0, -1, QString(), -1, [&] {
@@ -203,7 +211,7 @@ Result FeedCheck::Run(const QString &path)
         }
         if (!aheadName.isEmpty()) {
             try {
-                ahead = std::async(std::launch::async, [&source, aheadName] {
+                ahead = std::async(std::launch::async, [source, aheadName] {
                     Ahead a;
                     a.bytes = source->Read(aheadName, a.error);
                     if (a.bytes)
@@ -325,6 +333,26 @@ Result CheckFeed(const QString &path, const Options &options, const ProgressFn &
     } catch (const std::bad_alloc &) {
         Result result;
         result.path = path;
+        result.status = Result::Status::Unreadable;
+        result.failure = QStringLiteral("×メモリが足りず、チェックできませんでした。");
+        return result;
+    }
+}
+
+Result CheckSource(const QString &path, const FeedSource &source, const FeedLayers &layers,
+                   const QStringList &changedFiles, bool zip, const Options &options)
+{
+    Result result;
+    result.path = path;
+    result.checkedAt = QDateTime::currentDateTime();
+    result.feedFolder = layers.feed;
+    result.changedFolder = layers.changed;
+    result.changedFiles = changedFiles;
+    result.zip = zip;
+    try {
+        FeedCheck check(options, {}, nullptr);
+        return check.Run(std::move(result), source);
+    } catch (const std::bad_alloc &) {
         result.status = Result::Status::Unreadable;
         result.failure = QStringLiteral("×メモリが足りず、チェックできませんでした。");
         return result;

@@ -3,6 +3,7 @@
 // in whichever thread calls it, and reads the big files in one pass.
 #pragma once
 
+#include "check/feed_source.h"
 #include "check/finding.h"
 
 #include <QDate>
@@ -71,6 +72,11 @@ struct Result
 // where. A zip is read as it is.
 Result CheckFeed(const QString &path, const Options &options = {}, const ProgressFn &progress = {},
                  const std::atomic<bool> *cancel = nullptr);
+
+// Checks a feed already opened (by OpenFeedAsUserHasIt, say) as CheckFeed
+// checks the feed at path: what the check reads is exactly source's bytes.
+Result CheckSource(const QString &path, const FeedSource &source, const FeedLayers &layers,
+                   const QStringList &changedFiles, bool zip, const Options &options = {});
 
 // The folder the finding's file was read from (for opening it): the changed
 // folder for the files taken from there, else the checked folder (the feed

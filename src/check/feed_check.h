@@ -26,6 +26,8 @@ class FeedCheck
 public:
     FeedCheck(const Options &options, const ProgressFn &progress, const std::atomic<bool> *cancel);
     Result Run(const QString &path);
+    // Checks a feed already opened; result holds what opening it said.
+    Result Run(Result result, const FeedSource &source);
 
     // Per-file readers.
     void ReadAgency(TableReader &r);

@@ -313,7 +313,57 @@ private:
     QStringList m_names;
 };
 
+// ---- every file read once ----
+
+class HeldSource : public FeedSource
+{
+public:
+    explicit HeldSource(const FeedSource &source) : m_names(source.Names()), m_subfolder(source.Subfolder())
+    {
+        for (const QString &name : m_names) {
+            Held &held = m_files[name];
+            if (const std::unique_ptr<FileBytes> bytes = source.Read(name, held.error))
+                held.bytes = bytes->View().toByteArray();
+            else
+                held.unreadable = true;
+        }
+    }
+    QStringList Names() const override { return m_names; }
+    QString Subfolder() const override { return m_subfolder; }
+    qint64 Size(const QString &name) const override
+    {
+        const auto it = m_files.find(name);
+        return it == m_files.end() || it->second.unreadable ? -1 : it->second.bytes.size();
+    }
+    bool ReadsInParallel() const override { return true; }
+    std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
+    {
+        const auto it = m_files.find(name);
+        if (it == m_files.end() || it->second.unreadable) {
+            error = it == m_files.end() ? QStringLiteral("%1 を読めません。").arg(name) : it->second.error;
+            return nullptr;
+        }
+        return std::make_unique<BufferBytes>(it->second.bytes);
+    }
+
+private:
+    struct Held
+    {
+        QByteArray bytes;
+        QString error;
+        bool unreadable = false;
+    };
+    QStringList m_names;
+    QString m_subfolder;
+    std::map<QString, Held> m_files;
+};
+
 } // namespace
+
+std::unique_ptr<FeedSource> HeldInMemory(const FeedSource &source)
+{
+    return std::make_unique<HeldSource>(source);
+}
 
 FeedLayers LayersOf(const QString &path)
 {

@@ -74,6 +74,11 @@ std::unique_ptr<FeedSource> OpenFeedAsUserHasIt(const QString &path, bool &zip, 
 std::unique_ptr<FeedSource> WithFilesInMemory(std::unique_ptr<FeedSource> source,
                                               std::map<QString, QByteArray> files);
 
+// Every file of source read once and held: reading the result gives the
+// same bytes (or the same failure) however often it is read and whatever
+// happens to the files meanwhile, so that what was checked is what is used.
+std::unique_ptr<FeedSource> HeldInMemory(const FeedSource &source);
+
 // Largest file the checker inflates from a zip: a guard against archives
 // that claim or unpack to more than any feed holds.
 inline constexpr qint64 kMaxInflatedFile = qint64(1) << 30;

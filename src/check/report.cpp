@@ -2,8 +2,8 @@
 #include "check/report.h"
 
 #include "check/rules.h"
+#include "platform/whole_write.h"
 
-#include <QSaveFile>
 
 #include <map>
 
@@ -147,9 +147,7 @@ QByteArray ReportHtml(const Result &result)
 
 bool WriteReport(const Result &result, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = ReportHtml(result);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!wholewrite::WriteFile(path, ReportHtml(result))) {
         if (error)
             *error = QStringLiteral("×チェック結果を書き込めません：%1").arg(path);
         return false;

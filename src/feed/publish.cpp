@@ -3,11 +3,11 @@
 #include "check/checker.h"
 #include "check/feed_source.h"
 #include "check/schema.h"
+#include "platform/whole_write.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -83,32 +83,48 @@ QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layer
 
 } // namespace
 
-PublishResult PublishFeed(const QString &path, const QString &zipPath)
+CheckedFeed CheckToPublish(const QString &path)
 {
-    PublishResult result;
-    result.check = check::CheckFeed(path);
-    const check::Result &checked = result.check;
-    if (checked.status == check::Result::Status::Unreadable) {
-        result.message = checked.failure.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : checked.failure;
-        return result;
-    }
-    result.errors = checked.errors;
-    result.warnings = checked.warnings;
-    if (checked.errors > 0) {
-        result.outcome = PublishResult::Outcome::Refused;
-        result.message = QStringLiteral("×チェックでエラーが%1件見つかったため、公開用ZIPは作りません。「チェック結果」でエラーを直してください。")
-                             .arg(checked.errors);
-        return result;
-    }
+    CheckedFeed checked;
+    checked.path = path;
+    PublishResult &result = checked.result;
     bool zip = false;
     QString error;
-    check::FeedLayers layers;
     QStringList changed;
-    const std::unique_ptr<check::FeedSource> source = check::OpenFeedAsUserHasIt(path, zip, error, layers, changed);
+    const std::unique_ptr<check::FeedSource> source = check::OpenFeedAsUserHasIt(path, zip, error, checked.layers, changed);
     if (!source) {
-        result.message = error;
-        return result;
+        result.message = error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error;
+        return checked;
     }
+    checked.files = check::HeldInMemory(*source);
+    result.check = check::CheckSource(path, *checked.files, checked.layers, changed, zip);
+    const check::Result &found = result.check;
+    if (found.status != check::Result::Status::Done) {
+        result.message = found.failure.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : found.failure;
+        checked.files.reset();
+        return checked;
+    }
+    result.errors = found.errors;
+    result.warnings = found.warnings;
+    if (found.errors > 0) {
+        result.outcome = PublishResult::Outcome::Refused;
+        result.message = QStringLiteral("×チェックでエラーが%1件見つかったため、公開用ZIPは作りません。「チェック結果」でエラーを直してください。")
+                             .arg(found.errors);
+        checked.files.reset();
+        return checked;
+    }
+    result.outcome = PublishResult::Outcome::Checked;
+    return checked;
+}
+
+PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
+{
+    PublishResult result = checked.result;
+    if (result.outcome != PublishResult::Outcome::Checked || !checked.files)
+        return result;
+    const check::FeedSource *const source = checked.files.get();
+    const QString &path = checked.path;
+    const check::FeedLayers &layers = checked.layers;
     // The standard's files, in the standard's order; the others stay out.
     QStringList names = source->Names();
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
@@ -122,8 +138,7 @@ PublishResult PublishFeed(const QString &path, const QString &zipPath)
             result.leftOut << name;
     }
     const QByteArray bytes = ZipOf(*source, layers, path, result.files);
-    QSaveFile file(zipPath);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (bytes.isEmpty() || !wholewrite::WriteFile(zipPath, bytes)) {
         result.outcome = PublishResult::Outcome::Failed;
         result.message = QStringLiteral("×公開用ZIP「%1」を書き込めません。").arg(QDir::toNativeSeparators(zipPath));
         result.files.clear();
@@ -139,6 +154,11 @@ PublishResult PublishFeed(const QString &path, const QString &zipPath)
     if (!result.leftOut.isEmpty())
         result.message += QStringLiteral("\n標準のファイルでないため入れなかったもの：") + result.leftOut.join(QStringLiteral("、"));
     return result;
+}
+
+PublishResult PublishFeed(const QString &path, const QString &zipPath)
+{
+    return WritePublished(CheckToPublish(path), zipPath);
 }
 
 } // namespace feed

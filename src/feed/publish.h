@@ -5,9 +5,12 @@
 #pragma once
 
 #include "check/checker.h"
+#include "check/feed_source.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace feed {
 
@@ -18,6 +21,7 @@ struct PublishResult
         Refused,      // the check found errors: nothing written
         Unreadable,   // the feed could not be read
         Failed,       // the zip could not be written: nothing left behind
+        Checked,      // checked without an error, not written yet (CheckToPublish)
     };
     Outcome outcome = Outcome::Unreadable;
     qint64 errors = 0;
@@ -29,6 +33,19 @@ struct PublishResult
     check::Result check;   // what the check found
 };
 
+// The feed checked for its zip: every file read once and held, so that the
+// zip holds the bytes the check saw, whatever changes on the disk between.
+struct CheckedFeed
+{
+    PublishResult result;   // Checked when the zip may be written
+    QString path;
+    check::FeedLayers layers;
+    std::unique_ptr<check::FeedSource> files;
+};
+CheckedFeed CheckToPublish(const QString &path);
+// Writes the zip of a feed CheckToPublish passed; any other result as it is.
+PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath);
+// Both in one.
 PublishResult PublishFeed(const QString &path, const QString &zipPath);
 
 } // namespace feed

@@ -1,6 +1,7 @@
 #include "forms/compare_page.h"
 
 #include "forms/page_export.h"
+#include "platform/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QFileDialog>
@@ -150,12 +151,12 @@ void ComparePage::Fill()
 
 bool ComparePage::ExportHtml(const QString &path) const
 {
-    return ui::WriteWhole(path, feed::ComparisonHtml(Result, ComparedOld, ComparedNew));
+    return wholewrite::WriteFile(path, feed::ComparisonHtml(Result, ComparedOld, ComparedNew));
 }
 
 bool ComparePage::ExportCsv(const QString &path) const
 {
-    return ui::WriteWhole(path, feed::ComparisonCsv(Result));
+    return wholewrite::WriteFile(path, feed::ComparisonCsv(Result));
 }
 
 void ComparePage::ChooseExport(bool html)

@@ -1,6 +1,7 @@
 #include "forms/fares_page.h"
 
 #include "forms/page_export.h"
+#include "platform/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>
@@ -212,7 +213,7 @@ bool FaresPage::ExportPdf(const QString &path) const
 
 bool FaresPage::ExportCsv(const QString &path) const
 {
-    return ui::WriteWhole(path, feed::CsvOf(feed::FareBoardCells(*Reading, Board)));
+    return wholewrite::WriteFile(path, feed::CsvOf(feed::FareBoardCells(*Reading, Board)));
 }
 
 void FaresPage::ChooseExport(bool pdf)

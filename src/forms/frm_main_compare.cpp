@@ -68,6 +68,21 @@ void TForm1::btn_publishClick(QObject *)
     // The edits not saved are not in the zip: they are asked about first.
     if (!MayDropTable())
         return;
+    // Checked first: a feed with errors gets no question of where to write.
+    // The zip then holds the very bytes the check read.
+    ShowStatus(QStringLiteral("チェックしています"));
+    const feed::CheckedFeed checked = feed::CheckToPublish(feed);
+    HideStatus();
+    if (checked.result.outcome != feed::PublishResult::Outcome::Checked) {
+        if (checked.result.outcome == feed::PublishResult::Outcome::Refused) {
+            // The errors on their page, as a check shows them.
+            TabSheet4->ShowResult(checked.result.check, QString(), QString());
+            TabSheet4->SetNote(check::LayerSummary(checked.result.check));
+            PageControl1->setCurrentWidget(TabSheet4);
+        }
+        ShowMessage(checked.result.message);
+        return;
+    }
     const QString name = QFileInfo(changedfolder::FeedFolderOf(QDir::cleanPath(feed))).fileName();
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("公開用ZIPを作成"),
                                                       QDir(QFileInfo(changedfolder::FeedFolderOf(feed)).absolutePath())
@@ -75,14 +90,5 @@ void TForm1::btn_publishClick(QObject *)
                                                       QStringLiteral("zip (*.zip)"));
     if (path.isEmpty())
         return;
-    ShowStatus(QStringLiteral("チェックしています"));
-    const feed::PublishResult result = feed::PublishFeed(feed, path);
-    HideStatus();
-    if (result.outcome == feed::PublishResult::Outcome::Refused) {
-        // The errors on their page, as a check shows them.
-        TabSheet4->ShowResult(result.check, QString(), QString());
-        TabSheet4->SetNote(check::LayerSummary(result.check));
-        PageControl1->setCurrentWidget(TabSheet4);
-    }
-    ShowMessage(result.message);
+    ShowMessage(feed::WritePublished(checked, path).message);
 }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 void TForm1::btn_saveClick(QObject *)
@@ -57,23 +58,30 @@ bool TForm1::SaveTable()
     btn_save->setEnabled(false);
     ShowStatus(QStringLiteral("保存中です"));
 
-    bool written = Document->Save(path) == TableDocument::SaveOutcome::Saved;
     // Files changed with the table (a trip copied changes trips.txt too) go
-    // into the same folder.
+    // into the same folder, saved together with it or not at all.
+    std::vector<TableDocument::SaveTarget> targets{{Document, path}};
     QStringList names{name};
     for (const auto &linked : Document->LinkedDocuments()) {
-        if (!written || !linked->HasUnsavedEdits())
+        if (!linked->HasUnsavedEdits())
             continue;
-        written = linked->Save(feedtext::JoinPath(target, linked->FileName())) == TableDocument::SaveOutcome::Saved;
+        targets.push_back({linked.get(), feedtext::JoinPath(target, linked->FileName())});
         names << linked->FileName();
     }
+    QString failedPath;
+    const bool written = (targets.size() == 1 ? Document->Save(path) : TableDocument::SaveTogether(targets, &failedPath))
+                         == TableDocument::SaveOutcome::Saved;
     HideStatus();
     repaint();
     // The table now stands for the file it was saved to.
     if (written)
         SetTableSource(name, path);
 
-    if (!written)
+    if (!written && targets.size() > 1)
+        ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。\n"
+                                   "「%1」を書き込めなかったため、「%2」のどれも保存していません。")
+                        .arg(QFileInfo(failedPath).fileName(), names.join(QStringLiteral("」「"))));
+    else if (!written)
         ShowMessage(QStringLiteral("×ファイルを書き込めません。他のプログラムで開いていないか確認しましょう。"));
     else if (overwrite)
         ShowMessage(QStringLiteral("◎フォルダ 「%1」に、\n　「%2」 を上書き保存しました。").arg(folder, names.join(QStringLiteral("」「"))));

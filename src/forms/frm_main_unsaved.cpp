@@ -19,7 +19,13 @@ bool TForm1::MayDropTable()
     QMessageBox box(this);
     box.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
     box.setIcon(QMessageBox::Question);
-    box.setText(QStringLiteral("「%1」への変更を保存しますか？").arg(TableFileName()));
+    // Every file that holds edits is named: a trip copied changed two.
+    QStringList files{TableFileName()};
+    for (const auto &linked : Document->LinkedDocuments()) {
+        if (linked->HasUnsavedEdits())
+            files << linked->FileName();
+    }
+    box.setText(QStringLiteral("「%1」への変更を保存しますか？").arg(files.join(QStringLiteral("」「"))));
     QPushButton *save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);

@@ -10,6 +10,7 @@
 
 #include "forms/ui_helpers.h"
 #include "platform/check_script.h"
+#include "platform/whole_write.h"
 #include "tools/line_tools.h"
 #include "tools/program_files.h"
 #include "tools/vbfunc.h"
@@ -19,7 +20,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -38,11 +38,7 @@ void WriteAndStartCheck(const QString &feed)
     QString validatorBase = FolderHolding(QStringLiteral("feedvalidator"));
     if (validatorBase.isEmpty())
         validatorBase = dir;
-    QSaveFile file(script);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = CheckScriptBytes(validatorBase, dir, feed);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!wholewrite::WriteFile(script, CheckScriptBytes(validatorBase, dir, feed)))
         return;
     ShellRun(CheckScriptCommandLine(script), 1);
 }
@@ -129,8 +125,8 @@ void TForm1::BitBtn9Click(QObject *)
         // The validator only ever sees this copy, whatever the zip's own name
         // and folder.
         const QString copy = BesideProgramDir() + QStringLiteral("chk_gtfs.zip");
-        QFile::remove(copy);
-        if (!QFile::copy(chosen, copy)) {
+        QFile zip(chosen);
+        if (!zip.open(QIODevice::ReadOnly) || !wholewrite::WriteFile(copy, zip.readAll())) {
             ShowMessage(QStringLiteral("×チェックを実行できません。"));
             return;
         }

@@ -6,7 +6,6 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace ui {
 
@@ -32,16 +31,6 @@ void ExportFile(QWidget *parent, const QString &title, const QString &suggested,
         ShowMessage(QStringLiteral("◎%1 に書き出しました。").arg(path));
     else
         ShowMessage(QStringLiteral("×%1 に書き込めません。").arg(path));
-}
-
-bool WriteWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace ui

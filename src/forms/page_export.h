@@ -21,7 +21,4 @@ void PrintTable(QWidget *parent, const feed::PrintedTable &table);
 void ExportFile(QWidget *parent, const QString &title, const QString &suggested, const QString &filter,
                 const std::function<bool(const QString &path)> &write);
 
-// Writes bytes through a temporary file that takes path's place when complete.
-bool WriteWhole(const QString &path, const QByteArray &bytes);
-
 } // namespace ui

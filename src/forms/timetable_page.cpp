@@ -2,6 +2,7 @@
 
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"
+#include "platform/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>
@@ -428,7 +429,7 @@ bool TimetablePage::ExportCsv(const QString &path) const
 {
     const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable)
                                                            : feed::RouteTimetableCells(*Reading, RouteTable());
-    return ui::WriteWhole(path, feed::CsvOf(cells));
+    return wholewrite::WriteFile(path, feed::CsvOf(cells));
 }
 
 void TimetablePage::Print()

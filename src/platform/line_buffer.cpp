@@ -1,10 +1,11 @@
 // Hidden line buffers: reading, splitting and writing text files.
 #include "platform/line_buffer.h"
 
+#include "platform/whole_write.h"
+
 #include "platform/code_page.h"
 #include "platform/feed_file.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -254,13 +255,5 @@ QByteArray LineBuffer::ToBytes(Encoding encoding) const
 
 bool LineBuffer::SaveToFile(const QString &path, Encoding encoding) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ToBytes(encoding);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return wholewrite::WriteFile(path, ToBytes(encoding));
 }

@@ -119,6 +119,16 @@ public:
     // mark and CR LF line ends, through a temporary file that takes the old
     // one's place only once complete. A success makes the table clean.
     SaveOutcome Save(const QString &path);
+    // Saves each document to its path as Save does, all or none: every file
+    // is written whole before any old one is replaced, and those replaced
+    // are put back when a later one cannot be. On failure failedPath names
+    // the file that could not be written; no document counts as saved.
+    struct SaveTarget
+    {
+        TableDocument *document;
+        QString path;
+    };
+    static SaveOutcome SaveTogether(const std::vector<SaveTarget> &targets, QString *failedPath = nullptr);
     // The bytes Save would write, held in memory: what the feed's other
     // views read in place of the file while the table's edits are unsaved.
     QByteArray SavedBytes() const;

@@ -8,6 +8,7 @@
 
 #include "platform/csv_reader.h"
 #include "platform/feed_text.h"
+#include "platform/whole_write.h"
 #include "platform/word_bytes.h"
 
 #include <QBuffer>
@@ -161,7 +162,7 @@ bool WriteTable(const GridStore &store, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return wholewrite::Commit(file);
 }
 
 } // namespace
@@ -189,5 +190,37 @@ TableDocument::SaveOutcome TableDocument::Save(const QString &path)
     if (!written)
         return SaveOutcome::Failed;
     MarkSaved();
+    return SaveOutcome::Saved;
+}
+
+TableDocument::SaveOutcome TableDocument::SaveTogether(const std::vector<SaveTarget> &targets, QString *failedPath)
+{
+    for (const SaveTarget &t : targets) {
+        if (!t.document->TableIsComplete) {
+            if (failedPath)
+                *failedPath = t.path;
+            return SaveOutcome::Refused;
+        }
+    }
+    bool written = true;
+    try {
+        wholewrite::FileSet files;
+        for (const SaveTarget &t : targets) {
+            QIODevice *device = files.Add(t.path);
+            if (!device || !WriteRows(t.document->m_store, *device)) {
+                if (failedPath)
+                    *failedPath = t.path;
+                written = false;
+                break;
+            }
+        }
+        written = written && files.Commit(failedPath);
+    } catch (...) {
+        written = false;
+    }
+    if (!written)
+        return SaveOutcome::Failed;
+    for (const SaveTarget &t : targets)
+        t.document->MarkSaved();
     return SaveOutcome::Saved;
 }

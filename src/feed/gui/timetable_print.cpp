@@ -1,5 +1,7 @@
 #include "feed/gui/timetable_print.h"
 
+#include "platform/whole_write.h"
+
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -245,7 +247,7 @@ bool WritePdf(const QString &path, const PrintedTable &table)
             return false;
         }
     }
-    return file.commit();
+    return wholewrite::Commit(file);
 }
 
 } // namespace feed

@@ -8,6 +8,7 @@
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
 #include "map/map_scene.h"
+#include "platform/whole_write.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -81,7 +82,7 @@ int RunMapImageCommand(int argc, char *argv[], const QString &output, QSize size
     paint();
     // Through a temporary file: a failed write leaves no half image.
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !wholewrite::Commit(file)) {
         PrintError(QStringLiteral("×%1 に書き込めません。").arg(output));
         return 2;
     }

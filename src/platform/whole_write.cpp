@@ -1,0 +1,139 @@
+#include "platform/whole_write.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+namespace wholewrite {
+
+namespace {
+
+// Pushes what the device still buffers to the file and waits for the disk;
+// false when any write to it failed. A file system that cannot sync (EINVAL)
+// is taken at its word.
+bool Flushed(QFileDevice &file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return false;
+#ifdef Q_OS_UNIX
+    if (const int fd = file.handle(); fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return false;
+#endif
+    return true;
+}
+
+} // namespace
+
+bool Commit(QSaveFile &file)
+{
+    if (!file.isOpen())
+        return false;
+    if (!Flushed(file)) {
+        file.cancelWriting();
+        file.commit();   // discards the temporary file
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteFile(const QString &path, QByteArrayView bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return Commit(file);
+}
+
+FileSet::FileSet() = default;
+
+// Temporary files not renamed remove themselves.
+FileSet::~FileSet() = default;
+
+QIODevice *FileSet::Add(const QString &path)
+{
+    Entry e;
+    e.path = path;
+    e.temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+    QIODevice *device = nullptr;
+    if (e.temp->open())
+        device = e.temp.get();
+    else
+        e.temp.reset();
+    m_entries.push_back(std::move(e));
+    return device;
+}
+
+void FileSet::PutBack()
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        Entry &e = *it;
+        if (e.replaced) {
+            QFile::remove(e.path);
+            e.replaced = false;
+        }
+        if (!e.backup.isEmpty()) {
+            QFile::rename(e.backup, e.path);
+            e.backup.clear();
+        }
+    }
+}
+
+bool FileSet::Commit(QString *failedPath)
+{
+    const auto fail = [&](const Entry &e) {
+        if (failedPath)
+            *failedPath = e.path;
+        return false;
+    };
+    // Every new file whole on the disk first.
+    for (Entry &e : m_entries) {
+        if (!e.temp || !Flushed(*e.temp))
+            return fail(e);
+        const QFileInfo old(e.path);
+        if (old.exists() && !old.isFile())
+            return fail(e);   // a folder of that name is not replaced
+        e.temp->setPermissions(old.exists() ? old.permissions()
+                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                  | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        e.temp->close();
+        if (e.temp->error() != QFileDevice::NoError)
+            return fail(e);
+    }
+    // Then each old file steps aside for its new one; the old ones go only
+    // when all new ones stand.
+    for (Entry &e : m_entries) {
+        if (QFileInfo::exists(e.path)) {
+            const QString backup = e.path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            if (!QFile::rename(e.path, backup)) {
+                PutBack();
+                return fail(e);
+            }
+            e.backup = backup;
+        }
+        if (!e.temp->rename(e.path)) {
+            PutBack();
+            return fail(e);
+        }
+        e.temp->setAutoRemove(false);
+        e.replaced = true;
+    }
+    for (Entry &e : m_entries) {
+        if (!e.backup.isEmpty())
+            QFile::remove(e.backup);
+        e.backup.clear();
+    }
+    return true;
+}
+
+} // namespace wholewrite
