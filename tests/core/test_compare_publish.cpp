@@ -244,4 +244,22 @@ TEST(Publish, RefusedOnAnErrorAndNothingLeftWhenTheWriteFails)
     EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunPublishCommand(zipPath, dir.filePath("none"), o, e); }).status, 2);
 }
 
+TEST(Publish, TheZipHoldsTheBytesTheCheckSawWhateverChangesBetween)
+{
+    QTemporaryDir dir;
+    const QString feedFolder = dir.filePath("feed");
+    checktest::WriteFeed(feedFolder, checktest::CleanFeed());
+    const QByteArray checkedStops = Read(feedFolder + "/stops.txt");
+    const feed::CheckedFeed checked = feed::CheckToPublish(feedFolder);
+    ASSERT_EQ(checked.result.outcome, feed::PublishResult::Outcome::Checked) << checktest::Listing(checked.result.check);
+    // After the check a stop loses its id on the disk: an error the zip must not carry.
+    Write(feedFolder + "/stops.txt", QByteArray(checkedStops).replace("S2_1,,市役所", ",,市役所"));
+    const QString zipPath = dir.filePath("out.zip");
+    ASSERT_EQ(feed::WritePublished(checked, zipPath).outcome, feed::PublishResult::Outcome::Written);
+    for (const Entry &e : ZipEntries(zipPath)) {
+        if (e.name == QLatin1String("stops.txt"))
+            EXPECT_EQ(e.bytes, checkedStops);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // trip copied into both files as one step and saved with both, and the PDF,
 // CSV and command line's printed form.
 #include "feed_fixture.h"
+#include "../core/file_size_limit.h"
 #include "../core/timetable_fixture.h"
 
 #include "forms/timetable_page.h"
@@ -199,6 +200,53 @@ TEST_F(TimetablePageTest, ATripShiftedAndCopiedAsOneStepEachTheCopyInBothFilesSa
     Current(1, ColumnOf(QStringLiteral("T3")));
     page->btn_tt_copy->click();
     EXPECT_GE(ColumnOf(QStringLiteral("T3_3")), 0);
+}
+
+TEST_F(TimetablePageTest, ACopiedTripIsSavedInBothFilesOrNeither)
+{
+    ShowRoute();
+    Current(1, ColumnOf(QStringLiteral("T3")));
+    page->btn_tt_copy->click();
+    ASSERT_GE(ColumnOf(QStringLiteral("T3_2")), 0);
+    // trips.txt cannot be written where the save puts it.
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    ASSERT_TRUE(QDir().mkpath(changed + "/trips.txt"));
+
+    // Leaving the table names both files that hold edits.
+    const ModalAnswer question = AnswerNextModal([&] { PickFile(*f, QStringLiteral("stops.txt")); }, QStringLiteral("キャンセル"));
+    EXPECT_EQ(question.text, QStringLiteral("「stop_times.txt」「trips.txt」への変更を保存しますか？"));
+
+    const ModalAnswer failed = AnswerNextModal([&] { f->btn_saveClick(f->btn_save); });
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("×"))) << failed.text.toStdString();
+    EXPECT_TRUE(failed.text.contains(QStringLiteral("「trips.txt」を書き込めなかったため、「stop_times.txt」「trips.txt」のどれも保存していません。")))
+        << failed.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(changed + "/stop_times.txt"));
+    EXPECT_TRUE(f->HasUnsavedEdits());
+    EXPECT_TRUE(f->Document->LinkedDocument(QStringLiteral("trips.txt"))->HasUnsavedEdits());
+
+    // Once the way is clear both go.
+    ASSERT_TRUE(QDir(changed + "/trips.txt").removeRecursively());
+    const ModalAnswer saved = AnswerNextModal([&] { f->btn_saveClick(f->btn_save); });
+    EXPECT_TRUE(saved.text.startsWith(QStringLiteral("◎"))) << saved.text.toStdString();
+    EXPECT_TRUE(ReadFile(changed + "/trips.txt").contains("T3_2"));
+    EXPECT_TRUE(ReadFile(changed + "/stop_times.txt").contains("T3_2"));
+    EXPECT_FALSE(f->HasUnsavedEdits());
+}
+
+TEST_F(TimetablePageTest, APdfThatRunsOutOfDiskLeavesTheOldFile)
+{
+    page->ChooseStop(page->Reading->StopIndex("ST"));
+    const QString pdf = dir.filePath("stop.pdf");
+    ASSERT_TRUE(page->ExportPdf(pdf));
+    const qint64 size = QFileInfo(pdf).size();
+    WriteFile(pdf, "old pdf");
+    bool written = true;
+    {
+        testsupport::FileSizeLimit full(rlim_t(size / 2));
+        written = page->ExportPdf(pdf);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(pdf), "old pdf");
 }
 
 TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
