@@ -257,8 +257,9 @@ TEST(Publish, TheZipHoldsTheBytesTheCheckSawWhateverChangesBetween)
     const QString zipPath = dir.filePath("out.zip");
     ASSERT_EQ(feed::WritePublished(checked, zipPath).outcome, feed::PublishResult::Outcome::Written);
     for (const Entry &e : ZipEntries(zipPath)) {
-        if (e.name == QLatin1String("stops.txt"))
+        if (e.name == QLatin1String("stops.txt")) {
             EXPECT_EQ(e.bytes, checkedStops);
+        }
     }
 }
 
