@@ -1,5 +1,6 @@
 #include "app/compare_publish_command.h"
 
+#include "app/command_reading.h"
 #include "feed/compare.h"
 #include "feed/publish.h"
 
@@ -22,6 +23,8 @@ int RunCompareCommand(const QString &before, const QString &after, std::FILE *ou
         Print(err, error + QLatin1Char('\n'));
         return 2;
     }
+    PrintReadingNotes(a, err, QStringLiteral("旧："));
+    PrintReadingNotes(b, err, QStringLiteral("新："));
     const feed::Comparison comparison = feed::CompareFeeds(a, b);
     Print(out, feed::ComparisonText(comparison));
     Print(err, comparison.Summary() + QLatin1Char('\n'));

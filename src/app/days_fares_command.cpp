@@ -1,5 +1,6 @@
 #include "app/days_fares_command.h"
 
+#include "app/command_reading.h"
 #include "feed/fares.h"
 #include "feed/japan_holidays.h"
 #include "feed/service_days.h"
@@ -12,21 +13,13 @@ void Print(std::FILE *f, const QString &text)
     std::fflush(f);
 }
 
-bool Read(const QString &path, feed::Reading &reading, std::FILE *err)
-{
-    QString error;
-    if (feed::ReadFeed(path, {}, reading, error))
-        return true;
-    Print(err, (error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error) + QLatin1Char('\n'));
-    return false;
-}
 
 } // namespace
 
 int RunServiceDaysCommand(const QString &path, std::FILE *out, std::FILE *err)
 {
     feed::Reading reading;
-    if (!Read(path, reading, err))
+    if (!ReadFeedForCommand(path, reading, err))
         return 2;
     Print(out, feed::ServiceDaysText(reading));
     return 0;
@@ -50,7 +43,7 @@ int RunHolidaysCommand(const QString &year, std::FILE *out, std::FILE *err)
 int RunFareCommand(const QString &from, const QString &to, const QString &path, std::FILE *out, std::FILE *err)
 {
     feed::Reading reading;
-    if (!Read(path, reading, err))
+    if (!ReadFeedForCommand(path, reading, err))
         return 2;
     const int a = reading.StopIndex(from.toUtf8()), b = reading.StopIndex(to.toUtf8());
     if (a < 0 || b < 0) {

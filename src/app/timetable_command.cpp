@@ -1,17 +1,15 @@
 #include "app/timetable_command.h"
 
+#include "app/command_reading.h"
 #include "feed/timetable.h"
 
-bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, QString &error)
+bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, std::FILE *err)
 {
-    if (!feed::ReadFeed(path, {}, reading, error)) {
-        if (error.isEmpty())
-            error = QStringLiteral("×%1 を読めません。").arg(path);
+    if (!ReadFeedForCommand(path, reading, err))
         return false;
-    }
     stop = reading.StopIndex(stopId.toUtf8());
     if (stop < 0) {
-        error = QStringLiteral("×停留所「%1」は stops.txt にありません。").arg(stopId);
+        std::fputs(QStringLiteral("×停留所「%1」は stops.txt にありません。\n").arg(stopId).toUtf8().constData(), err);
         return false;
     }
     return true;
@@ -21,11 +19,8 @@ int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *o
 {
     feed::Reading reading;
     int stop = -1;
-    QString error;
-    if (!ReadFeedAndStop(stopId, path, reading, stop, error)) {
-        std::fputs((error + QLatin1Char('\n')).toUtf8().constData(), err);
+    if (!ReadFeedAndStop(stopId, path, reading, stop, err))
         return 2;
-    }
     std::fputs(feed::StopTimetableText(reading, feed::BuildStopTimetable(reading, stop)).toUtf8().constData(), out);
     std::fflush(out);
     return 0;

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 // Reads the feed at path and finds the stop of stopId; false with a Japanese
-// message (for standard error) when either cannot be had.
-bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, QString &error);
+// message on err when either cannot be had. The reading's notes go to err.
+bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, std::FILE *err);
 
 // Prints the timetable to out; 0, or 2 (with a message on err) when the feed
 // cannot be read or the stop is unknown.

@@ -10,6 +10,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <map>
 
 namespace check {
@@ -156,8 +157,7 @@ public:
         }
         zip_error_fini(&zerr);
         m_archive.reset(za);
-        ListEntries();
-        return true;
+        return ListEntries(error);
     }
     QStringList Names() const override { return m_names; }
     QString Subfolder() const override { return m_subfolder; }
@@ -186,8 +186,10 @@ public:
         }
         // The size in the directory is the archive's claim, not a promise:
         // read in steps and stop at the cap whatever it said.
+        // Room grows by doubling but never past the cap, so a lie costs no
+        // more memory than one file of the cap's size.
         QByteArray bytes;
-        bytes.reserve(qsizetype(std::max<qint64>(entry.size, 0)));
+        bytes.reserve(qsizetype(std::clamp<qint64>(entry.size, 0, kMaxInflatedFile)));
         char chunk[1 << 16];
         for (;;) {
             const zip_int64_t n = zip_fread(f.get(), chunk, sizeof chunk);
@@ -202,6 +204,8 @@ public:
                 error = QStringLiteral("%1 は大きすぎて読めません。").arg(name);
                 return nullptr;
             }
+            if (bytes.size() + n > bytes.capacity())
+                bytes.reserve(qsizetype(std::min<qint64>(std::max<qint64>(2 * bytes.capacity(), bytes.size() + n), kMaxInflatedFile)));
             bytes.append(chunk, qsizetype(n));
         }
         return std::make_unique<BufferBytes>(std::move(bytes));
@@ -214,7 +218,12 @@ private:
         qint64 size;
     };
 
-    void ListEntries()
+    // The entries of the feed: those of the folder that holds agency.txt
+    // or stops.txt (the top, or a folder at any depth, with readmes and
+    // other folders beside it), else of the top, else of the one folder
+    // everything is in. False with error when the archive names a file twice
+    // or holds two feeds.
+    bool ListEntries(QString &error)
     {
         struct Raw
         {
@@ -223,6 +232,7 @@ private:
             qint64 size;
         };
         std::vector<Raw> raw;
+        std::map<QString, zip_uint64_t> seen;
         const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
@@ -235,38 +245,64 @@ private:
             // Files of the system that packed the archive, not of the feed.
             if (name.startsWith(QLatin1String("__MACOSX/")) || name.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')))
                 continue;
+            if (const auto [it, added] = seen.emplace(name, zip_uint64_t(i)); !added) {
+                error = QStringLiteral("×zipファイルの中に同じ名前のファイル「%1」が2つあります（%2番目と%3番目）。どちらを読むか決められません。")
+                            .arg(name, QString::number(it->second + 1), QString::number(i + 1));
+                return false;
+            }
             raw.push_back({name, zip_uint64_t(i), (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1});
         }
-        // Feeds zipped together with their folder keep every file under one
-        // folder: read them from there (and say so).
-        bool anyAtRoot = false;
-        QString folder;
-        bool oneFolder = true;
+        const auto folderOf = [](const QString &name) {
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            return slash < 0 ? QString() : name.left(slash);
+        };
+        QStringList feeds;
         for (const Raw &r : raw) {
-            const qsizetype slash = r.name.indexOf(QLatin1Char('/'));
-            if (slash < 0) {
-                anyAtRoot = true;
-                continue;
-            }
-            const QString top = r.name.left(slash);
-            if (folder.isEmpty())
-                folder = top;
-            else if (folder != top)
-                oneFolder = false;
+            const QString file = r.name.section(QLatin1Char('/'), -1);
+            if ((file.compare(QLatin1String("agency.txt"), Qt::CaseInsensitive) == 0
+                 || file.compare(QLatin1String("stops.txt"), Qt::CaseInsensitive) == 0)
+                && !feeds.contains(folderOf(r.name)))
+                feeds << folderOf(r.name);
         }
-        if (!anyAtRoot && oneFolder && !folder.isEmpty())
-            m_subfolder = folder;
-        const QString prefix = m_subfolder.isEmpty() ? QString() : m_subfolder + QLatin1Char('/');
+        if (feeds.size() > 1) {
+            QStringList shown;
+            for (const QString &f : feeds)
+                shown << (f.isEmpty() ? QStringLiteral("（最上位）") : f);
+            error = QStringLiteral("×zipファイルの中の「%1」にそれぞれフィードがあります。どちらを読むか決められません。")
+                        .arg(shown.join(QStringLiteral("」「")));
+            return false;
+        }
+        if (feeds.size() == 1) {
+            m_subfolder = feeds.first();
+        } else {
+            // No feed's own file: the top, or the one folder all is in.
+            bool anyAtRoot = false;
+            QString folder;
+            bool oneFolder = true;
+            for (const Raw &r : raw) {
+                const qsizetype slash = r.name.indexOf(QLatin1Char('/'));
+                if (slash < 0) {
+                    anyAtRoot = true;
+                    continue;
+                }
+                const QString top = r.name.left(slash);
+                if (folder.isEmpty())
+                    folder = top;
+                else if (folder != top)
+                    oneFolder = false;
+            }
+            if (!anyAtRoot && oneFolder && !folder.isEmpty())
+                m_subfolder = folder;
+        }
         for (const Raw &r : raw) {
-            if (!r.name.startsWith(prefix))
+            if (folderOf(r.name) != m_subfolder)
                 continue;
-            const QString name = r.name.mid(prefix.size());
-            if (name.contains(QLatin1Char('/')))
-                continue;   // deeper folders are not part of a feed
+            const QString name = r.name.section(QLatin1Char('/'), -1);
             m_names << name;
             m_entries[name] = {r.index, r.size};
         }
         m_names.sort(Qt::CaseInsensitive);
+        return true;
     }
 
     QByteArray m_zipBytes;

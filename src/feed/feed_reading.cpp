@@ -9,6 +9,8 @@
 
 #include <QStringDecoder>
 
+#include <functional>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,14 +32,19 @@ QString TextOf(QByteArrayView utf8)
 class FileRecords
 {
 public:
-    // False when the feed has no such file or it cannot be read as text.
-    bool Open(const check::FeedSource &source, const QString &name, QString &error)
+    // False when the feed has no such file, it is empty, or (with error set)
+    // it cannot be read as text. A file read as Shift_JIS or UTF-16 adds a
+    // note saying so.
+    bool Open(const check::FeedSource &source, const QString &name, QString &error, QStringList *notes = nullptr)
     {
         if (!source.Names().contains(name))
             return false;
         m_bytes = source.Read(name, error);
-        if (!m_bytes)
+        if (!m_bytes) {
+            if (error.isEmpty())
+                error = QStringLiteral("%1 を読めません。").arg(name);
             return false;
+        }
         QByteArrayView text = m_bytes->View();
         if (text.startsWith("\xEF\xBB\xBF"))
             text = text.sliced(3);
@@ -46,10 +53,14 @@ public:
             // Shift_JIS or UTF-16, read as the window reads it after its question.
             m_decoded = m_bytes->View().toByteArray();
             qsizetype start = 0;
-            if (feedfile::ToUtf8Text(m_decoded, start) == feedfile::TextKind::Unknown) {
+            const feedfile::TextKind kind = feedfile::ToUtf8Text(m_decoded, start);
+            if (kind == feedfile::TextKind::Unknown) {
                 error = QStringLiteral("%1 を文字として読めません。").arg(name);
                 return false;
             }
+            if (notes)
+                *notes << QStringLiteral("%1 はUTF-8ではありません（文字コードは%2です）。%2として読みました。")
+                              .arg(name, kind == feedfile::TextKind::Utf16 ? QStringLiteral("UTF-16") : QStringLiteral("Shift_JIS"));
             text = QByteArrayView(m_decoded).sliced(start);
         }
         m_reader.Reset(text);
@@ -523,40 +534,37 @@ void Index(Reading &r, std::vector<int32_t> &tripBegin, std::vector<int32_t> &tr
 bool Read(const check::FeedSource &source, Reading &reading, QString &error)
 {
     reading = Reading();
-    check::IdTable shapeIds;
-    {
+    if (!source.Subfolder().isEmpty())
+        reading.notes << QStringLiteral("フィードはzipの中のフォルダ「%1」にありました。").arg(source.Subfolder());
+    check::IdTable shapeIds, fareIds;
+    // Each file that is there is read, or the reading fails naming it: a
+    // file that cannot be read is never taken for an empty one.
+    const auto read = [&](const char *name, const std::function<void(FileRecords &)> &take) {
         FileRecords f;
         QString failure;
-        if (f.Open(source, QStringLiteral("stops.txt"), failure))
-            ReadStops(f, reading, reading.m_stopIds, reading.m_recordStop);
+        if (f.Open(source, QString::fromLatin1(name), failure, &reading.notes))
+            take(f);
         else if (!failure.isEmpty()) {
             error = QStringLiteral("×") + failure;
             return false;
         }
-    }
-    QString ignored;
-    if (FileRecords f; f.Open(source, QStringLiteral("routes.txt"), ignored))
-        ReadRoutes(f, reading, reading.m_routeIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("shapes.txt"), ignored))
-        ReadShapes(f, reading, shapeIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("calendar.txt"), ignored))
-        ReadCalendar(f, reading, reading.m_serviceIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("calendar_dates.txt"), ignored))
-        ReadCalendarDates(f, reading, reading.m_serviceIds);
-    reading.calendarServices = int(reading.services.size());
-    if (FileRecords f; f.Open(source, QStringLiteral("trips.txt"), ignored))
-        ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("stop_times.txt"), ignored))
-        ReadStopTimes(f, reading, reading.m_stopIds);
-    check::IdTable fareIds;
-    if (FileRecords f; f.Open(source, QStringLiteral("fare_attributes.txt"), ignored))
-        ReadFares(f, reading, fareIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("fare_rules.txt"), ignored))
-        ReadFareRules(f, reading, fareIds, reading.m_routeIds);
-    if (FileRecords f; f.Open(source, QStringLiteral("feed_info.txt"), ignored))
-        ReadFeedInfo(f, reading);
-    if (FileRecords f; f.Open(source, QStringLiteral("translations.txt"), ignored))
-        ReadStopReadings(f, reading, reading.m_stopIds);
+        return true;
+    };
+    const bool all =
+        read("stops.txt", [&](FileRecords &f) { ReadStops(f, reading, reading.m_stopIds, reading.m_recordStop); })
+        && read("routes.txt", [&](FileRecords &f) { ReadRoutes(f, reading, reading.m_routeIds); })
+        && read("shapes.txt", [&](FileRecords &f) { ReadShapes(f, reading, shapeIds); })
+        && read("calendar.txt", [&](FileRecords &f) { ReadCalendar(f, reading, reading.m_serviceIds); })
+        && read("calendar_dates.txt", [&](FileRecords &f) { ReadCalendarDates(f, reading, reading.m_serviceIds); })
+        && (reading.calendarServices = int(reading.services.size()), true)
+        && read("trips.txt", [&](FileRecords &f) { ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds); })
+        && read("stop_times.txt", [&](FileRecords &f) { ReadStopTimes(f, reading, reading.m_stopIds); })
+        && read("fare_attributes.txt", [&](FileRecords &f) { ReadFares(f, reading, fareIds); })
+        && read("fare_rules.txt", [&](FileRecords &f) { ReadFareRules(f, reading, fareIds, reading.m_routeIds); })
+        && read("feed_info.txt", [&](FileRecords &f) { ReadFeedInfo(f, reading); })
+        && read("translations.txt", [&](FileRecords &f) { ReadStopReadings(f, reading, reading.m_stopIds); });
+    if (!all)
+        return false;
     Index(reading, reading.m_tripBegin, reading.m_tripOrder, reading.m_stopBegin, reading.m_stopOrder,
           reading.m_poleBegin, reading.m_poles, reading.m_stopRouteBegin, reading.m_stopRoutes);
     return true;

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -159,6 +160,10 @@ public:
     // -1 when unknown.
     std::vector<int32_t> stopTimeStop;
     bool hasShapes = false;   // shapes.txt holds a point
+    // What the reading had to do that the user should know of (a file read
+    // as Shift_JIS, a feed found in a folder of its zip), in Japanese; the
+    // commands print them on standard error.
+    QStringList notes;
 
     int StopIndex(QByteArrayView id) const { return m_stopIds.Find(id); }
     int RouteIndex(QByteArrayView id) const { return m_routeIds.Find(id); }
@@ -191,8 +196,8 @@ private:
 };
 
 // Reads the feed's stops, routes, trips, stop_times and shapes. A file that
-// is missing or cannot be read as text leaves its part empty; false (with a
-// Japanese error) only when stops.txt is there and cannot be read.
+// is missing or empty leaves its part empty; false (with a Japanese error
+// naming the file and why) when a file is there and cannot be read.
 bool Read(const check::FeedSource &source, Reading &reading, QString &error);
 
 // Opens path (a folder or a zip) as the user now has it, with unsaved holding

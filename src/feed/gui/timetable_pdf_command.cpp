@@ -11,11 +11,8 @@ int RunTimetablePdfCommand(int argc, char *argv[], const QString &output, const 
 {
     feed::Reading reading;
     int stop = -1;
-    QString error;
-    if (!ReadFeedAndStop(stopId, path, reading, stop, error)) {
-        std::fputs((error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    if (!ReadFeedAndStop(stopId, path, reading, stop, stderr))
         return 2;
-    }
     // Fonts for the PDF come with a GUI application, not with a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -4,6 +4,7 @@
 // up) and draws what it has.
 #include "map/gui/map_image_command.h"
 
+#include "app/command_reading.h"
 #include "feed/feed_reading.h"
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
@@ -32,11 +33,8 @@ void PrintError(const QString &text)
 int RunMapImageCommand(int argc, char *argv[], const QString &output, QSize size, const QString &path)
 {
     auto reading = std::make_shared<feed::Reading>();
-    QString error;
-    if (!feed::ReadFeed(path, {}, *reading, error)) {
-        PrintError(error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error);
+    if (!ReadFeedForCommand(path, *reading, stderr))
         return 2;
-    }
     // Painting text needs the fonts of a GUI application, not a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
