@@ -4,9 +4,11 @@
 #include "feed/compare.h"
 
 #include "feed/service_days.h"
+#include "feed/timetable.h"
 
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,25 @@ QString Few(const QStringList &items)
     return text;
 }
 
+// A price as a number where it is written as one (digits, at most one
+// point); anything else ("1,000", "200円", "nan") is compared as written.
+bool PlainNumber(const QString &text, double &value)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]*)?$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    value = text.toDouble();
+    return true;
+}
+
+bool SamePrice(const QString &a, const QString &b)
+{
+    double x = 0, y = 0;
+    if (PlainNumber(a, x) && PlainNumber(b, y))
+        return x == y;
+    return a == b;
+}
+
 struct Builder
 {
     const Reading &before;
@@ -70,6 +91,12 @@ struct Builder
                 if (m > kMovedMetres)
                     Add(ChangeGroup::Stops, "stop_moved", s.id,
                         QStringLiteral("%1 m（%2 → %3）").arg(std::lround(m)).arg(Place(o), Place(s)), "stops.txt", s.record);
+            } else if (o.hasPosition != s.hasPosition) {
+                // A position lost (empty, or not a number) or gained.
+                const QString none = QStringLiteral("位置なし");
+                Add(ChangeGroup::Stops, "stop_changed", s.id,
+                    QStringLiteral("位置 %1 → %2").arg(o.hasPosition ? Place(o) : none, s.hasPosition ? Place(s) : none), "stops.txt",
+                    s.record);
             }
             const QString oldParent = o.parent >= 0 ? before.stops[size_t(o.parent)].id : QString();
             const QString newParent = s.parent >= 0 ? after.stops[size_t(s.parent)].id : QString();
@@ -262,23 +289,43 @@ struct Builder
 
     void StopDepartures()
     {
+        // Services numbered as the feed after numbers them, those only the
+        // feed before has after them: departures of a service gone are
+        // departures removed, not departures unseen.
         std::vector<int32_t> oldServices(before.services.size()), newServices(after.services.size());
-        for (size_t s = 0; s < before.services.size(); ++s)
-            oldServices[s] = after.ServiceIndex(before.services[s].toUtf8());
+        std::vector<QString> serviceNames(after.services.begin(), after.services.end());
+        std::vector<int32_t> sameService(before.services.size());
+        for (size_t s = 0; s < before.services.size(); ++s) {
+            sameService[s] = after.ServiceIndex(before.services[s].toUtf8());
+            oldServices[s] = sameService[s];
+            if (oldServices[s] < 0) {
+                oldServices[s] = int32_t(serviceNames.size());
+                serviceNames.push_back(before.services[s]);
+            }
+        }
         for (size_t s = 0; s < after.services.size(); ++s)
             newServices[s] = int32_t(s);
         const std::vector<uint8_t> oldLast = LastOfTrip(before), newLast = LastOfTrip(after);
-        const std::vector<uint8_t> touched = TouchedStops(oldServices);
+        const std::vector<uint8_t> touched = TouchedStops(sameService);
         // Stop by stop of the feed after (a stop only one feed has is a change
         // of its own), where a trip that passes it changed.
-        for (size_t stop = 0; stop < after.stops.size(); ++stop) {
-            if (!touched[stop])
+        // Stops only the feed before has come after, their departures all
+        // removed; they point at no line, as a stop removed does.
+        std::vector<int32_t> goneStops;
+        for (size_t s = 0; s < before.stops.size(); ++s) {
+            if (after.StopIndex(before.stops[s].id.toUtf8()) < 0)
+                goneStops.push_back(int32_t(s));
+        }
+        for (size_t k = 0; k < after.stops.size() + goneStops.size(); ++k) {
+            const bool gone = k >= after.stops.size();
+            const size_t stop = gone ? 0 : k;
+            if (!gone && !touched[stop])
                 continue;
-            const int old = before.StopIndex(after.stops[stop].id.toUtf8());
+            const int old = gone ? goneStops[k - after.stops.size()] : before.StopIndex(after.stops[stop].id.toUtf8());
             if (old < 0)
                 continue;
             const auto a = DeparturesAt(before, old, oldServices, oldLast);
-            const auto b = DeparturesAt(after, int(stop), newServices, newLast);
+            const auto b = gone ? std::vector<std::pair<int32_t, int32_t>>() : DeparturesAt(after, int(stop), newServices, newLast);
             if (a == b)
                 continue;
             size_t i = 0, j = 0;
@@ -303,10 +350,10 @@ struct Builder
                     parts << QStringLiteral("追加 %1").arg(Few(added));
                 if (!removed.isEmpty())
                     parts << QStringLiteral("削除 %1").arg(Few(removed));
-                const Stop &s = after.stops[stop];
+                const Stop &s = gone ? before.stops[size_t(old)] : after.stops[stop];
                 Add(ChangeGroup::Departures, "departures_changed", s.id,
-                    QStringLiteral("%1（%2）%3").arg(s.name, after.services[size_t(service)], parts.join(QStringLiteral("・"))),
-                    "stops.txt", s.record);
+                    QStringLiteral("%1（%2）%3").arg(s.name, serviceNames[size_t(service)], parts.join(QStringLiteral("・"))),
+                    gone ? "" : "stops.txt", gone ? 0 : s.record);
             }
         }
     }
@@ -333,11 +380,27 @@ struct Builder
                 parts << QStringLiteral("追加 %1日（%2）").arg(added.size()).arg(Few(added));
             if (!removed.isEmpty())
                 parts << QStringLiteral("削除 %1日（%2）").arg(removed.size()).arg(Few(removed));
-            const bool inCalendar = y >= 0 && after.calendars[size_t(y)].record > 0;
-            Add(ChangeGroup::ServiceDays, "service_days_changed", id, parts.join(QStringLiteral("・")),
-                y < 0 ? "" : inCalendar ? "calendar.txt" : "calendar_dates.txt",
-                y < 0 ? 0 : inCalendar ? after.calendars[size_t(y)].record
-                                       : (after.calendars[size_t(y)].exceptions.empty() ? 0 : after.calendars[size_t(y)].exceptions.front().record));
+            // Its line in calendar.txt, else its first in calendar_dates.txt,
+            // else the first trip that names it; none when the feed after
+            // has none of these.
+            const char *file = "";
+            int record = 0;
+            if (y >= 0 && after.calendars[size_t(y)].record > 0) {
+                file = "calendar.txt";
+                record = after.calendars[size_t(y)].record;
+            } else if (y >= 0 && !after.calendars[size_t(y)].exceptions.empty()) {
+                file = "calendar_dates.txt";
+                record = after.calendars[size_t(y)].exceptions.front().record;
+            } else if (y >= 0) {
+                for (const Trip &t : after.trips) {
+                    if (t.service == y) {
+                        file = "trips.txt";
+                        record = t.record;
+                        break;
+                    }
+                }
+            }
+            Add(ChangeGroup::ServiceDays, "service_days_changed", id, parts.join(QStringLiteral("・")), file, record);
         };
         for (int s = 0; s < after.calendarServices; ++s) {
             seen.insert(after.services[size_t(s)]);
@@ -381,7 +444,7 @@ struct Builder
                 continue;
             }
             const Fare &o = before.fares[size_t(*it)];
-            if (o.price.toDouble() != f.price.toDouble() || o.currency != f.currency)
+            if (!SamePrice(o.price, f.price) || o.currency != f.currency)
                 Add(ChangeGroup::Fares, "fare_changed", f.id,
                     QStringLiteral("運賃 %1 %2 → %3 %4").arg(o.price, o.currency, f.price, f.currency), "fare_attributes.txt", f.record);
         }
@@ -409,13 +472,16 @@ struct Builder
 
     void FeedInfo()
     {
+        // Its row in the feed after, when it has one.
+        const char *file = after.feedInfoRecord > 0 ? "feed_info.txt" : "";
+        const int record = after.feedInfoRecord;
         if (before.feedVersion != after.feedVersion)
             Add(ChangeGroup::FeedInfo, "feed_info_changed", QStringLiteral("feed_version"),
-                QStringLiteral("%1 → %2").arg(before.feedVersion, after.feedVersion), "feed_info.txt", 1);
+                QStringLiteral("%1 → %2").arg(before.feedVersion, after.feedVersion), file, record);
         if (before.feedStartDate != after.feedStartDate || before.feedEndDate != after.feedEndDate)
             Add(ChangeGroup::FeedInfo, "feed_info_changed", QStringLiteral("feed_period"),
                 QStringLiteral("%1〜%2 → %3〜%4").arg(before.feedStartDate, before.feedEndDate, after.feedStartDate, after.feedEndDate),
-                "feed_info.txt", 1);
+                file, record);
     }
 };
 
@@ -525,23 +591,11 @@ QString ComparisonText(const Comparison &comparison)
 
 QByteArray ComparisonCsv(const Comparison &comparison)
 {
-    QByteArray out = "\xEF\xBB\xBF";
-    const auto field = [](QString v) {
-        if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\n'))) {
-            v.replace(QLatin1String("\""), QLatin1String("\"\""));
-            v = QLatin1Char('"') + v + QLatin1Char('"');
-        }
-        return v;
-    };
-    out += "区分,種類,ID,内容,ファイル,行\r\n";
-    for (const Change &c : comparison.changes) {
-        out += QStringList{field(GroupName(c.group)), field(c.kind), field(c.id), field(c.detail), field(c.file),
-                           c.record > 0 ? QString::number(c.record + 1) : QString()}
-                   .join(QLatin1Char(','))
-                   .toUtf8()
-               + "\r\n";
-    }
-    return out;
+    std::vector<QStringList> cells{{QStringLiteral("区分"), QStringLiteral("種類"), QStringLiteral("ID"), QStringLiteral("内容"),
+                                    QStringLiteral("ファイル"), QStringLiteral("行")}};
+    for (const Change &c : comparison.changes)
+        cells.push_back({GroupName(c.group), c.kind, c.id, c.detail, c.file, c.record > 0 ? QString::number(c.record + 1) : QString()});
+    return CsvOf(cells);
 }
 
 QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, const QString &after)

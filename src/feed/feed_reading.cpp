@@ -388,6 +388,7 @@ void ReadFeedInfo(FileRecords &f, Reading &reading)
     reading.feedStartDate = f.Text(start);
     reading.feedEndDate = f.Text(end);
     reading.feedVersion = f.Text(version);
+    reading.feedInfoRecord = f.Record();
 }
 
 // Readings of stop names (ja-Hrkt), in the layout of GTFS-JP's second

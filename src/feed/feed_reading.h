@@ -153,6 +153,7 @@ public:
     QString feedStartDate;   // YYYYMMDD as written
     QString feedEndDate;
     QString feedVersion;
+    int feedInfoRecord = 0;   // that row's record; 0 when feed_info.txt has none
     // Per route, the stops of its trip with the most stops, in stop_sequence
     // order; empty for a route without trips.
     std::vector<std::vector<int32_t>> routeStops;

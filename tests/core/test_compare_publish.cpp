@@ -19,6 +19,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -152,6 +153,129 @@ TEST(Compare, TheOldFeedInAZipAndTheNewOneWithItsChangedFolder)
     // The old feed is read as it stands: its own changed folder does not count.
     EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("new"), dir.filePath("new"), o, e); }).out,
               run.out);
+}
+
+// Every change of a comparison points at a line that the new feed's file has.
+void ExpectEveryChangeAtALine(const feed::Comparison &c, const QString &folder)
+{
+    for (const feed::Change &change : c.changes) {
+        if (change.file.isEmpty())
+            continue;
+        const QByteArray bytes = Read(folder + "/" + change.file);
+        EXPECT_FALSE(bytes.isEmpty()) << change.kind.toStdString() << " at " << change.file.toStdString();
+        EXPECT_GT(change.record, 0) << change.kind.toStdString() << " at the header of " << change.file.toStdString();
+        EXPECT_LT(change.record, bytes.count('\n')) << change.kind.toStdString() << " past the end of " << change.file.toStdString();
+    }
+}
+
+TEST(Compare, WhatReadsAsNothingStillChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder)> edit;   // on the new feed
+        QString expected;                                   // the command's output
+    };
+    const std::vector<Case> cases = {
+        {"a stop's position emptied",
+         [](const QString &f) { Replace(f + "/stops.txt", "B,二丁目,35.02,135.0,", "B,二丁目,,,"); },
+         "stop_changed\tB\t位置 35.020000,135.000000 → 位置なし\n"},
+        {"a stop's position not a number",
+         [](const QString &f) { Replace(f + "/stops.txt", "B,二丁目,35.02,", "B,二丁目,北緯35度,"); },
+         "stop_changed\tB\t位置 35.020000,135.000000 → 位置なし\n"},
+        {"prices written with a comma",
+         [](const QString &f) {
+             Replace(f + "/fare_attributes.txt", "F180,\"1,000\",", "F180,\"1,200\",");
+         },
+         "fare_changed\tF180\t運賃 1,000 JPY → 1,200 JPY\n"},
+        {"prices written with 円",
+         [](const QString &f) { Replace(f + "/fare_attributes.txt", "F9,200円,", "F9,300円,"); },
+         "fare_changed\tF9\t運賃 200円 JPY → 300円 JPY\n"},
+        {"the same price nan", [](const QString &) {}, ""},
+        {"a service left only in trips.txt",
+         [](const QString &f) {
+             Replace(f + "/calendar.txt", "平日,1,1,1,1,1,0,0,20260401,20270331\r\n", "");
+             Replace(f + "/calendar_dates.txt", "平日,20260429,2\r\n", "");
+         },
+         QString()},   // many lines: checked below
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const char *side : {"old", "new"}) {
+            const QString folder = dir.filePath(side);
+            WriteOld(folder);
+            // Prices as operators write them, in both.
+            Write(folder + "/fare_attributes.txt", Read(folder + "/fare_attributes.txt")
+                                                       .replace("F180,180,", "F180,\"1,000\",")
+                                                       .replace("F9,200,", "F9,200円,")
+                                                       .replace("F240,240,", "F240,nan,"));
+        }
+        c.edit(dir.filePath("new"));
+        const CommandRun run = Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("old"), dir.filePath("new"), o, e); });
+        feed::Reading a, b;
+        QString error;
+        ASSERT_TRUE(feed::ReadFeedAsItStands(dir.filePath("old"), a, error));
+        ASSERT_TRUE(feed::ReadFeed(dir.filePath("new"), {}, b, error));
+        const feed::Comparison comparison = feed::CompareFeeds(a, b);
+        ExpectEveryChangeAtALine(comparison, dir.filePath("new"));
+        if (c.expected.isNull()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.contains(QStringLiteral("service_days_changed\t平日\t削除 "))) << run.out.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.status, c.expected.isEmpty() ? 0 : 1) << run.out.toStdString();
+        EXPECT_EQ(run.out, c.expected);
+    }
+}
+
+TEST(Compare, DeparturesLostWhereNoTripStopsAnyMore)
+{
+    QTemporaryDir dir;
+    WriteOld(dir.filePath("old"));
+    WriteOld(dir.filePath("new"));
+    // The new feed renames its weekday service; the old one's stop U is
+    // gone, with a departure of its own.
+    const QString old = dir.filePath("old"), now = dir.filePath("new");
+    Write(old + "/trips.txt", Read(old + "/trips.txt") + "R1,平日,T9,廃止,0\r\n");
+    Write(old + "/stop_times.txt", Read(old + "/stop_times.txt") + "T9,06:00:00,06:00:00,U,1,,\r\nT9,06:10:00,06:10:00,C,2,,\r\n");
+    Replace(now + "/stops.txt", "U,廃止,35.05,135.0,,0,\n", "");
+    Write(now + "/trips.txt", Read(now + "/trips.txt").replace("平日", "平日2025"));
+    Write(now + "/calendar.txt", Read(now + "/calendar.txt").replace("平日", "平日2025"));
+    Write(now + "/calendar_dates.txt", Read(now + "/calendar_dates.txt").replace("平日", "平日2025"));
+    feed::Reading a, b;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeedAsItStands(old, a, error));
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    const feed::Comparison c = feed::CompareFeeds(a, b);
+    ExpectEveryChangeAtALine(c, now);
+    QStringList departures;
+    for (const feed::Change &change : c.changes) {
+        if (change.kind == QLatin1String("departures_changed"))
+            departures << change.id + QLatin1Char(' ') + change.detail;
+    }
+    // Every stop with a weekday departure lost it under the old name and
+    // gained it under the new; U lost its one.
+    EXPECT_TRUE(departures.contains(QStringLiteral("U 廃止（平日）削除 6:00"))) << departures.join('\n').toStdString();
+    EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日）削除 7:40"))) << departures.join('\n').toStdString();
+    EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日2025）追加 7:40"))) << departures.join('\n').toStdString();
+    // Swapped, what was added is removed.
+    const feed::Comparison back = feed::CompareFeeds(b, a);
+    QStringList mirrored;
+    for (const feed::Change &change : back.changes) {
+        if (change.kind == QLatin1String("departures_changed"))
+            mirrored << change.id + QLatin1Char(' ') + change.detail;
+    }
+    EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日2025）削除 7:40"))) << mirrored.join('\n').toStdString();
+    EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日）追加 7:40"))) << mirrored.join('\n').toStdString();
+}
+
+TEST(Compare, TheCsvQuotesEveryFieldThatWouldSplitItsRow)
+{
+    feed::Comparison c;
+    c.changes.push_back({feed::ChangeGroup::Stops, "stop_renamed", "A", QStringLiteral("一\r丁目 → \"一丁目\",東\n"), "stops.txt", 4});
+    EXPECT_EQ(feed::ComparisonCsv(c), QByteArray("\xEF\xBB\xBF区分,種類,ID,内容,ファイル,行\r\n"
+                                                 "停留所,stop_renamed,A,\"一\r丁目 → \"\"一丁目\"\",東\n\",stops.txt,5\r\n"));
 }
 
 struct Entry
