@@ -307,8 +307,7 @@ struct Builder
             newServices[s] = int32_t(s);
         const std::vector<uint8_t> oldLast = LastOfTrip(before), newLast = LastOfTrip(after);
         const std::vector<uint8_t> touched = TouchedStops(sameService);
-        // Stop by stop of the feed after (a stop only one feed has is a change
-        // of its own), where a trip that passes it changed.
+        // Stop by stop of the feed after, where a trip that passes it changed.
         // Stops only the feed before has come after, their departures all
         // removed; they point at no line, as a stop removed does.
         std::vector<int32_t> goneStops;
@@ -321,9 +320,8 @@ struct Builder
             const size_t stop = gone ? 0 : k;
             if (!gone && !touched[stop])
                 continue;
+            // A stop only the feed after has: its departures are all added.
             const int old = gone ? goneStops[k - after.stops.size()] : before.StopIndex(after.stops[stop].id.toUtf8());
-            if (old < 0)
-                continue;
             const auto a = DeparturesAt(before, old, oldServices, oldLast);
             const auto b = gone ? std::vector<std::pair<int32_t, int32_t>>() : DeparturesAt(after, int(stop), newServices, newLast);
             if (a == b)

@@ -543,9 +543,12 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
     const auto read = [&](const char *name, const std::function<void(FileRecords &)> &take) {
         FileRecords f;
         QString failure;
-        if (f.Open(source, QString::fromLatin1(name), failure, &reading.notes))
+        if (f.Open(source, QString::fromLatin1(name), failure, &reading.notes)) {
             take(f);
-        else if (!failure.isEmpty()) {
+            while (f.Next()) {
+            }
+            reading.records[QString::fromLatin1(name)] = f.Record();
+        } else if (!failure.isEmpty()) {
             error = QStringLiteral("×") + failure;
             return false;
         }

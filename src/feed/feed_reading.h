@@ -165,6 +165,9 @@ public:
     // as Shift_JIS, a feed found in a folder of its zip), in Japanese; the
     // commands print them on standard error.
     QStringList notes;
+    // Per file read, its records after the header (blank ones too): what
+    // a record number may be.
+    std::map<QString, int> records;
 
     int StopIndex(QByteArrayView id) const { return m_stopIds.Find(id); }
     int RouteIndex(QByteArrayView id) const { return m_routeIds.Find(id); }

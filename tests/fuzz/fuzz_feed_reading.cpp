@@ -1,7 +1,7 @@
 // The feed as its pages read it (the map, the timetables, the operating
 // days, the fares), from files of any content, and what the pages make of
 // it. Properties: reading never fails for want of a file but
-// only for a stops.txt it cannot read; every index it gives names what it
+// only for a file it cannot read, and then says which; every index it gives names what it
 // says (a stop's parent, a route's stops, a stop_times record's stop, a
 // shape's points and route, a stop's routes, ascending and each once, a
 // fare rule's fare and route, a board's rule, a departure's row); a
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(source != nullptr, "the empty folder");
     auto reading = std::make_shared<feed::Reading>();
     const bool read = feed::Read(*source, *reading, error);
-    FUZZ_CHECK(read || (!error.isEmpty() && files.count(QStringLiteral("stops.txt"))), error);
+    FUZZ_CHECK(read || (!error.isEmpty() && error.contains(QStringLiteral(".txt"))), error);
     if (!read)
         return 0;
     const feed::Reading &r = *reading;

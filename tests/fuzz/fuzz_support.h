@@ -11,11 +11,14 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #define FUZZ_CHECK(cond, ...)                                                                   \
     do {                                                                                        \
@@ -85,6 +88,26 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
 };
+
+// A feed's files edited by the script: each step picks a file of names and
+// either replaces it whole, removes it, or splices a few bytes into it at
+// some place, so that inputs stay close to a feed that reads well.
+inline void EditFiles(Input &in, std::map<QString, QByteArray> &files, const std::vector<const char *> &names, int steps)
+{
+    for (int step = 0; step < steps && !in.Empty(); ++step) {
+        const QString name = QString::fromLatin1(names[std::size_t(in.Number(int(names.size()) - 1))]);
+        QByteArray &bytes = files[name];
+        switch (in.Number(7)) {
+        case 0: bytes = in.Bytes(0x3FF); break;
+        case 1: files.erase(name); break;
+        default: {
+            const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(in.Number(0xFFFF)) % bytes.size();
+            const qsizetype cut = std::min<qsizetype>(in.Number(15), bytes.size() - at);
+            bytes.replace(at, cut, in.Bytes(15));
+        }
+        }
+    }
+}
 
 // The text of UTF-8 bytes by Qt's decoder, invalid sequences replaced, and a
 // U+FEFF at the start kept as the character it is (QString::fromUtf8 drops
