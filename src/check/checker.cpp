@@ -86,16 +86,16 @@ int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
     bool added = false;
     const int n = table.Define(cell.value, r.Line(), r.Record(), added);
     if (!added) {
-        const int first = table.line[size_t(n)];
+        const int first = table.line[size_t(n)], firstRecord = table.record[size_t(n)];
         r.Report(Rule::duplicate_key, field, [&] {
             return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
-                .arg(r.FieldName(field), Shown(cell.value), QString::number(first));
+                .arg(r.FieldName(field), Shown(cell.value), m_sink.Mention(first, firstRecord));
         });
     }
     return n;
 }
 
-void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int32_t> &lines,
+void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines,
                                   const std::vector<int> &fields)
 {
     QByteArray key;
@@ -115,7 +115,7 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int
     bool added = false;
     const int n = seen.Insert(key, &added);
     if (added) {
-        lines.push_back(r.Line());
+        lines.emplace_back(r.Line(), r.Record());
         return;
     }
     int at = -1;
@@ -135,7 +135,7 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int
         }
         return QStringLiteral("（%1）＝（%2）の行が重複しています（%3行目にもあります）。")
             .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                 QString::number(lines[size_t(n)]));
+                 m_sink.Mention(lines[size_t(n)].first, lines[size_t(n)].second));
     });
 }
 

@@ -21,6 +21,9 @@ namespace check {
 // Distance between two points in kilometres.
 double DistanceKm(double lat1, double lon1, double lat2, double lon2);
 
+// The line and record of the first row of each key seen.
+using RowsSeen = std::vector<std::pair<int32_t, int32_t>>;
+
 class FeedCheck
 {
 public:
@@ -73,7 +76,7 @@ private:
     // Defines the entity r's key field names; reports a second definition.
     int DefineKey(TableReader &r, int field, Kind kind);
     // Reports a repeated composite key (several fields joined).
-    void CheckCompositeKey(TableReader &r, IdTable &seen, std::vector<int32_t> &lines,
+    void CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines,
                            const std::vector<int> &fields);
     // Adds a name to the set that translations may translate.
     void AddName(QByteArrayView name)
@@ -119,6 +122,7 @@ private:
     // Agencies.
     QByteArray m_timezone;       // the first agency's
     int m_timezoneLine = 0;
+    int m_timezoneRecord = 0;
 
     // Trips.
     struct TripInfo

@@ -56,10 +56,11 @@ void FeedCheck::ReadAgency(TableReader &r)
             if (m_timezone.isNull()) {
                 m_timezone = tz.value.toByteArray();
                 m_timezoneLine = r.Line();
+                m_timezoneRecord = r.Record();
             } else if (tz.value != QByteArrayView(m_timezone)) {
                 r.Report(Rule::inconsistent_agency_timezone, fTimezone, [&] {
                     return QStringLiteral("agency_timezone「%1」が%2行目の「%3」と違います。事業者のタイムゾーンはそろえます。")
-                        .arg(Shown(tz.value), QString::number(m_timezoneLine), Shown(m_timezone));
+                        .arg(Shown(tz.value), m_sink.Mention(m_timezoneLine, m_timezoneRecord), Shown(m_timezone));
                 });
             }
         }
@@ -72,7 +73,7 @@ void FeedCheck::ReadAgencyJp(TableReader &r)
     const int fId = rule.Field("agency_id");
     const int fName = rule.Field("agency_official_name");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         if (r[fId].state != Cell::Empty)
             CheckCompositeKey(r, seen, lines, {fId});
@@ -125,7 +126,7 @@ void FeedCheck::ReadRoutesJp(TableReader &r)
     const int fVia = rule.Field("via_stop");
     const int fDestination = rule.Field("destination_stop");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     const bool stopsKnown = Table(Kind::Stop).available && !m_stopNames.Empty();
     ForEachRow(r, [&] {
         if (r[fId].state != Cell::Empty)
@@ -175,7 +176,7 @@ void FeedCheck::ReadFareRules(TableReader &r)
     const std::vector<int> key = {fFare, rule.Field("route_id"), rule.Field("origin_id"),
                                   rule.Field("destination_id"), rule.Field("contains_id")};
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, key);
         if (r[fFare].ref >= 0)
@@ -196,7 +197,7 @@ void FeedCheck::ReadTransfers(TableReader &r)
     const int fType = rule.Field("transfer_type");
     const int fTime = rule.Field("min_transfer_time");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, {fFrom, fTo});
         if (r[fType].state == Cell::Good && r[fType].parsed.integer == 2 &&
@@ -214,16 +215,17 @@ void FeedCheck::ReadFeedInfo(TableReader &r)
     const int fStart = rule.Field("feed_start_date");
     const int fEnd = rule.Field("feed_end_date");
     int rows = 0;
-    int firstLine = 0;
+    int firstLine = 0, firstRecord = 0;
     ForEachRow(r, [&] {
         if (++rows > 1) {
             r.Report(Rule::more_than_one_row, -1, [&] {
                 return QStringLiteral("%1 は1行だけのファイルですが、%2行目にもデータがあります。")
-                    .arg(r.FileName(), QString::number(firstLine));
+                    .arg(r.FileName(), m_sink.Mention(firstLine, firstRecord));
             });
             return;
         }
         firstLine = r.Line();
+        firstRecord = r.Record();
         m_feedInfoLine = r.Line();
         m_feedStartColumn = r.Column(fStart);
         m_feedEndColumn = r.Column(fEnd);

@@ -63,7 +63,7 @@ void FeedCheck::ReadCalendarDates(TableReader &r)
     services.file = QStringLiteral("calendar.txt・calendar_dates.txt");
     services.available = services.available || r.HasColumn(fId);
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, {fId, fDate});
         if (r[fId].state != Cell::Good)

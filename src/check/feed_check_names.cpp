@@ -27,7 +27,7 @@ void FeedCheck::ReadTranslations(TableReader &r)
     const int fLang = rule.Field("lang");
     const int fText = rule.Field("translation");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, {fId, fLang});
         const Cell &id = r[fId];
@@ -158,7 +158,7 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
     const int fSub = rule.Field("record_sub_id");
     const int fValue = rule.Field("field_value");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     struct Target
     {
         const char *table;

@@ -237,8 +237,8 @@ void FeedCheck::CheckPlaces()
         m_sink.Add(Rule::same_name_stops_far_apart, file, y.line, y.record, QStringLiteral("stop_name"),
                    m_stopNameColumn, [&] {
                        return QStringLiteral("同じ名前「%1」の停留所・標柱が %2 km 離れています（%3行目と%4行目）。")
-                           .arg(nameOf(x), QString::number(farthest, 'f', 1), QString::number(x.line),
-                                QString::number(y.line));
+                           .arg(nameOf(x), QString::number(farthest, 'f', 1), m_sink.Mention(x.line, x.record),
+                                m_sink.Mention(y.line, y.record));
                    });
     }
 }

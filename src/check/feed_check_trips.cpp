@@ -37,7 +37,7 @@ void FeedCheck::ReadShapes(TableReader &r)
     shapes.available = r.HasColumn(fId);
     shapes.column = r.Column(fId);
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         if (r[fId].state != Cell::Good)
             return;
@@ -198,7 +198,7 @@ void FeedCheck::CheckStopTimes()
                                seqColumn, [&] {
                                    return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
                                        .arg(Shown(trips.ids.Key(trip)), QString::number(row.sequence),
-                                            QString::number(earlier.line));
+                                            m_sink.Mention(earlier.line, earlier.record));
                                });
                 }
                 const int32_t arrive = row.arrival >= 0 ? row.arrival : row.departure;
@@ -207,7 +207,7 @@ void FeedCheck::CheckStopTimes()
                     m_sink.Add(Rule::time_goes_backwards, file, row.line, row.record, QStringLiteral("arrival_time"),
                                arrivalColumn, [&] {
                                    return QStringLiteral("便「%1」の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
-                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive), QString::number(prev.line),
+                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive), m_sink.Mention(prev.line, prev.record),
                                             TimeText(lastTime));
                                });
                 }
@@ -296,7 +296,7 @@ void FeedCheck::ReadFrequencies(TableReader &r)
     const int fEnd = rule.Field("end_time");
     const int fHeadway = rule.Field("headway_secs");
     IdTable seen;
-    std::vector<int32_t> lines;
+    RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, {fTrip, fStart});
         const Cell &start = r[fStart];

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace check {
 
 enum class Severity {
@@ -27,9 +29,23 @@ struct Finding
     int record = -1;   // record index, header = 0; -1 for the whole file
     QString field;     // field name; empty when none
     int column = -1;   // the field's index in the file's header; -1 when none
-    QString message;   // short Japanese text naming the value
+    QString message;   // short Japanese text naming the value; other rows by file line
     QString code;      // stable rule code in English: "unknown_stop_id"
+    // The other rows the message names ("（38行目にもあります）"), in its
+    // order: their file lines as the message gives them, and their records.
+    struct Mention
+    {
+        int line = 0;
+        int record = -1;
+    };
+    std::vector<Mention> mentions;
 };
+
+// The message with the other rows it names given as the table's rows (by
+// record: the header is 項目名, data record r is r), as the window shows
+// every row; the message itself (for the command line and the report)
+// names file lines.
+QString MessageByRow(const Finding &f);
 
 // "error", "warning", "info": the words of the command line's output.
 const char *SeverityName(Severity s);

@@ -105,6 +105,9 @@ QByteArray ReportHtml(const Result &result)
     }
     if (result.checkedAt.isValid())
         h += QStringLiteral("<br>チェック日時：") + result.checkedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    // The window numbers rows as its table does; this report, as a text
+    // editor does.
+    h += QStringLiteral("<br>行はファイルの行番号です（項目名の行が1行目）。");
     h += QStringLiteral("</p>\n");
     if (result.status == Result::Status::Unreadable)
         h += QStringLiteral("<p class=\"ok\" style=\"background:#ffebee;border-color:#ef9a9a\">") +

@@ -19,6 +19,8 @@ void Sink::Keep(Rule rule, const QString &file, int line, int record, const QStr
     f.field = field;
     f.column = column;
     f.message = message;
+    f.mentions = std::move(m_mentions);
+    m_mentions.clear();
     f.code = QString::fromLatin1(info.code);
     m_findings.push_back(std::move(f));
 }

@@ -36,6 +36,15 @@ public:
 
     qint64 Count(Rule rule) const { return m_counts[size_t(rule)]; }
 
+    // Another row a message being made names, by its file line: the line as
+    // text for the message, and the row noted in the finding kept next, so
+    // that the window can name it by its record (see Finding::mentions).
+    QString Mention(int line, int record)
+    {
+        m_mentions.push_back({line, record});
+        return QString::number(line);
+    }
+
     // Moves the findings into result, ordered by fileOrder (smaller first;
     // feed-wide findings have an empty file), line and column, and fills in
     // the counts.
@@ -45,6 +54,7 @@ private:
     int m_kept;
     std::array<qint64, size_t(Rule::Count)> m_counts;
     std::vector<Finding> m_findings;
+    std::vector<Finding::Mention> m_mentions;
 };
 
 } // namespace check

@@ -198,7 +198,7 @@ QVariant FindingsModel::FindingData(const check::Finding &f, const Group &group,
         case ColLine:
             return f.record > 0 ? QString::number(f.record) : f.record == 0 ? QStringLiteral("項目名") : QString();
         case ColField: return f.field;
-        case ColMessage: return f.message;
+        case ColMessage: return check::MessageByRow(f);
         case ColRule: return group.title;
         default: return {};
         }
@@ -212,9 +212,9 @@ QVariant FindingsModel::FindingData(const check::Finding &f, const Group &group,
     }
     if (role == Qt::ToolTipRole) {
         switch (column) {
-        case ColLine: return f.line > 0 ? QStringLiteral("ファイルの%1行目").arg(f.line) : QVariant();
+        case ColLine: return f.record > 0 ? QStringLiteral("表の%1行目").arg(f.record) : QVariant();
         case ColRule: return f.code;
-        case ColMessage: return f.message;
+        case ColMessage: return check::MessageByRow(f);
         default: return {};
         }
     }

@@ -156,14 +156,16 @@ void TForm1::ShowGridMenu(const QPoint &globalPos, bool byMouse)
 {
     if (!PopupMenu_gridAutoPopup)
         return;
-    // The commands act on the cell that was right-clicked; a fixed cell (the
-    // header row, a row label) is never current, so there they act on the
-    // current cell.
+    // The commands act on the cell that was right-clicked, and on the row
+    // of a row label right-clicked (in the column of the current cell); on
+    // the header row they act on the current cell.
     const QPoint pos = grid1->viewport()->mapFromGlobal(globalPos);
     int col = 0, row = 0;
     if (byMouse && grid1->viewport()->rect().contains(pos) && grid1->CellAt(pos, col, row)) {
         grid1->setRow(row);
         grid1->setCol(col);
+    } else if (byMouse && grid1->RowOfLabelAt(globalPos, row)) {
+        grid1->setRow(row);
     }
     // The menu opens with its blank first item under the pointer, so the
     // release of the right button chooses nothing.

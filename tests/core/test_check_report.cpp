@@ -43,6 +43,8 @@ TEST(CheckReport, SummaryGroupsAndEscaping)
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("エラー<b>1</b>")));
     EXPECT_TRUE(html.contains(QStringLiteral("警告<b>1500</b>")));
+    // Rows are the file's lines, unlike the window's table rows.
+    EXPECT_TRUE(html.contains(QStringLiteral("行はファイルの行番号です（項目名の行が1行目）。")));
     // One line per rule, errors first, with its severity, title and count,
     // opened to show its findings and what was left out.
     const qsizetype errors = html.indexOf(QStringLiteral("<details id=\"unknown_stop_id\" class=\"e\"><summary>"

@@ -101,7 +101,7 @@ std::vector<Kind> Kinds(const QString &scratch)
                          result.path = "feed";
                          for (int i = 0; i * 2000 < size; ++i)
                              result.findings.push_back({check::Severity::Warning, "stops.txt", i + 2, i + 1, "stop_name", 1,
-                                                        QString::fromUtf8(Lines(2000, "名")), "unknown_stop_id"});
+                                                        QString::fromUtf8(Lines(2000, "名")), "unknown_stop_id", {}});
                          result.countByCode["unknown_stop_id"] = qint64(result.findings.size());
                          result.warnings = qint64(result.findings.size());
                          QString error;

@@ -228,8 +228,8 @@ TEST_F(RealWindow, RightClickOpensTheGridMenuAnywhereInTheGrid)
     };
     const Case cases[] = {
         {"header row", top->viewport(), QPoint(top->sectionViewportPosition(2) + 10, 8), 2, 3},
-        {"row label", left, QPoint(20, g->visualRect(g->model()->index(5, 0)).top() + 8), 2, 3},
-        {"corner", g, QPoint(g->frameWidth() + 10, g->frameWidth() + 8), 2, 3},
+        {"row label of row 6", left, QPoint(20, g->visualRect(g->model()->index(5, 0)).top() + 8), 2, 6},
+        {"corner", g, QPoint(g->frameWidth() + 10, g->frameWidth() + 8), 2, 6},
         {"a cell", g->viewport(), g->visualRect(g->model()->index(5, 0)).center(), 1, 6},
     };
     for (const Case &c : cases) {

@@ -454,22 +454,30 @@ TEST_F(CheckResults, TreeSortsAndFilters)
 }
 
 // The row of a finding is the grid's row label, which "行へ移動" takes: a
-// value with a line break makes the file's lines run ahead of the rows. The
-// file's line is in the row's tooltip.
+// value with a line break makes the file's lines run ahead of the rows. A
+// message that names another row names it so too.
 TEST_F(CheckResults, RowIsTheGridsRowNumber)
 {
     WriteFile(m_feed + "/stops.txt",
               "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
               "S1,\"駅前\n北口\",35.6800,139.7600,0\n"
               "S2,市役所,abc,139.7610,0\n"
-              "S3,病院,35.6820,139.7620,0\n");
+              "S3,病院,35.6820,139.7620,0\n"
+              "S2,市役所東,35.6830,139.7630,0\n");
     CheckFolder();
+    const QModelIndex duplicate = IndexOf("duplicate_key");
+    ASSERT_TRUE(duplicate.isValid());
+    EXPECT_EQ(duplicate.siblingAtColumn(FindingsModel::ColLine).data().toString(), "4");
+    EXPECT_EQ(duplicate.siblingAtColumn(FindingsModel::ColMessage).data().toString(),
+              QStringLiteral("stop_id「S2」が重複しています（2行目にもあります）。"));
+    // The command line and the report keep the file's lines.
+    EXPECT_EQ(page->FindingAt(duplicate)->message, QStringLiteral("stop_id「S2」が重複しています（4行目にもあります）。"));
     const QModelIndex line = IndexOf("invalid_number");
     ASSERT_TRUE(line.isValid());
     ASSERT_EQ(page->FindingAt(line)->line, 4);
     const QModelIndex row = line.siblingAtColumn(FindingsModel::ColLine);
     EXPECT_EQ(row.data().toString(), "2");
-    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), QStringLiteral("ファイルの4行目"));
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), QStringLiteral("表の2行目"));
     DoubleClickRow(line);
     EXPECT_EQ(f->cmb_filename->currentText(), "stops.txt");
     EXPECT_EQ(f->grid1->Row(), 2);

@@ -358,7 +358,7 @@ TEST_F(CopyMode, RightClickMakesTheCellCurrentBeforeTheMenuOpens)
     EXPECT_EQ(g->Row(), 5);
 }
 
-TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
+TEST_F(CopyMode, RightClickOnTheHeaderOpensTheMenuOnTheCurrentCellOnALabelOnItsRow)
 {
     g->setCol(2);
     g->setRow(4);
@@ -374,7 +374,6 @@ TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
     };
     const Case cases[] = {
         {"header row over field 3", top->viewport(), QPoint(top->sectionViewportPosition(2) + 5, 5)},
-        {"row label 7", left, QPoint(5, g->visualRect(g->model()->index(6, 0)).top() + 5)},
         {"corner", corner, QPoint(2, 2)},
     };
     for (const Case &c : cases) {
@@ -392,6 +391,27 @@ TEST_F(CopyMode, RightClickOnFixedCellsOpensTheMenuOnTheCurrentCell)
     QStringList expected = NumberedTable(12);
     expected.removeAt(4);
     EXPECT_EQ(TableText(*g), expected);
+
+    // The label of row 7 right-clicked with the cursor in row 4: the menu's
+    // commands act on row 7, in the current cell's column.
+    const QPoint label(5, g->visualRect(g->model()->index(6, 0)).top() + 5);
+    for (QAction *command : {f->btn_Del, f->menu_ins, f->menu_ins_copy}) {
+        SCOPED_TRACE(command->text().toStdString());
+        g->setRow(4);
+        const QStringList before = TableText(*g);
+        RightClick(left, label);
+        ASSERT_TRUE(f->PopupMenu_grid->isVisible());
+        EXPECT_EQ(g->Row(), 7);
+        EXPECT_EQ(g->Col(), 2);
+        f->PopupMenu_grid->hide();
+        command->trigger();
+        QStringList wanted = before;
+        if (command == f->btn_Del)
+            wanted.removeAt(7);
+        else
+            wanted.insert(command == f->menu_ins ? 7 : 8, command == f->menu_ins ? QStringLiteral("||") : before[7]);
+        EXPECT_EQ(TableText(*g), wanted);
+    }
 
     // In copy mode the fixed cells open no menu either.
     f->N5Click(f->N5);

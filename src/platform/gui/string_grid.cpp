@@ -487,6 +487,16 @@ bool StringGrid::CellAt(const QPoint &viewportPos, int &col, int &row) const
     return true;
 }
 
+bool StringGrid::RowOfLabelAt(const QPoint &globalPos, int &row) const
+{
+    // The label column stands beside the viewport at its height.
+    const QPoint pos = m_labels->mapFromGlobal(globalPos);
+    if (!m_labels->isVisible() || !m_labels->rect().contains(pos))
+        return false;
+    int col = 0;
+    return CellAt(QPoint(0, pos.y()), col, row);
+}
+
 void StringGrid::CommitEdit()
 {
     if (state() != EditingState)

@@ -119,6 +119,8 @@ public:
     void RepaintNow();
     // The cell at a point of the viewport, in grid coordinates; false outside cells.
     bool CellAt(const QPoint &viewportPos, int &col, int &row) const;
+    // The row whose label is at globalPos, when the label column is there.
+    bool RowOfLabelAt(const QPoint &globalPos, int &row) const;
     // Ends an open cell edit, storing the edited text in its cell.
     void CommitEdit();
     // Whether a cell editor is open.
