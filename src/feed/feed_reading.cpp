@@ -602,6 +602,13 @@ std::vector<int32_t> Reading::TripRows(int trip) const
     return Slice(m_tripBegin, m_tripOrder, trip);
 }
 
+int32_t Reading::LastRowOfTrip(int trip) const
+{
+    if (trip < 0 || size_t(trip) + 1 >= m_tripBegin.size() || m_tripBegin[size_t(trip)] == m_tripBegin[size_t(trip) + 1])
+        return -1;
+    return m_tripOrder[size_t(m_tripBegin[size_t(trip) + 1] - 1)];
+}
+
 std::vector<int32_t> Reading::StopRows(int stop) const
 {
     return Slice(m_stopBegin, m_stopOrder, stop);

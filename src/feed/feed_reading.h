@@ -174,6 +174,9 @@ public:
     int ServiceIndex(QByteArrayView id) const { return m_serviceIds.Find(id); }
     // The rows of trip (indices into stopTimes) in stop_sequence order.
     std::vector<int32_t> TripRows(int trip) const;
+    // The last of them (where the trip ends), without copying them; -1 for
+    // a trip without rows.
+    int32_t LastRowOfTrip(int trip) const;
     // The rows at stop (indices into stopTimes), in the file's order.
     std::vector<int32_t> StopRows(int stop) const;
     // A station's poles; empty for a pole.

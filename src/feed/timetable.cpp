@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace feed {
 
@@ -53,8 +54,7 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop)
             const Trip &trip = reading.trips[size_t(row.trip)];
             if (trip.service < 0)
                 continue;
-            const std::vector<int32_t> rows = reading.TripRows(row.trip);
-            if (rows.empty() || rows.back() == i)
+            if (reading.LastRowOfTrip(row.trip) == i)
                 continue;   // the trip ends here
             const int seconds = DepartureSeconds(row);
             if (seconds < 0)
@@ -198,8 +198,7 @@ int RouteTimetable::CellSeconds(const Reading &reading, int t, int s) const
     if (row < 0)
         return -1;
     const StopTime &r = reading.stopTimes[size_t(row)];
-    const std::vector<int32_t> rows = reading.TripRows(r.trip);
-    return !rows.empty() && rows.back() == row ? ArrivalSeconds(r) : DepartureSeconds(r);
+    return reading.LastRowOfTrip(r.trip) == row ? ArrivalSeconds(r) : DepartureSeconds(r);
 }
 
 RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, int service)
@@ -224,7 +223,7 @@ RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direct
             continue;
         TripStops ts;
         ts.trip = int(t);
-        std::map<int, int> seen;
+        std::unordered_map<int, int> seen;
         int last = -1;
         for (const int32_t i : reading.TripRows(int(t))) {
             const StopTime &row = reading.stopTimes[size_t(i)];
@@ -253,29 +252,44 @@ RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direct
         byLength[i] = i;
     std::stable_sort(byLength.begin(), byLength.end(),
                      [&](size_t a, size_t b) { return trips[a].keys.size() > trips[b].keys.size(); });
-    std::vector<std::pair<int, int>> order;
+    // The order as a list linked by node, each key's node found by a hash:
+    // a trip that passes one stop a million times is merged in one pass.
+    const auto hash = [](const std::pair<int, int> &k) { return std::hash<quint64>()((quint64(quint32(k.first)) << 32) | quint32(k.second)); };
+    std::unordered_map<std::pair<int, int>, int32_t, decltype(hash)> nodeOf(16, hash);
+    std::vector<std::pair<int, int>> nodeKey;
+    std::vector<int32_t> next;
+    int32_t head = -1;
     for (const size_t i : byLength) {
-        int at = -1;
+        int32_t at = -1;   // the node the next new key goes after; -1: the front
         for (const auto &key : trips[i].keys) {
-            const auto found = std::find(order.begin(), order.end(), key);
-            if (found != order.end()) {
-                at = int(found - order.begin());
+            if (const auto found = nodeOf.find(key); found != nodeOf.end()) {
+                at = found->second;
                 continue;
             }
-            order.insert(order.begin() + (at + 1), key);
-            ++at;
+            const int32_t node = int32_t(nodeKey.size());
+            nodeKey.push_back(key);
+            if (at < 0) {
+                next.push_back(head);
+                head = node;
+            } else {
+                next.push_back(next[size_t(at)]);
+                next[size_t(at)] = node;
+            }
+            nodeOf.emplace(key, node);
+            at = node;
         }
     }
+    std::vector<int32_t> position(nodeKey.size(), -1);
+    for (int32_t node = head; node >= 0; node = next[size_t(node)]) {
+        position[size_t(node)] = int32_t(table.stops.size());
+        table.stops.push_back(nodeKey[size_t(node)].first);
+    }
     std::stable_sort(trips.begin(), trips.end(), [](const TripStops &a, const TripStops &b) { return a.first < b.first; });
-    for (const auto &key : order)
-        table.stops.push_back(key.first);
     for (const TripStops &ts : trips) {
         table.trips.push_back(ts.trip);
-        std::vector<int32_t> column(order.size(), -1);
-        for (size_t k = 0; k < ts.keys.size(); ++k) {
-            const auto pos = std::find(order.begin(), order.end(), ts.keys[k]) - order.begin();
-            column[size_t(pos)] = ts.rows[k];
-        }
+        std::vector<int32_t> column(table.stops.size(), -1);
+        for (size_t k = 0; k < ts.keys.size(); ++k)
+            column[size_t(position[size_t(nodeOf.find(ts.keys[k])->second)])] = ts.rows[k];
         table.cells.push_back(std::move(column));
     }
     return table;

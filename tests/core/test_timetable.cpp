@@ -78,6 +78,47 @@ TEST_F(Timetable, RouteStopsMergedTripsByFirstDepartureBackwardsMarked)
         EXPECT_FALSE(table.backwards[row]) << row;
 }
 
+TEST(LoopTimetable, ATripPassingAStopOverAndOverGetsARowAndADepartureEachPass)
+{
+    // LOOP passes L 2000 times (and M between); SHORT runs L X M, so X comes
+    // in after the first L.
+    QTemporaryDir dir;
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray t = feed::TimeText(6 * 3600 + i * 10).toLatin1();
+        times += "LOOP," + t + "," + t + "," + (i % 2 ? "M" : "L") + "," + QByteArray::number(i + 1) + "\n";
+    }
+    times += "SHORT,07:00:00,07:00:00,L,1\nSHORT,07:05:00,07:05:00,X,2\nSHORT,07:10:00,07:10:00,M,3\n";
+    timetabletest::Write(dir.filePath("stops.txt"), "stop_id,stop_name,stop_lat,stop_lon\nL,環,35,135\nM,中,35.01,135\nX,外,35.02,135\n");
+    timetabletest::Write(dir.filePath("routes.txt"), "route_id,route_short_name,route_type\nR,環状,3\n");
+    timetabletest::Write(dir.filePath("trips.txt"), "route_id,service_id,trip_id,direction_id\nR,毎日,LOOP,0\nR,毎日,SHORT,0\n");
+    timetabletest::Write(dir.filePath("stop_times.txt"), times);
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error)) << error.toStdString();
+
+    // Every pass of L departs (the trip ends at M); SHORT departs L too.
+    const feed::StopTimetable stop = feed::BuildStopTimetable(reading, reading.StopIndex("L"));
+    size_t departures = 0;
+    for (const auto &column : stop.columns)
+        for (const auto &hour : column.hours)
+            departures += hour.size();
+    EXPECT_EQ(departures, 2001u);
+
+    const feed::RouteTimetable route = feed::BuildRouteTimetable(reading, 0, 0, reading.ServiceIndex("毎日"));
+    ASSERT_EQ(route.stops.size(), 4001u);
+    EXPECT_EQ(route.stops[0], reading.StopIndex("L"));
+    EXPECT_EQ(route.stops[1], reading.StopIndex("X"));
+    EXPECT_EQ(route.stops[2], reading.StopIndex("M"));
+    EXPECT_EQ(route.stops[3], reading.StopIndex("L"));
+    EXPECT_EQ(route.stops.back(), reading.StopIndex("M"));
+    ASSERT_EQ(route.trips.size(), 2u);
+    const int loop = reading.tripIds.Find("LOOP") == route.trips[0] ? 0 : 1;
+    EXPECT_EQ(route.cells[size_t(loop)][1], -1);                 // LOOP does not pass X
+    EXPECT_EQ(route.CellSeconds(reading, loop, 4000), 6 * 3600 + 3999 * 10);   // its end: an arrival
+    EXPECT_EQ(route.CellSeconds(reading, 1 - loop, 2), 7 * 3600 + 10 * 60);
+}
+
 TEST_F(Timetable, ATimeBeforeTheOneBeforeItIsBackwards)
 {
     timetabletest::Write(dir.filePath("stop_times.txt"),
