@@ -21,6 +21,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -367,9 +370,18 @@ struct ImageRun
     int status = -1;
     QString err;
 };
-ImageRun RunMapImage(const QStringList &args, const QString &tileUrl)
+// fileSizeLimit > 0: the program's files may not grow past it, as on a full
+// disk.
+ImageRun RunMapImage(const QStringList &args, const QString &tileUrl, rlim_t fileSizeLimit = 0)
 {
     QProcess p;
+    if (fileSizeLimit > 0) {
+        p.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -379,6 +391,25 @@ ImageRun RunMapImage(const QStringList &args, const QString &tileUrl)
     p.start(QStringLiteral(EDITOR_EXE), QStringList{QStringLiteral("--map-image")} + args);
     EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(MapImage, AnImageThatRunsOutOfDiskLeavesTheOldOne)
+{
+    QTemporaryDir dir;
+    WriteMapFeed(dir.filePath("feed"));
+    TileServer server;
+    const QString out = dir.filePath("map.png");
+    for (const QString &size : {QStringLiteral("40x30"), QStringLiteral("900x700")}) {
+        SCOPED_TRACE(size.toStdString());
+        ASSERT_EQ(RunMapImage({out, QStringLiteral("--size"), size, dir.filePath("feed")}, server.Template()).status, 0);
+        const qint64 bytes = QFileInfo(out).size();
+        WriteFile(out, "old image");
+        const ImageRun run = RunMapImage({out, QStringLiteral("--size"), size, dir.filePath("feed")}, server.Template(), rlim_t(bytes / 2));
+        EXPECT_EQ(run.status, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("×") + out + QStringLiteral(" に書き込めません。"))) << run.err.toStdString();
+        EXPECT_EQ(ReadFile(out), "old image");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"map.png"});
+    }
 }
 
 TEST(MapImage, DrawsTheFeedOnTheTilesIntoAPngWithoutADisplay)

@@ -16,8 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "../core/file_size_limit.h"
 
 namespace {
 
@@ -210,31 +209,40 @@ TEST_F(Saving, FailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ(TableText(*f->grid1), (QStringList{"a|b", "1|2"}));
 }
 
-TEST_F(Saving, WriteThatBreaksOffLeavesTheOldFileWhole)
+TEST_F(Saving, WriteThatRunsOutOfDiskLeavesTheOldFileWholeAndTheTableUnsaved)
 {
-    const QString target = QDir(Changed("town")).filePath("stops.txt");
-    const QByteArray old = kBom + "old,file\r\n";
-    WriteFile(target, old);
-    QByteArray big = "a,b\n";
-    for (int i = 0; i < 2000; ++i)
-        big += QByteArray::number(i) + ",value\n";
-    Load(big);
+    // A small table's bytes wait in the file's buffer until its last flush;
+    // a large one's fail part way.
+    for (const int rows : {20, 2000}) {
+        SCOPED_TRACE(rows);
+        const QString target = QDir(Changed("town")).filePath("stops.txt");
+        const QByteArray old = kBom + "old,file\r\n";
+        WriteFile(target, old);
+        QByteArray bytes = "a,b\n";
+        for (int i = 0; i < rows; ++i)
+            bytes += QByteArray::number(i) + ",value\n";
+        Load(bytes);
+        f->grid1->setCol(2);
+        f->grid1->setRow(1);
+        f->grid1->setCells(2, 1, QStringLiteral("edited"));
+        f->Document->LoseHistory();
+        ASSERT_TRUE(f->HasUnsavedEdits());
 
-    // Files may not grow past a few bytes while the save runs: the write
-    // fails part way, as on a full disk.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = Save(*f);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(message, kWriteFailure);
-    EXPECT_EQ(ReadFile(target), old);
-    EXPECT_EQ(QDir(Changed("town")).entryList(QDir::Files | QDir::Hidden), QStringList{"stops.txt"});
+        QString message;
+        {
+            testsupport::FileSizeLimit full(rlim_t(bytes.size() / 2));
+            message = Save(*f);
+        }
+        EXPECT_EQ(message, kWriteFailure);
+        EXPECT_EQ(ReadFile(target), old);
+        EXPECT_TRUE(f->HasUnsavedEdits());
+        EXPECT_EQ(QDir(Changed("town")).entryList(QDir::Files | QDir::Hidden), QStringList{"stops.txt"});
+        // Room again: the save goes through.
+        AnswerModals([&] { f->btn_saveClick(f->btn_save); }, {QStringLiteral("上書き"), QStringLiteral("OK")});
+        EXPECT_FALSE(f->HasUnsavedEdits());
+        EXPECT_TRUE(ReadFile(target).contains("0,edited\r\n"));
+        QFile::remove(target);
+    }
 }
 
 TEST_F(Saving, NothingIsSavedFromThePromptOrASingleRow)
