@@ -4,6 +4,7 @@
 #include "check/checker.h"
 
 #include "check/feed_check.h"
+#include "check/edition_guess.h"
 #include "check/schema.h"
 
 #include <QDir>
@@ -52,6 +53,8 @@ constexpr qint64 kReadAheadBytes = qint64(4) << 20;
 int FileOrder(const QString &file)
 {
     const FileRule *rule = FindFileRule(file);
+    if (!rule)
+        rule = FindFileRule(file, kNewestEdition);
     return rule ? rule->order : 1000;
 }
 
@@ -174,6 +177,22 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
     clock.start();
     const FeedSource *const source = &opened;
     const QStringList names = source->Names();
+    // The edition: chosen, or guessed from the feed's signals.
+    if (m_options.edition >= 1 && m_options.edition <= 4) {
+        m_edition = Edition(m_options.edition);
+        result.editionChosen = true;
+    } else {
+        const EditionGuess guess = GuessEdition(*source);
+        m_edition = guess.edition;
+        result.editionSignals = guess.signalsFound;
+        if (guess.disagree) {
+            m_sink.Add(Rule::edition_signals_disagree, QString(), 0, -1, QString(), -1, [&] {
+                return QStringLiteral("規格の版の手がかりが食い違います（%1）。新しい方の%2として確かめました。版は選べます。")
+                    .arg(guess.signalsFound.join(QStringLiteral("、")), EditionName(guess.edition));
+            });
+        }
+    }
+    result.edition = m_edition;
     if (!source->Subfolder().isEmpty()) {
         m_sink.Add(Rule::files_in_subfolder, QString(), 0, -1, QString(), -1, [&] {
             return QStringLiteral("ファイルがzipの中のフォルダ「%1」に入っています。ファイルはzipの最上位に置きます。")
@@ -232,12 +251,14 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
                 if (n.compare(name, Qt::CaseInsensitive) == 0)
                     hint = QStringLiteral("（%1 がありますが、ファイル名は小文字で書きます）").arg(n);
             }
+            // From the 2nd edition on, the edition whose rule it is.
+            const QString edition = m_edition == Edition::First ? QString() : QStringLiteral("（%1）").arg(EditionName(m_edition));
             if (rule.status == Status::Required)
                 m_sink.Add(Rule::missing_required_file, name, 0, -1, QString(), -1,
-                           [&] { return QStringLiteral("必須ファイル %1 がありません%2。").arg(name, hint); });
+                           [&] { return QStringLiteral("必須ファイル %1 がありません%2%3。").arg(name, hint, edition); });
             else if (rule.status == Status::Recommended)
                 m_sink.Add(Rule::missing_recommended_file, name, 0, -1, QString(), -1,
-                           [&] { return QStringLiteral("推奨ファイル %1 がありません%2。").arg(name, hint); });
+                           [&] { return QStringLiteral("推奨ファイル %1 がありません%2%3。").arg(name, hint, edition); });
             return;
         }
         m_fileBytes = std::max<qint64>(source->Size(name), 0);
@@ -259,10 +280,23 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
             m_sink.Add(Rule::unreadable_file, name, 0, -1, QString(), -1, [&] { return readError; });
         } else {
             // translations.txt comes in two layouts, told apart by its header.
+            // The 3rd edition on describes the later one; a file in the
+            // other is checked by the rules of its own layout.
             const FileRule *layout = &rule;
-            if (read == &FeedCheck::ReadTranslations && IsTranslationsByTable(bytes->View().first(std::min<qsizetype>(bytes->View().size(), 4096)))) {
-                layout = &TranslationsByTableRule();
-                read = &FeedCheck::ReadTranslationsByTable;
+            if (read == &FeedCheck::ReadTranslations) {
+                const bool byTable = IsTranslationsByTable(bytes->View().first(std::min<qsizetype>(bytes->View().size(), 4096)));
+                const bool editionByTable = m_edition >= Edition::Third;
+                if (byTable) {
+                    layout = editionByTable ? &rule : &TranslationsByTableRule();
+                    read = &FeedCheck::ReadTranslationsByTable;
+                } else if (editionByTable) {
+                    layout = FindFileRule(name, Edition::Second);
+                    m_sink.Add(Rule::translations_old_layout, name, 1, 0, QString(), -1, [&] {
+                        return QStringLiteral("translations.txt が第2版までの形式（trans_id, lang, translation）です。%1では"
+                                              "table_name, field_name, language, translation, record_id, record_sub_id, field_value の形式で書きます。")
+                            .arg(EditionName(m_edition));
+                    });
+                }
             }
             TableReader reader(m_sink, m_tables, *layout, name, bytes->View());
             reader.SetMarksUse(marksUse);
@@ -279,12 +313,12 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
             m_stopped = true;
             break;
         }
-        if (const FileRule *rule = FindFileRule(QString::fromLatin1(step.name)))
+        if (const FileRule *rule = FindFileRule(QString::fromLatin1(step.name), m_edition))
             readFile(*rule, step.read, step.marksUse);
     }
     // Files the help table knows and the reading order does not: their
     // structure and values are still checked.
-    for (const FileRule &rule : FeedRules()) {
+    for (const FileRule &rule : FeedRules(m_edition)) {
         if (m_stopped)
             break;
         bool listed = false;
@@ -294,10 +328,17 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
             readFile(rule, &FeedCheck::ReadGeneric, false);
     }
     for (const QString &name : names) {
-        if (FindFileRule(name))
+        if (FindFileRule(name, m_edition))
             continue;
+        if (name == QLatin1String("routes_jp.txt") && m_edition >= Edition::Third) {
+            m_sink.Add(Rule::file_of_earlier_edition, name, 0, -1, QString(), -1, [&] {
+                return QStringLiteral("routes_jp.txt は第2版までのファイルです。%1ではその項目は pattern_jp.txt に移りました。")
+                    .arg(EditionName(m_edition));
+            });
+            continue;
+        }
         QString hint;
-        for (const FileRule &rule : FeedRules()) {
+        for (const FileRule &rule : FeedRules(m_edition)) {
             if (rule.name.compare(name, Qt::CaseInsensitive) == 0)
                 hint = QStringLiteral("（%1 の誤りではありませんか）").arg(rule.name);
         }

@@ -5,6 +5,7 @@
 
 #include "check/feed_source.h"
 #include "check/finding.h"
+#include "data/help_table.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,6 +26,9 @@ struct Options
     QDate today;
     // Findings kept per rule code. The counts still count every finding.
     int keptPerCode = 1000;
+    // The edition of the standard the feed is checked by: 1 to 4, or 0 to
+    // guess it from the feed (see GuessEdition).
+    int edition = 0;
 };
 
 // Called from the checking thread now and then: how far the check has come
@@ -58,6 +62,12 @@ struct Result
     qint64 errors = 0;
     qint64 warnings = 0;
     qint64 infos = 0;
+
+    // The edition checked by, whether it was chosen or guessed, and the
+    // signals of the guess.
+    Edition edition = Edition::Third;
+    bool editionChosen = false;
+    QStringList editionSignals;
 
     QDateTime checkedAt;   // when the check started, local time
     qint64 elapsedMs = 0;

@@ -86,6 +86,7 @@ private:
     }
 
     Options m_options;
+    Edition m_edition = Edition::First;
     ProgressFn m_progress;
     const std::atomic<bool> *m_cancel;
     Sink m_sink;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <deque>
 
 namespace check {
@@ -226,7 +227,7 @@ const std::vector<FieldSpec> &ReferenceOnlyFields(const QString &file)
     return none;
 }
 
-Status StatusOfDescription(const QString &description, bool *fixed, QString *either)
+Status StatusOfDescription(const QString &description, bool *fixed, QString *either, bool *unconfirmed)
 {
     // The status stands in the first bracket after the field's Japanese name;
     // brackets are full-width or half-width, and may close in the other width.
@@ -244,6 +245,13 @@ Status StatusOfDescription(const QString &description, bool *fixed, QString *eit
     }
     if (fixed)
         *fixed = words.contains(QStringLiteral("固定"));
+    const bool notConfirmed = words.contains(QStringLiteral("未確認"));
+    if (unconfirmed)
+        *unconfirmed = notConfirmed && (words.contains(QStringLiteral("必須")));
+    if (notConfirmed && words.contains(QStringLiteral("必須")))
+        return Status::Recommended;
+    if (words.contains(QStringLiteral("条件付必須")))
+        return Status::Conditional;
     if (words.contains(QStringLiteral("どちらか必須"))) {
         if (either) {
             const qsizetype to = words.indexOf(QChar(0x3068));   // と
@@ -285,65 +293,94 @@ int FileRule::Field(const char *fieldName) const
     return -1;
 }
 
-const std::vector<FileRule> &FeedRules()
+namespace {
+
+std::vector<FileRule> BuildRules(Edition edition)
 {
-    static const std::vector<FileRule> rules = [] {
-        std::vector<FileRule> out;
-        // Field names outlive this function: the help table's names are kept
-        // here for fields the checker's table does not list.
-        static std::deque<QByteArray> extraNames;
-        const auto specOf = [](const QString &file) -> const FileSpec * {
-            for (const FileSpec &s : FileSpecs()) {
-                if (file == QLatin1String(s.name))
-                    return &s;
-            }
-            return nullptr;
-        };
-        FileRule *current = nullptr;
-        for (const QString &line : BuiltinHelpLines()) {
-            if (line.startsWith(QChar(0x25C6))) {   // ◆
-                const qsizetype colon = line.indexOf(QLatin1Char(':'));
-                FileRule file;
-                file.name = line.mid(1, colon - 1);
-                file.status = StatusOfSectionTitle(line.mid(colon + 1));
-                file.spec = specOf(file.name);
-                file.order = int(out.size());
-                out.push_back(std::move(file));
-                current = &out.back();
+    std::vector<FileRule> out;
+    // Field names outlive this function: the help table's names are kept
+    // here for fields the checker's table does not list.
+    static std::deque<QByteArray> extraNames;
+    static std::deque<FileSpec> editionSpecs;
+    const auto specOf = [&](const QString &file) -> const FileSpec * {
+        for (const FileSpec &s : FileSpecs()) {
+            if (file != QLatin1String(s.name))
                 continue;
-            }
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            if (!current || colon <= 0)
-                continue;
-            const QString name = line.left(colon);
-            FieldRule field;
-            field.spec.name = nullptr;
-            if (current->spec) {
-                for (const FieldSpec &f : current->spec->fields) {
-                    if (name == QLatin1String(f.name))
-                        field.spec = f;
+            // What an edition allows beyond the first: the GTFS location
+            // types of the 4th (entrances, nodes, boarding areas).
+            if (edition >= Edition::Fourth && file == QLatin1String("stops.txt")) {
+                editionSpecs.push_back(s);
+                for (FieldSpec &f : editionSpecs.back().fields) {
+                    if (QByteArrayView(f.name) == "location_type")
+                        f.allowed = Bits({0, 1, 2, 3, 4});
                 }
+                return &editionSpecs.back();
             }
-            if (!field.spec.name) {
-                extraNames.push_back(name.toUtf8());
-                field.spec.name = extraNames.back().constData();
-            }
-            field.status = StatusOfDescription(line.mid(colon + 1), &field.fixed, &field.either);
-            current->fields.push_back(field);
+            return &s;
         }
-        for (FileRule &file : out) {
-            for (const FieldSpec &f : ReferenceOnlyFields(file.name)) {
-                if (file.Field(f.name) >= 0)
-                    continue;   // the help table describes it already
-                FieldRule field;
-                field.spec = f;
-                field.status = Status::Optional;
-                file.fields.push_back(field);
+        return nullptr;
+    };
+    FileRule *current = nullptr;
+    for (const QString &line : EditionHelpLines(edition)) {
+        if (line.startsWith(QChar(0x25C6))) {   // ◆
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            FileRule file;
+            file.name = line.mid(1, colon - 1);
+            file.status = StatusOfSectionTitle(line.mid(colon + 1));
+            file.spec = specOf(file.name);
+            file.order = int(out.size());
+            out.push_back(std::move(file));
+            current = &out.back();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (!current || colon <= 0)
+            continue;
+        const QString name = line.left(colon);
+        FieldRule field;
+        field.spec.name = nullptr;
+        if (current->spec) {
+            for (const FieldSpec &f : current->spec->fields) {
+                if (name == QLatin1String(f.name))
+                    field.spec = f;
             }
         }
-        return out;
-    }();
-    return rules;
+        if (!field.spec.name) {
+            for (const FieldSpec &f : ReferenceOnlyFields(current->name)) {
+                if (name == QLatin1String(f.name))
+                    field.spec = f;
+            }
+        }
+        if (!field.spec.name) {
+            extraNames.push_back(name.toUtf8());
+            field.spec.name = extraNames.back().constData();
+        }
+        bool unconfirmed = false;
+        field.status = StatusOfDescription(line.mid(colon + 1), &field.fixed, &field.either, &unconfirmed);
+        if (unconfirmed)
+            field.note = QStringLiteral("（%1では必須とされますが、未確認です）").arg(EditionName(edition));
+        current->fields.push_back(field);
+    }
+    for (FileRule &file : out) {
+        for (const FieldSpec &f : ReferenceOnlyFields(file.name)) {
+            if (file.Field(f.name) >= 0)
+                continue;   // the help table describes it already
+            FieldRule field;
+            field.spec = f;
+            field.status = Status::Optional;
+            file.fields.push_back(field);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const std::vector<FileRule> &FeedRules(Edition edition)
+{
+    static const std::vector<FileRule> rules[] = {BuildRules(Edition::First), BuildRules(Edition::Second),
+                                                  BuildRules(Edition::Third), BuildRules(Edition::Fourth)};
+    return rules[std::clamp(int(edition), 1, 4) - 1];
 }
 
 const FileRule &TranslationsByTableRule()
@@ -391,9 +428,9 @@ bool IsTranslationsByTable(const QByteArrayView header)
     return table && !transId;
 }
 
-const FileRule *FindFileRule(const QString &name)
+const FileRule *FindFileRule(const QString &name, Edition edition)
 {
-    for (const FileRule &r : FeedRules()) {
+    for (const FileRule &r : FeedRules(edition)) {
         if (r.name == name)
             return &r;
     }

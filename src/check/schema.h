@@ -6,6 +6,7 @@
 #pragma once
 
 #include "check/values.h"
+#include "data/help_table.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -61,6 +62,10 @@ struct FieldRule
     Status status = Status::Optional;
     bool fixed = false;             // the help marks it 固定
     QString either;                 // Status::Either: the other field
+    // Said after a finding of its status: the edition that asks more of it
+    // than is confirmed (a 必須 known only from third parties' readings is
+    // held as 推奨 and said so); empty otherwise.
+    QString note;
 };
 
 struct FileRule
@@ -73,9 +78,10 @@ struct FileRule
     int Field(const char *name) const;  // index into fields, or -1
 };
 
-// The standard's files as the checker knows them, in the help table's order.
-const std::vector<FileRule> &FeedRules();
-const FileRule *FindFileRule(const QString &name);
+// The standard's files as the checker knows them in an edition, in its help
+// table's order: the statuses of EditionHelpLines(edition).
+const std::vector<FileRule> &FeedRules(Edition edition = Edition::First);
+const FileRule *FindFileRule(const QString &name, Edition edition = Edition::First);
 
 // translations.txt in the layout of the standard's later editions and of
 // GTFS (table_name, field_name, language, translation, record_id,
@@ -94,7 +100,8 @@ const std::vector<FieldSpec> &ReferenceOnlyFields(const QString &file);
 const std::vector<FileSpec> &FileSpecs();
 
 // The status a help description states: the words in its first bracket.
-Status StatusOfDescription(const QString &description, bool *fixed, QString *either);
+// A 必須 or 条件付必須 marked 未確認 is held as 推奨 (unconfirmed is set).
+Status StatusOfDescription(const QString &description, bool *fixed, QString *either, bool *unconfirmed = nullptr);
 // The status a section title states: ※任意 / ※推奨, or an addition
 // (追加情報) to another file, which is optional; otherwise required.
 Status StatusOfSectionTitle(const QString &title);

@@ -539,6 +539,8 @@ void TableReader::ReadHeader()
             if (other >= 0 && m_columnOf[size_t(other)] < 0 && int(i) < other)
                 report(Rule::missing_required_column,
                        QStringLiteral("「%1」と「%2」のどちらかの列が必要です。").arg(name, f.either));
+        } else if (f.status == Status::Recommended && !f.note.isEmpty()) {
+            report(Rule::unconfirmed_required_column, QStringLiteral("項目「%1」の列がありません%2。").arg(name, f.note));
         } else if (f.status == Status::Recommended) {
             report(Rule::missing_recommended_column, QStringLiteral("推奨項目「%1」の列がありません。").arg(name));
         }

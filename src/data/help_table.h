@@ -13,7 +13,21 @@ class LineBuffer;
 
 // Lines of :/data/builtin_help.txt in order: "◆file:title" section lines,
 // "field:description" lines and blank separators. The final LF adds no line.
+// They describe the first edition of the standard.
 QStringList BuiltinHelpLines();
+
+// The editions of the standard, oldest first.
+enum class Edition { First = 1, Second = 2, Third = 3, Fourth = 4 };
+inline constexpr Edition kNewestEdition = Edition::Fourth;
+// "初版", "第2版", "第3版", "第4.0版".
+QString EditionName(Edition edition);
+
+// The help table of an edition, in the layout of BuiltinHelpLines: the first
+// edition's lines (first, by default the built-in ones) with the changes of
+// every later edition up to this one (:/data/edition_help.txt) applied. A
+// section an edition adds stands after the one its changes name before it;
+// the first edition's section numbers go where an edition numbers anew.
+QStringList EditionHelpLines(Edition edition, const QStringList &first = BuiltinHelpLines());
 
 // The help of a field of a file in table: the line of the first section line
 // ("◆" first) whose text contains file, CR LF, and the first line of that

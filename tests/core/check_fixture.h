@@ -124,10 +124,13 @@ inline void WriteFeed(const QString &folder, const Feed &feed)
     }
 }
 
-inline check::Result CheckFolder(const QString &folder, QDate today = Today())
+// Checked by the rules of edition (1 to 4; 0 guesses it from the feed): the
+// rule tests hold the first edition's rules unless they say otherwise.
+inline check::Result CheckFolder(const QString &folder, QDate today = Today(), int edition = 1)
 {
     check::Options options;
     options.today = today;
+    options.edition = edition;
     return check::CheckFeed(folder, options);
 }
 

@@ -71,6 +71,7 @@ struct Case
     int line;
     const char *field;
     QDate today = Today();
+    int edition = 1;   // checked by the rules of this edition (0: guessed)
 };
 
 std::vector<Case> Cases()
@@ -334,6 +335,15 @@ std::vector<Case> Cases()
          "translation"},
         {"origin_not_a_stop", SetLine("routes_jp.txt", 2, "R1,20260401,空港,市役所,病院"), "unknown_stop_name",
          "routes_jp.txt", 2, "origin_stop"},
+        // Editions.
+        {"signals_of_two_editions", SetFile("pattern_jp.txt", {"jp_pattern_id", "P1"}), "edition_signals_disagree", "", 0, "",
+         Today(), 0},
+        {"old_translations_in_the_3rd", [](Feed &) {}, "translations_old_layout", "translations.txt", 1, "", Today(), 3},
+        {"routes_jp_in_the_3rd", [](Feed &) {}, "file_of_earlier_edition", "routes_jp.txt", 0, "", Today(), 3},
+        {"feed_version_in_the_4th",
+         SetFile("feed_info.txt", {"feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date",
+                                   "みなと交通,https://bus.example.jp/,ja,20260401,20270331"}),
+         "unconfirmed_required_column", "feed_info.txt", 1, "feed_version", Today(), 4},
     };
 }
 
@@ -354,7 +364,7 @@ TEST_P(CheckRule, FiresAtItsPlace)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WriteFeed(dir.path(), feed);
-    const check::Result result = CheckFolder(dir.path(), c.today);
+    const check::Result result = CheckFolder(dir.path(), c.today, c.edition);
     ASSERT_EQ(result.status, check::Result::Status::Done);
     const check::Finding *f = Find(result, QString::fromLatin1(c.code), QString::fromLatin1(c.file), c.line,
                                    QString::fromLatin1(c.field));
