@@ -11,7 +11,7 @@
 #include <windows.h>
 #endif
 
-int RunCheckCommand(int argc, char *argv[], const QString &path)
+int RunCheckCommand(int argc, char *argv[], const QString &path, int edition)
 {
 #ifdef Q_OS_WIN
     // A windowed program has no console of its own: print to the one it was
@@ -22,8 +22,8 @@ int RunCheckCommand(int argc, char *argv[], const QString &path)
     }
 #endif
     if (QCoreApplication::instance())
-        return check::RunCheckCommand(path, stdout, stderr);
+        return check::RunCheckCommand(path, stdout, stderr, edition);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
-    return check::RunCheckCommand(path, stdout, stderr);
+    return check::RunCheckCommand(path, stdout, stderr, edition);
 }

@@ -7,4 +7,4 @@
 // Runs the check of path with a core application only (no display needed),
 // printing to the standard output, and returns the exit status. Uses the
 // application object when one exists already.
-int RunCheckCommand(int argc, char *argv[], const QString &path);
+int RunCheckCommand(int argc, char *argv[], const QString &path, int edition = 0);

@@ -31,9 +31,9 @@ int RunCompareCommand(const QString &before, const QString &after, std::FILE *ou
     return comparison.changes.empty() ? 0 : 1;
 }
 
-int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *out, std::FILE *err)
+int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *out, std::FILE *err, int edition)
 {
-    const feed::PublishResult result = feed::PublishFeed(path, zipPath);
+    const feed::PublishResult result = feed::PublishFeed(path, zipPath, edition);
     switch (result.outcome) {
     case feed::PublishResult::Outcome::Written: Print(out, result.message + QLatin1Char('\n')); return 0;
     case feed::PublishResult::Outcome::Refused: Print(err, result.message + QLatin1Char('\n')); return 1;

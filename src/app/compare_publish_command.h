@@ -11,4 +11,4 @@
 int RunCompareCommand(const QString &before, const QString &after, std::FILE *out, std::FILE *err);
 // 0 when written, 1 when refused for errors (nothing written), 2 when PATH
 // cannot be read or the zip cannot be written.
-int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *out, std::FILE *err);
+int RunPublishCommand(const QString &zipPath, const QString &path, std::FILE *out, std::FILE *err, int edition = 0);

@@ -33,7 +33,7 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
 {
     switch (request.action) {
     case StartAction::Check:
-        return RunCheckCommand(argc, argv, request.path);
+        return RunCheckCommand(argc, argv, request.path, request.edition);
     case StartAction::MapImage:
         return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
     case StartAction::Timetable:
@@ -49,7 +49,7 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
     case StartAction::Compare:
         return RunCompareCommand(request.path, request.newPath, stdout, stderr);
     case StartAction::Publish:
-        return RunPublishCommand(request.output, request.path, stdout, stderr);
+        return RunPublishCommand(request.output, request.path, stdout, stderr, request.edition);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

@@ -162,6 +162,15 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--publish には書き出すzipファイルを指定してください。"));
                 continue;
             }
+            if (QString out; value("--edition", out)) {
+                static const QStringList kEditions{QStringLiteral("auto"), QStringLiteral("1"), QStringLiteral("2"),
+                                                   QStringLiteral("3"), QStringLiteral("4")};
+                const qsizetype edition = kEditions.indexOf(out);
+                if (edition < 0)
+                    return Failed(QStringLiteral("×--edition には auto、1、2、3、4 のどれかを指定してください: ") + out);
+                request.edition = int(edition);
+                continue;
+            }
             if (QString out; value("--size", out)) {
                 const QStringList parts = out.split(QLatin1Char('x'));
                 bool okW = false, okH = false;
@@ -260,6 +269,9 @@ QString UsageText()
         "  ファイル.txt    そのファイルのフォルダを開き、そのファイルを読み込みます。\n"
         "  --help, -h      この説明を表示して終わります。\n"
         "  --version       版を表示して終わります。\n") + check::CheckOptionHelp() + QStringLiteral(
+        "  --edition auto|1|2|3|4\n"
+        "                  フィードをチェックし公開用ZIPにする規格の版（1：初版　2：第2版　3：第3版\n"
+        "                  4：第4.0版）。既定の auto はフィードから推定します。--compare では両方に。\n"
         "\n"
         "  --map-image OUT.png [--size 幅x高さ] PATH\n"
         "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"

@@ -40,6 +40,9 @@ struct StartRequest
     QString year;
     QString newPath;
     QSize size{1200, 800};
+    // --edition auto|1|2|3|4: the edition of the standard a feed is checked
+    // (and zipped) by; 0 guesses it from the feed.
+    int edition = 0;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

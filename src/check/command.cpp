@@ -2,6 +2,7 @@
 #include "check/command.h"
 
 #include "check/checker.h"
+#include "check/edition_guess.h"
 #include "check/report.h"
 
 namespace check {
@@ -17,19 +18,22 @@ void PrintLine(std::FILE *to, const QString &line)
 
 } // namespace
 
-int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err)
+int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err, int edition)
 {
     if (path.isEmpty()) {
         PrintLine(err, QStringLiteral("×チェックするフォルダまたはzipファイルを指定してください。"));
         return kExitUnreadable;
     }
-    const Result result = CheckFeed(path);
+    Options options;
+    options.edition = edition;
+    const Result result = CheckFeed(path, options);
     if (result.status == Result::Status::Unreadable) {
         PrintLine(err, result.failure);
         return kExitUnreadable;
     }
     // On the error stream, so that the findings' lines stay as scripts read
     // them.
+    PrintLine(err, EditionLine(result.edition, result.editionChosen, result.editionSignals));
     if (const QString layers = LayerSummary(result); !layers.isEmpty()) {
         PrintLine(err, layers);
         std::fflush(err);

@@ -16,7 +16,7 @@ inline constexpr int kExitUnreadable = 2;   // the path could not be read, or no
 // Checks path and prints FindingLine of every kept finding, then SummaryLine,
 // to out; a path that cannot be read is reported on err. Returns the exit
 // status.
-int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err);
+int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err, int edition = 0);
 
 // The line the program's --help gives the option.
 QString CheckOptionHelp();

@@ -83,7 +83,7 @@ QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layer
 
 } // namespace
 
-CheckedFeed CheckToPublish(const QString &path)
+CheckedFeed CheckToPublish(const QString &path, int edition)
 {
     CheckedFeed checked;
     checked.path = path;
@@ -97,7 +97,9 @@ CheckedFeed CheckToPublish(const QString &path)
         return checked;
     }
     checked.files = check::HeldInMemory(*source);
-    result.check = check::CheckSource(path, *checked.files, checked.layers, changed, zip);
+    check::Options options;
+    options.edition = edition;
+    result.check = check::CheckSource(path, *checked.files, checked.layers, changed, zip, options);
     const check::Result &found = result.check;
     if (found.status != check::Result::Status::Done) {
         result.message = found.failure.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : found.failure;
@@ -125,14 +127,17 @@ PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
     const check::FeedSource *const source = checked.files.get();
     const QString &path = checked.path;
     const check::FeedLayers &layers = checked.layers;
+    // The files of the edition the feed was checked by, GTFS's own that it
+    // takes in included.
+    const Edition edition = result.check.edition;
     // The standard's files, in the standard's order; the others stay out.
     QStringList names = source->Names();
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const check::FileRule *x = check::FindFileRule(a), *y = check::FindFileRule(b);
+    std::stable_sort(names.begin(), names.end(), [edition](const QString &a, const QString &b) {
+        const check::FileRule *x = check::FindFileRule(a, edition), *y = check::FindFileRule(b, edition);
         return (x ? x->order : 1000) < (y ? y->order : 1000);
     });
     for (const QString &name : names) {
-        if (check::FindFileRule(name))
+        if (check::FindFileRule(name, edition))
             result.files << name;
         else
             result.leftOut << name;
@@ -156,9 +161,9 @@ PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
     return result;
 }
 
-PublishResult PublishFeed(const QString &path, const QString &zipPath)
+PublishResult PublishFeed(const QString &path, const QString &zipPath, int edition)
 {
-    return WritePublished(CheckToPublish(path), zipPath);
+    return WritePublished(CheckToPublish(path, edition), zipPath);
 }
 
 } // namespace feed

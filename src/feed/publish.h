@@ -42,10 +42,11 @@ struct CheckedFeed
     check::FeedLayers layers;
     std::unique_ptr<check::FeedSource> files;
 };
-CheckedFeed CheckToPublish(const QString &path);
+// edition: the standard's edition to check and zip by (1 to 4), 0 to guess it.
+CheckedFeed CheckToPublish(const QString &path, int edition = 0);
 // Writes the zip of a feed CheckToPublish passed; any other result as it is.
 PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath);
 // Both in one.
-PublishResult PublishFeed(const QString &path, const QString &zipPath);
+PublishResult PublishFeed(const QString &path, const QString &zipPath, int edition = 0);
 
 } // namespace feed

@@ -55,7 +55,9 @@ TEST(CheckCommand, LinesSummaryAndStatus)
     WriteFeed(dir.path(), feed);
     const CommandRun run = RunCommand(dir.path());
     EXPECT_EQ(run.status, check::kExitErrors);
-    EXPECT_TRUE(run.err.isEmpty());
+    // The edition it was checked by, and why: the old translations layout
+    // and routes_jp.txt both say the 2nd edition or before.
+    EXPECT_EQ(run.err, QStringLiteral("規格：第2版（推定：translations.txt の形式、routes_jp.txt）\n"));
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("routes.txt:1:route_memo: info: 項目「route_memo」はroutes.txtの項目にありません。 [unknown_column]"));

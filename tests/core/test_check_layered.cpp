@@ -98,7 +98,8 @@ TEST(CheckLayered, CommandSaysWhatWasLaidOver)
         commandtest::Capture([&](std::FILE *out, std::FILE *err) { return check::RunCheckCommand(layered.feed, out, err); });
     const QString outText = run.out;
     const QString errText = run.err;
-    EXPECT_EQ(errText, QStringLiteral("変更フォルダの1ファイルを重ねてチェックしました\n"));
+    EXPECT_TRUE(errText.endsWith(QStringLiteral("）\n変更フォルダの1ファイルを重ねてチェックしました\n"))) << errText.toStdString();
+    EXPECT_TRUE(errText.startsWith(QStringLiteral("規格："))) << errText.toStdString();
     EXPECT_TRUE(outText.contains(QStringLiteral("stops.txt:5:location_type: error: "))) << outText.toStdString();
     EXPECT_FALSE(outText.contains(QStringLiteral("変更フォルダ")));
     // The report's header says it too.
