@@ -1,6 +1,7 @@
 // The report page and the command line's lines.
 #include "check/report.h"
 
+#include "check/edition_guess.h"
 #include "check/rules.h"
 #include "platform/whole_write.h"
 
@@ -107,6 +108,8 @@ QByteArray ReportHtml(const Result &result)
         h += QStringLiteral("<br>チェック日時：") + result.checkedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     // The window numbers rows as its table does; this report, as a text
     // editor does.
+    if (result.status != Result::Status::Unreadable)
+        h += QStringLiteral("<br>") + Esc(EditionLine(result.edition, result.editionChosen, result.editionSignals));
     h += QStringLiteral("<br>行はファイルの行番号です（項目名の行が1行目）。");
     h += QStringLiteral("</p>\n");
     if (result.status == Result::Status::Unreadable)

@@ -1,6 +1,8 @@
 // The findings page: built once, filled anew after every finished check.
 #include "forms/findings_page.h"
 
+#include "check/edition_guess.h"
+
 #include "check/report.h"
 #include "forms/findings_model.h"
 #include "forms/ui_helpers.h"
@@ -264,6 +266,8 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     if (result.checkedAt.isValid())
         target += QStringLiteral("　　チェック日時：") + result.checkedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     target += QStringLiteral("（%1秒）").arg(double(result.elapsedMs) / 1000.0, 0, 'f', 1);
+    if (result.status != check::Result::Status::Unreadable)
+        target += QStringLiteral("　　") + check::EditionLine(result.edition, result.editionChosen, result.editionSignals);
     Label_target->setText(target);
 
     QString counts;

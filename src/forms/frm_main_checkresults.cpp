@@ -102,7 +102,9 @@ void TForm1::BuildCheckResults()
 
 bool TForm1::StartBuiltinCheck(const QString &Path)
 {
-    if (!CheckRunner1->Start(Path, BuiltinReportPath()))
+    check::Options options;
+    options.edition = SavedEditionChoice(Path);
+    if (!CheckRunner1->Start(Path, BuiltinReportPath(), options))
         return false;
     btn_v_check->setEnabled(false);
     BitBtn9->setEnabled(false);

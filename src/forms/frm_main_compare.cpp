@@ -71,7 +71,7 @@ void TForm1::btn_publishClick(QObject *)
     // Checked first: a feed with errors gets no question of where to write.
     // The zip then holds the very bytes the check read.
     ShowStatus(QStringLiteral("チェックしています"));
-    const feed::CheckedFeed checked = feed::CheckToPublish(feed);
+    const feed::CheckedFeed checked = feed::CheckToPublish(feed, SavedEditionChoice(feed));
     HideStatus();
     if (checked.result.outcome != feed::PublishResult::Outcome::Checked) {
         if (checked.result.outcome == feed::PublishResult::Outcome::Refused) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check/finding.h"
+#include "data/help_table.h"
 #include "feed/timetable_edit.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
@@ -337,6 +338,20 @@ public:
     // --- shared routines ------------------------------------------------------
     void ClearTable();
     QString FindFieldHelp(const QString &FieldName) const;
+    // --- the edition of the standard (frm_main_edition.cpp) ---
+    QLabel *Label_edition = nullptr;    // "規格：第3版（推定：…）", the help pane's caption
+    QComboBox *cmb_edition = nullptr;   // 自動 / 初版 / 第2版 / 第3版 / 第4.0版
+    void BuildEditionBox();
+    // The box's choice: 0 for 自動, else the edition's number.
+    int ChosenEdition() const;
+    // The edition chosen, else the one guessed from the feed folder.
+    Edition EditionInForce() const;
+    // Guesses the folder's edition and shows its saved choice.
+    void UpdateEdition();
+    void cmb_editionChange(QObject *Sender);
+    void ShowEdition();
+    // The help table of the edition in force.
+    const LineBuffer &HelpTableInForce() const;
     int ConfirmBox(const QString &Title, const QString &Text, int Kind);
     // Replaces the help table by gtfs_help.txt beside the program, if present.
     void LoadHelpOverride();
@@ -394,10 +409,17 @@ private:
     // Above zero while the user has already agreed to drop the table, so the
     // steps of one way out do not ask again.
     int m_dropAgreed = 0;
+    Edition m_guessedEdition = Edition::Third;
+    QStringList m_editionSignals;
+    LineBuffer m_editionHelp;   // the help table of an edition after the first
     bool m_shownOnce = false;
 };
 
 QString DesktopDir();
+// The edition chosen for a feed folder (or its changed folder) in an earlier
+// run: 1 to 4, or 0 for 自動.
+int SavedEditionChoice(const QString &folder);
+void SaveEditionChoice(const QString &folder, int edition);
 void OpenInExplorer(const QString &Target);
 
 extern TForm1 *Form1;

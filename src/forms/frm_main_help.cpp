@@ -46,5 +46,5 @@ void TForm1::grid1SelectCell(QObject *Sender, int, int, bool &)
 
 QString TForm1::FindFieldHelp(const QString &FieldName) const
 {
-    return FindFieldHelpIn(Memo_gtfs_help_data, FieldName, cmb_filename->currentText());
+    return FindFieldHelpIn(HelpTableInForce(), FieldName, cmb_filename->currentText());
 }

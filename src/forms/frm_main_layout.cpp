@@ -272,6 +272,7 @@ void TForm1::BuildHelpArea()
 {
     Panel3 = new QFrame(TabSheet1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
+    BuildEditionBox();
     Panel3->setFrameShape(QFrame::NoFrame);
 
     Memo_gtfs_help = new QPlainTextEdit(Panel3);
@@ -282,7 +283,7 @@ void TForm1::BuildHelpArea()
     Memo_gtfs_help->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo_gtfs_help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_gtfs_help->setPlainText(QStringLiteral(
-        "※ファイルを開いてからセルをクリックすると、ここに\u3000「標準的なバス情報フォーマット」初版の説明文が表示されます。"));
+        "※ファイルを開いてからセルをクリックすると、ここに\u3000「標準的なバス情報フォーマット」の説明文（上の行の版）が表示されます。"));
 
     Panel4 = new QFrame(Panel3);
     Panel4->setObjectName(QStringLiteral("Panel4"));
@@ -524,7 +525,14 @@ static void LayoutEditorPage(TForm1 *f)
     f->Panel2->setGeometry(page.width() - 647, 0, 647, 105);
     f->Panel3->setGeometry(0, page.height() - 86, page.width(), 86);
     f->Panel4->setGeometry(page.width() - 251, 0, 251, 86);
-    f->Memo_gtfs_help->setGeometry(0, 0, page.width() - 251, 86);
+    // The help pane's caption names the edition it explains, beside the box
+    // that chooses it.
+    constexpr int kCaption = 22, kBox = 110;
+    if (f->Label_edition) {
+        f->Label_edition->setGeometry(4, 0, page.width() - 251 - kBox - 8, kCaption);
+        f->cmb_edition->setGeometry(page.width() - 251 - kBox - 2, 1, kBox, kCaption - 2);
+    }
+    f->Memo_gtfs_help->setGeometry(0, kCaption, page.width() - 251, 86 - kCaption);
     // The find bar, while open, takes its height from the bottom of the grid.
     const int bar = f->FindBar1 && !f->FindBar1->isHidden() ? f->FindBar1->NeededHeight() : 0;
     const int grid = std::max(page.height() - 86 - header - bar, 0);

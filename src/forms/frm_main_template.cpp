@@ -32,8 +32,18 @@ void TForm1::btn_createClick(QObject *)
 
     // The header lines go through a buffer of this command's own: the shared
     // scratch buffer may hold rows that copy mode is keeping for the user.
+    // The chosen edition's files; with 自動 the newest edition's.
+    LineBuffer table;
+    const int chosen = ChosenEdition();
+    if (chosen == int(Edition::First)) {
+        for (int i = 0; i < Memo_gtfs_help_data.Count(); ++i)
+            table.Add(Memo_gtfs_help_data[i]);
+    } else {
+        for (const QString &line : EditionHelpLines(chosen == 0 ? kNewestEdition : Edition(chosen)))
+            table.Add(line);
+    }
     LineBuffer header;
-    for (const TemplateFile &file : TemplateFiles(Memo_gtfs_help_data)) {
+    for (const TemplateFile &file : TemplateFiles(table)) {
         const QString path = folder + QDir::separator() + file.name;
         header.Clear();
         header.Add(file.header);
@@ -43,6 +53,8 @@ void TForm1::btn_createClick(QObject *)
         }
     }
 
+    // The template's folder follows the edition it was made by.
+    SaveEditionChoice(folder, chosen);
     if (!dir1->setDirectory(folder)) {
         ShowMessage(QStringLiteral("×フォルダ「%1」を開けませんでした。").arg(folder));
         return;

@@ -5,6 +5,7 @@
 #include "forms/frm_main_form.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -89,4 +90,10 @@ QByteArray ReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ChooseEdition(TForm1 &f, int edition)
+{
+    f.cmb_edition->setCurrentIndex(edition);
+    f.ShowEdition();
 }

@@ -29,6 +29,10 @@ ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &
 // given buttons (OK once they run out).
 QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons);
 
+// The box's edition in force without saving the choice (0 自動, 1 初版 ...):
+// the help and template tests hold the first edition's texts.
+void ChooseEdition(TForm1 &f, int edition);
+
 // The main window and its field name dialog, shown offscreen as at start-up.
 struct Windows
 {

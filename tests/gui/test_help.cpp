@@ -94,6 +94,7 @@ TEST(FieldHelp, LookupFollowsChooserAndHeader)
     HelpFileBeside noOverride;
     auto w = MakeWindows();
     TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
     ASSERT_EQ(f.Memo_gtfs_help_data.Count(), 148);
 
     struct Case
@@ -169,6 +170,7 @@ TEST(FieldHelp, EveryFieldShowsWhileMovingByMouseAndKeyboard)
     HelpFileBeside noOverride;
     auto w = MakeWindows();
     TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
     StringGrid &grid = *f.grid1;
     EXPECT_TRUE(f.Memo_help->isVisible());
 
@@ -211,6 +213,7 @@ TEST(FieldHelp, QuotedHeadersFindTheirHelp)
     ASSERT_EQ(LoadBytes(f, feed.filePath("feed"), QStringLiteral("stops.txt"),
                         "\"stop_id\",\"stop_name\",\"stop_lat\"\r\n\"S1\",\"市役所前\",\"35.1\"\r\n"),
               QString());
+    ChooseEdition(f, 1);
     EXPECT_EQ(f.grid1->Cells(1, 0), QStringLiteral("stop_id"));
     EXPECT_EQ(f.grid1->Cells(2, 1), QStringLiteral("市役所前"));
     QTest::keyClick(f.grid1, Qt::Key_Right);
@@ -254,6 +257,7 @@ TEST(FieldHelp, OverrideFileReplacesTableInEveryEncoding)
         const ModalAnswer box = AnswerNextModal([&] { w = MakeWindows(); });
         EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
         TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
         ASSERT_EQ(f.Memo_gtfs_help_data.Count(), 2);
         EXPECT_EQ(f.Memo_gtfs_help_data[0], section);
         EXPECT_EQ(f.Memo_gtfs_help_data[1], field);
@@ -289,6 +293,7 @@ TEST(FieldHelp, BrokenOverrideFileKeepsBuiltinTableAndFinishesStartUp)
         EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
 
         TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
         QStringList lines;
         for (int i = 0; i < f.Memo_gtfs_help_data.Count(); ++i)
             lines << f.Memo_gtfs_help_data[i];

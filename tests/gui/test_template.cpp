@@ -99,6 +99,7 @@ TEST(Template, CancelChangesNothing)
     CleanDesktop desktop;
     auto w = MakeWindows();
     TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
     const QString before = f.dir1->Directory();
 
     const QList<ModalAnswer> boxes = AnswerModals([&] { f.btn_create->click(); }, {QStringLiteral("Cancel")});
@@ -118,6 +119,7 @@ TEST(Template, WritesOneHeaderFilePerSectionAndOpensTheFolder)
     CleanDesktop desktop;
     auto w = MakeWindows();
     TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
     const QString folder = TemplateFolder();
 
     // A file the user added stays; a file filled since a former run is replaced.
@@ -183,6 +185,7 @@ TEST(Template, FollowsTheHelpTableInForce)
     CleanDesktop desktop;
     auto w = MakeWindows();
     TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
     const QString folder = TemplateFolder();
     const QString outside = DesktopDir() + QStringLiteral("/escape.txt");
 
@@ -249,6 +252,7 @@ TEST(Template, FailureNamesWhatFailedAndLeavesTheFolderListAlone)
         CleanDesktop desktop;
         auto w = MakeWindows();
         TForm1 &f = *w->form;
+    ChooseEdition(f, 1);
         const QString before = f.dir1->Directory();
         const QString blocker = DesktopDir() + u'/' + QString::fromUtf8(c.blocker);
         if (c.blockerIsFolder)
