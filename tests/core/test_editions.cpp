@@ -1,0 +1,294 @@
+// The four editions of the standard: each edition's help table and the
+// checker's statuses from it, the edition guessed from each signal and from
+// signals that disagree, the rules that differ by edition, and the zip of an
+// edition's files.
+#include "check/edition_guess.h"
+#include "check/schema.h"
+#include "check_fixture.h"
+#include "data/help_table.h"
+#include "feed/publish.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+using namespace checktest;
+
+namespace {
+
+// The help line of a field in an edition's table; empty when absent.
+QString HelpOf(Edition edition, const QString &file, const QString &field)
+{
+    QString section;
+    for (const QString &line : EditionHelpLines(edition)) {
+        if (line.startsWith(QChar(0x25C6)))
+            section = line.mid(1, line.indexOf(QLatin1Char(':')) - 1);
+        else if (section == file && line.startsWith(field + QLatin1Char(':')))
+            return line;
+    }
+    return {};
+}
+
+QString SectionOf(Edition edition, const QString &file)
+{
+    for (const QString &line : EditionHelpLines(edition)) {
+        if (line.startsWith(QChar(0x25C6) + file + QLatin1Char(':')))
+            return line;
+    }
+    return {};
+}
+
+// The words in the first bracket of a help line; "—" when the field is absent.
+QString Words(const QString &help)
+{
+    if (help.isEmpty())
+        return QStringLiteral("—");
+    // The table closes some brackets in the other width.
+    const qsizetype open = help.indexOf(QRegularExpression(QStringLiteral("[（(]")));
+    return help.mid(open + 1, help.indexOf(QRegularExpression(QStringLiteral("[）)]")), open) - open - 1);
+}
+
+TEST(EditionHelp, StatusWordsOfEachEdition)
+{
+    struct Case
+    {
+        const char *file, *field;
+        const char *words[4];   // 初版, 第2版, 第3版, 第4.0版
+    };
+    const Case cases[] = {
+        {"fare_rules.txt", "route_id", {"必須", "任意", "任意", "任意"}},
+        {"stops.txt", "platform_code", {"—", "任意", "任意", "任意"}},
+        {"stops.txt", "parent_station", {"推奨", "任意", "任意", "任意"}},
+        {"stops.txt", "location_type", {"推奨", "任意", "任意", "必須［未確認］"}},
+        {"routes.txt", "route_type", {"必須　固定", "必須　固定", "必須　固定", "必須"}},
+        {"agency.txt", "agency_lang", {"任意　固定", "固定", "固定", "必須［未確認］　固定"}},
+        {"trips.txt", "jp_pattern_id", {"—", "—", "任意", "任意"}},
+        {"pattern_jp.txt", "jp_pattern_id", {"—", "—", "必須", "必須"}},
+        {"routes_jp.txt", "route_id", {"必須", "必須", "—", "—"}},
+        {"translations.txt", "trans_id", {"必須", "必須", "—", "—"}},
+        {"translations.txt", "table_name", {"—", "—", "必須", "必須"}},
+        {"translations.txt", "record_id", {"—", "—", "条件付必須", "条件付必須"}},
+        {"feed_info.txt", "feed_version", {"任意", "任意", "任意", "必須［未確認］"}},
+        {"feed_info.txt", "feed_contact_email", {"—", "—", "—", "任意"}},
+        {"fare_attributes.txt", "agency_id", {"—", "—", "—", "条件付必須［未確認］"}},
+        {"routes.txt", "continuous_pickup", {"—", "—", "—", "任意"}},
+        {"attributions.txt", "organization_name", {"—", "—", "—", "必須"}},
+    };
+    for (const Case &c : cases) {
+        for (int e = 1; e <= 4; ++e) {
+            SCOPED_TRACE(std::string(c.file) + "." + c.field + " in edition " + std::to_string(e));
+            EXPECT_EQ(Words(HelpOf(Edition(e), QString::fromLatin1(c.file), QString::fromLatin1(c.field))),
+                      QString::fromUtf8(c.words[e - 1]));
+        }
+    }
+}
+
+TEST(EditionHelp, TheFirstEditionAsItIsAndTheSectionsOfTheLaterOnes)
+{
+    EXPECT_EQ(EditionHelpLines(Edition::First), BuiltinHelpLines());
+    // Files: the fare files required from the 2nd edition on, pattern_jp.txt
+    // after trips.txt from the 3rd, the 4th's GTFS files.
+    EXPECT_EQ(SectionOf(Edition::First, "fare_rules.txt"), QStringLiteral("◆fare_rules.txt:4-2-8. 運賃定義情報　※推奨"));
+    EXPECT_EQ(SectionOf(Edition::Second, "fare_rules.txt"), QStringLiteral("◆fare_rules.txt:運賃定義情報"));
+    EXPECT_EQ(SectionOf(Edition::Third, "agency.txt"), QStringLiteral("◆agency.txt:2-1. 事業者情報"));
+    EXPECT_EQ(SectionOf(Edition::Third, "translations.txt"), QStringLiteral("◆translations.txt:2-14. 翻訳情報"));
+    EXPECT_TRUE(SectionOf(Edition::Second, "routes_jp.txt").startsWith(QStringLiteral("◆routes_jp.txt:")));
+    EXPECT_TRUE(SectionOf(Edition::Third, "routes_jp.txt").isEmpty());
+    EXPECT_TRUE(SectionOf(Edition::Second, "pattern_jp.txt").isEmpty());
+    EXPECT_FALSE(SectionOf(Edition::Fourth, "fare_leg_rules.txt").isEmpty());
+    QStringList files;
+    for (const QString &line : EditionHelpLines(Edition::Third)) {
+        if (line.startsWith(QChar(0x25C6)))
+            files << line.mid(1, line.indexOf(QLatin1Char(':')) - 1);
+        // The first edition's numbers are not the later ones'.
+        EXPECT_FALSE(line.startsWith(QChar(0x25C6)) && line.contains(QStringLiteral(":4-2-"))) << line.toStdString();
+    }
+    EXPECT_EQ(files.indexOf(QStringLiteral("pattern_jp.txt")), files.indexOf(QStringLiteral("trips.txt")) + 1);
+
+    // The checker's statuses come from the same tables.
+    EXPECT_EQ(check::FindFileRule("fare_rules.txt", Edition::First)->status, check::Status::Recommended);
+    EXPECT_EQ(check::FindFileRule("fare_rules.txt", Edition::Second)->status, check::Status::Required);
+    EXPECT_EQ(check::FindFileRule("shapes.txt", Edition::Fourth)->status, check::Status::Recommended);
+    EXPECT_EQ(check::FindFileRule("routes_jp.txt", Edition::Third), nullptr);
+    const check::FileRule *info = check::FindFileRule("feed_info.txt", Edition::Fourth);
+    const check::FieldRule &version = info->fields[size_t(info->Field("feed_version"))];
+    EXPECT_EQ(version.status, check::Status::Recommended);   // unconfirmed: held as a warning
+    EXPECT_TRUE(version.note.contains(QStringLiteral("第4.0版"))) << version.note.toStdString();
+}
+
+// A source of files held in memory, for the guess.
+struct Files
+{
+    explicit Files(Feed feed)
+    {
+        WriteFeed(dir.path(), feed);
+        bool zip = false;
+        QString error;
+        source = check::OpenFeedSource(dir.path(), zip, error);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<check::FeedSource> source;
+};
+
+const std::vector<std::string> kTableTranslations = {
+    "table_name,field_name,language,translation,record_id,record_sub_id,field_value", "stops,stop_name,ja-Hrkt,えきまえ,,,駅前"};
+
+TEST(EditionGuess, EachSignalAndSignalsThatDisagree)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Feed &)> change;
+        Edition edition;
+        QStringList signalsFound;
+        bool disagree;
+    };
+    // Without feed_info.txt the clean feed lacks the 4th edition's columns.
+    const auto base = [](Feed &f) {
+        f.erase("routes_jp.txt");
+        f.erase("translations.txt");
+        f.erase("feed_info.txt");
+    };
+    const std::vector<Case> cases = {
+        {"no signal", base, Edition::Third, {}, false},
+        {"old translations", [&](Feed &f) { f.erase("routes_jp.txt"); }, Edition::Second, {"translations.txt の形式"}, false},
+        {"routes_jp.txt", [&](Feed &f) { f.erase("translations.txt"); }, Edition::Second, {"routes_jp.txt"}, false},
+        {"new translations",
+         [&](Feed &f) {
+             base(f);
+             f["translations.txt"] = kTableTranslations;
+         },
+         Edition::Third, {"translations.txt の形式"}, false},
+        {"pattern_jp.txt",
+         [&](Feed &f) {
+             base(f);
+             f["pattern_jp.txt"] = {"jp_pattern_id", "P1"};
+         },
+         Edition::Third, {"pattern_jp.txt"}, false},
+        {"jp_pattern_id without pattern_jp.txt",
+         [&](Feed &f) {
+             base(f);
+             f["trips.txt"][0] += ",jp_pattern_id";
+         },
+         Edition::Fourth, {"pattern_jp.txt のない jp_pattern_id"}, false},
+        {"the 4th edition's columns",
+         [](Feed &f) {
+             f.erase("routes_jp.txt");
+             f.erase("translations.txt");
+         },
+         Edition::Fourth, {"第4.0版で必須とされる項目"}, false},
+        {"routes_jp.txt with the new translations",
+         [&](Feed &f) { f["translations.txt"] = kTableTranslations; }, Edition::Third,
+         {"translations.txt の形式", "routes_jp.txt"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed feed = CleanFeed();
+        c.change(feed);
+        Files files(feed);
+        const check::EditionGuess guess = check::GuessEdition(*files.source);
+        EXPECT_EQ(guess.edition, c.edition);
+        EXPECT_EQ(guess.signalsFound, c.signalsFound);
+        EXPECT_EQ(guess.disagree, c.disagree);
+    }
+    // A check says what it guessed, and says when the signals disagree.
+    Feed mixed = CleanFeed();
+    mixed["translations.txt"] = kTableTranslations;
+    QTemporaryDir dir;
+    WriteFeed(dir.path(), mixed);
+    const check::Result result = CheckFolder(dir.path(), Today(), 0);
+    EXPECT_EQ(result.edition, Edition::Third);
+    EXPECT_FALSE(result.editionChosen);
+    EXPECT_EQ(check::EditionLine(result.edition, result.editionChosen, result.editionSignals),
+              QStringLiteral("規格：第3版（推定：translations.txt の形式、routes_jp.txt）"));
+    EXPECT_NE(Find(result, "edition_signals_disagree", "", 0, ""), nullptr) << Listing(result);
+    EXPECT_EQ(check::EditionLine(Edition::Second, true, {}), QStringLiteral("規格：第2版（指定）"));
+}
+
+bool Has(const check::Result &r, const char *code, const char *file)
+{
+    for (const check::Finding &f : r.findings) {
+        if (f.code == QLatin1String(code) && f.file == QLatin1String(file))
+            return true;
+    }
+    return false;
+}
+
+TEST(EditionRules, WhatOneEditionFindsAndAnotherDoesNot)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Feed &)> change;
+        const char *code, *file;
+        bool found[4];   // in 初版, 第2版, 第3版, 第4.0版
+    };
+    const std::vector<Case> cases = {
+        // A flat fare as the 2nd edition allows it.
+        {"flat fare", [](Feed &f) { f["fare_rules.txt"][1] = "F1,,,,"; }, "missing_required_value", "fare_rules.txt",
+         {true, false, false, false}},
+        // A tram: 3 is the bus standard's value until the 4th edition.
+        {"tram", [](Feed &f) { f["routes.txt"][1] = "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"; }, "fixed_value_differs",
+         "routes.txt", {true, true, true, false}},
+        // An entrance of a station, a GTFS location type the 4th takes in.
+        {"entrance", [](Feed &f) { f["stops.txt"].push_back("E1,,駅前東口,,35.681100,139.767200,,,2,S1,,"); }, "invalid_enum_value",
+         "stops.txt", {true, true, true, false}},
+        {"pattern_jp.txt", [](Feed &f) { f["pattern_jp.txt"] = {"jp_pattern_id,origin_stop", "P1,駅前"}; }, "unknown_file",
+         "pattern_jp.txt", {true, true, false, false}},
+        {"fare files left out",
+         [](Feed &f) {
+             f.erase("fare_rules.txt");
+             f.erase("fare_attributes.txt");
+         },
+         "missing_required_file", "fare_attributes.txt", {false, true, true, true}},
+    };
+    for (const Case &c : cases) {
+        Feed feed = CleanFeed();
+        c.change(feed);
+        QTemporaryDir dir;
+        WriteFeed(dir.path(), feed);
+        for (int e = 1; e <= 4; ++e) {
+            SCOPED_TRACE(std::string(c.name) + " in edition " + std::to_string(e));
+            const check::Result result = CheckFolder(dir.path(), Today(), e);
+            EXPECT_EQ(result.edition, Edition(e));
+            EXPECT_EQ(Has(result, c.code, c.file), c.found[e - 1]) << Listing(result);
+        }
+    }
+}
+
+QStringList ZipNames(const QString &path)
+{
+    QStringList names;
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    for (zip_int64_t i = 0; za && i < zip_get_num_entries(za, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    if (za)
+        zip_discard(za);
+    return names;
+}
+
+TEST(EditionZip, TheFilesOfTheEditionCheckedBy)
+{
+    Feed feed = CleanFeed();
+    feed["pattern_jp.txt"] = {"jp_pattern_id,origin_stop,via_stop,destination_stop", "P1,駅前,市役所,病院"};
+    feed["trips.txt"][0] += ",jp_pattern_id";
+    feed["trips.txt"][1] += ",P1";
+    feed["trips.txt"][2] += ",P1";
+    QTemporaryDir dir;
+    WriteFeed(dir.filePath("feed"), feed);
+    const feed::PublishResult third = feed::PublishFeed(dir.filePath("feed"), dir.filePath("3.zip"), 3);
+    ASSERT_EQ(third.outcome, feed::PublishResult::Outcome::Written) << Listing(third.check);
+    EXPECT_TRUE(ZipNames(dir.filePath("3.zip")).contains(QStringLiteral("pattern_jp.txt")));
+    EXPECT_FALSE(ZipNames(dir.filePath("3.zip")).contains(QStringLiteral("routes_jp.txt")));
+    EXPECT_TRUE(third.leftOut.contains(QStringLiteral("routes_jp.txt")));
+    const feed::PublishResult second = feed::PublishFeed(dir.filePath("feed"), dir.filePath("2.zip"), 2);
+    ASSERT_EQ(second.outcome, feed::PublishResult::Outcome::Written) << Listing(second.check);
+    EXPECT_FALSE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("pattern_jp.txt")));
+    EXPECT_TRUE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("routes_jp.txt")));
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The edition on the editor page: guessed from the folder and named in the
+// help pane's caption, chosen in the box and kept for the folder in the next
+// run, the help of a field as the edition in force gives it, and the
+// template of the chosen edition (the newest with 自動).
+#include "feed_fixture.h"
+#include "gui_helpers.h"
+#include "../core/check_fixture.h"
+
+#include "forms/frm_main_form.h"
+#include "platform/changed_folder.h"
+#include "platform/gui/string_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(EditionPage, GuessedShownChosenAndKeptForTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    checktest::WriteFeed(folder, checktest::CleanFeed());   // old translations, routes_jp.txt
+    {
+        auto w = MakeWindows();
+        TForm1 &f = *w->form;
+        OpenFolder(f, folder);
+        EXPECT_EQ(f.cmb_edition->currentText(), QStringLiteral("自動"));
+        EXPECT_EQ(f.Label_edition->text(),
+                  QStringLiteral("規格：第2版（推定：translations.txt の形式、routes_jp.txt）　　下の説明は第2版のものです。"));
+        PickFile(f, QStringLiteral("fare_rules.txt"));
+        f.grid1->setCol(2);   // route_id
+        f.grid1Click(nullptr);
+        EXPECT_TRUE(f.Memo_gtfs_help->toPlainText().contains(QStringLiteral("route_id:経路ID（任意）"))) << f.Memo_gtfs_help->toPlainText().toStdString();
+
+        // 初版 chosen: its help, its caption.
+        f.cmb_edition->setCurrentIndex(1);
+        f.cmb_editionChange(f.cmb_edition);
+        EXPECT_EQ(f.Label_edition->text(), QStringLiteral("規格：初版（指定）　　下の説明は初版のものです。"));
+        EXPECT_TRUE(f.Memo_gtfs_help->toPlainText().contains(QStringLiteral("route_id:経路ID（必須）"))) << f.Memo_gtfs_help->toPlainText().toStdString();
+        EXPECT_EQ(f.EditionInForce(), Edition::First);
+    }
+    // The next run keeps the folder's choice.
+    auto w = MakeWindows();
+    TForm1 &f = *w->form;
+    OpenFolder(f, folder);
+    EXPECT_EQ(f.cmb_edition->currentText(), QStringLiteral("初版"));
+    // Its changed folder shares the choice.
+    EXPECT_EQ(SavedEditionChoice(changedfolder::ChangedFolderOf(folder)), 1);
+}
+
+TEST(EditionPage, TheTemplateOfTheChosenEditionTheNewestWithAuto)
+{
+    const QString folder = DesktopDir() + QDir::separator() + QStringLiteral("新規GTFS");
+    struct Case
+    {
+        int choice;
+        QStringList present, absent;
+        QByteArray translations;
+    };
+    const Case cases[] = {
+        {0, {"pattern_jp.txt", "attributions.txt", "feed_info.txt"}, {"routes_jp.txt"},
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\r\n"},
+        {3, {"pattern_jp.txt"}, {"routes_jp.txt", "attributions.txt"},
+         "table_name,field_name,language,translation,record_id,record_sub_id,field_value\r\n"},
+        {2, {"routes_jp.txt"}, {"pattern_jp.txt"}, "trans_id,lang,translation\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice);
+        QDir(folder).removeRecursively();
+        auto w = MakeWindows();
+        TForm1 &f = *w->form;
+        ChooseEdition(f, c.choice);
+        AnswerModals([&] { f.btn_create->click(); }, {QStringLiteral("OK")});
+        for (const QString &name : c.present)
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
+        for (const QString &name : c.absent)
+            EXPECT_FALSE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
+        EXPECT_EQ(ReadFile(folder + QStringLiteral("/translations.txt")), c.translations);
+        // The template's folder opens in the edition it was made by.
+        EXPECT_EQ(f.cmb_edition->currentIndex(), c.choice);
+        if (c.choice == 0) {
+            EXPECT_TRUE(ReadFile(folder + QStringLiteral("/trips.txt")).contains(",jp_pattern_id\r\n"));
+        }
+    }
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
