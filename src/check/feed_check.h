@@ -62,6 +62,10 @@ private:
     // which neither the weekday nor the weekend service runs.
     void CheckHolidays();
     void CheckPlaces();
+    // Before the stop times go: the routes serving each stop whose name
+    // another stop shares (for the stops of one name far apart).
+    void NoteRoutesAtSharedNames();
+    std::vector<std::vector<int32_t>> m_routesAt;
     void CheckUnused();
     void CheckReadings();
 
@@ -129,6 +133,7 @@ private:
     struct TripInfo
     {
         int32_t stopTimes = 0;
+        int32_t route = -1;   // its route's index; -1 when unknown
     };
     std::vector<TripInfo> m_trips;
     bool m_tripsRead = false;

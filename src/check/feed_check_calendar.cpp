@@ -194,6 +194,7 @@ QString DateList(const std::vector<QDate> &dates)
 
 constexpr uint8_t kMondayToFriday = 0x1f;
 constexpr uint8_t kWeekend = 0x60;
+constexpr uint8_t kSunday = 0x40;
 
 } // namespace
 
@@ -243,7 +244,8 @@ void FeedCheck::CheckHolidays()
     std::vector<size_t> weekdayOff;
     for (size_t n = 0; n < m_services.size(); ++n) {
         const ServiceInfo &s = m_services[n];
-        if (!s.calendar || (s.days & kMondayToFriday) != kMondayToFriday || days[n].holidays.empty())
+        // A service that also runs on Sundays runs on holidays by design.
+        if (!s.calendar || (s.days & kMondayToFriday) != kMondayToFriday || (s.days & kSunday) || days[n].holidays.empty())
             continue;
         const QString id = Shown(services.ids.Key(int(n)));
         if (!days[n].runs.empty()) {

@@ -1,6 +1,7 @@
 // Stops: their ids, stations and poles, and where they stand.
 #include "check/feed_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -148,6 +149,33 @@ void FeedCheck::ReadStops(TableReader &r)
     }
 }
 
+void FeedCheck::NoteRoutesAtSharedNames()
+{
+    // The routes that serve each stop of a name some other stop shares.
+    std::vector<int32_t> named(size_t(m_stopNames.Size()), 0);
+    for (const StopInfo &s : m_stops) {
+        if (s.name >= 0)
+            ++named[size_t(s.name)];
+    }
+    std::vector<uint8_t> shared(m_stops.size(), 0);
+    for (size_t i = 0; i < m_stops.size(); ++i)
+        shared[i] = m_stops[i].name >= 0 && named[size_t(m_stops[i].name)] >= 2;
+    m_routesAt.assign(m_stops.size(), {});
+    std::vector<std::vector<int32_t>> &routesAt = m_routesAt;
+    for (const StopTimeRow &row : m_stopTimes) {
+        if (row.stop < 0 || size_t(row.stop) >= m_stops.size() || !shared[size_t(row.stop)] || row.trip < 0
+            || size_t(row.trip) >= m_trips.size() || m_trips[size_t(row.trip)].route < 0)
+            continue;
+        std::vector<int32_t> &routes = routesAt[size_t(row.stop)];
+        if (routes.empty() || routes.back() != m_trips[size_t(row.trip)].route)
+            routes.push_back(m_trips[size_t(row.trip)].route);
+    }
+    for (std::vector<int32_t> &routes : routesAt) {
+        std::sort(routes.begin(), routes.end());
+        routes.erase(std::unique(routes.begin(), routes.end()), routes.end());
+    }
+}
+
 void FeedCheck::CheckPlaces()
 {
     if (m_stops.empty())
@@ -206,12 +234,25 @@ void FeedCheck::CheckPlaces()
         }
     }
 
-    // Stops of one name far apart: one finding per name, for its farthest pair.
+    // Stops of one name far apart that one route serves both of (two towns
+    // may each have a 「厚生病院前」): one finding per name, for its farthest
+    // such pair.
     std::vector<std::vector<int>> byName(size_t(m_stopNames.Size()));
     for (size_t i = 0; i < m_stops.size(); ++i) {
         if (m_stops[i].hasCoordinates && m_stops[i].name >= 0)
             byName[size_t(m_stops[i].name)].push_back(int(i));
     }
+    const auto oneRoute = [&](int x, int y) {
+        if (size_t(x) >= m_routesAt.size() || size_t(y) >= m_routesAt.size())
+            return false;
+        const std::vector<int32_t> &a = m_routesAt[size_t(x)], &b = m_routesAt[size_t(y)];
+        for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+            if (a[i] == b[j])
+                return true;
+            a[i] < b[j] ? ++i : ++j;
+        }
+        return false;
+    };
     for (const std::vector<int> &group : byName) {
         if (group.size() < 2)
             continue;
@@ -220,6 +261,8 @@ void FeedCheck::CheckPlaces()
         int a = -1, b = -1;
         for (size_t i = 0; i < n; ++i) {
             for (size_t j = i + 1; j < n; ++j) {
+                if (!oneRoute(group[i], group[j]))
+                    continue;
                 const StopInfo &x = m_stops[size_t(group[i])];
                 const StopInfo &y = m_stops[size_t(group[j])];
                 const double d = DistanceKm(x.lat, x.lon, y.lat, y.lon);

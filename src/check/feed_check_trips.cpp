@@ -62,12 +62,21 @@ void FeedCheck::ReadTrips(TableReader &r)
     if (trips.available)
         trips.Reserve(trips.ids.Size() + rows);
     m_names.Reserve(m_names.Size() + rows);
+    const int fRoute = rule.Field("route_id");
+    std::vector<int32_t> routeOf;
     ForEachRow(r, [&] {
-        DefineKey(r, fId, Kind::Trip);
+        const int t = DefineKey(r, fId, Kind::Trip);
+        if (t >= 0) {
+            if (routeOf.size() <= size_t(t))
+                routeOf.resize(size_t(t) + 1, -1);
+            routeOf[size_t(t)] = r[fRoute].state == Cell::Good ? r[fRoute].ref : -1;
+        }
         for (const int f : names)
             AddName(r[f].value);
     });
     m_trips.resize(size_t(trips.ids.Size()));
+    for (size_t t = 0; t < routeOf.size() && t < m_trips.size(); ++t)
+        m_trips[t].route = routeOf[t];
     m_tripsRead = trips.available;
 }
 
@@ -131,14 +140,11 @@ void FeedCheck::ReadStopTimes(TableReader &r)
             });
         AddName(r[fHeadsign].value);
         if (t >= 0) {
+            // GTFS does not order the rows of a trip: they are sorted by
+            // stop_sequence for the checks along it.
             if (t == lastTrip) {
-                if (row.sequence != INT32_MIN && lastSeq != INT32_MIN && row.sequence < lastSeq) {
+                if (row.sequence != INT32_MIN && lastSeq != INT32_MIN && row.sequence < lastSeq)
                     m_stopTimesSorted = false;
-                    r.Report(Rule::stop_sequence_not_increasing, fSeq, [&] {
-                        return QStringLiteral("stop_sequence「%1」が前の行（%2）より小さくなっています。行は通過順に並べます。")
-                            .arg(Shown(r[fSeq].value), QString::number(lastSeq));
-                    });
-                }
             } else if (m_trips[size_t(t)].stopTimes > 0) {
                 m_stopTimesSorted = false;   // the trip's rows are not together
             }
@@ -270,6 +276,7 @@ void FeedCheck::CheckStopTimes()
             }
             i = j;
         }
+        NoteRoutesAtSharedNames();
         // The memory of a million rows is not needed any more.
         std::vector<StopTimeRow>().swap(m_stopTimes);
     }

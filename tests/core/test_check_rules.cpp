@@ -275,10 +275,6 @@ std::vector<Case> Cases()
                                       "stops,stop_name,ja-Hrkt,しやくしょ,S9,,", "stops,stop_name,ja-Hrkt,びょういん,,,病院"}),
          "unknown_stop_id", "translations.txt", 3, "record_id"},
         // Trips and times.
-        {"sequence_order",
-         Both(SetLine("stop_times.txt", 3, "T1,08:10:00,08:10:00,S3_1,3,,0,0,2200,"),
-              SetLine("stop_times.txt", 4, "T1,08:05:00,08:05:00,S2_1,2,,0,0,1000,")),
-         "stop_sequence_not_increasing", "stop_times.txt", 4, "stop_sequence"},
         {"arrival_after_departure", SetLine("stop_times.txt", 3, "T1,08:06:00,08:05:00,S2_1,2,,0,0,1000,"),
          "arrival_after_departure", "stop_times.txt", 3, "arrival_time"},
         {"time_backwards", SetLine("stop_times.txt", 4, "T1,08:04:00,08:04:00,S3_1,3,,0,0,2200,"), "time_goes_backwards",
@@ -323,7 +319,10 @@ std::vector<Case> Cases()
          "stops.txt", 4, "stop_lat"},
         {"lonely_stop", AddLine("stops.txt", "S4_1,,山頂,,36.500000,139.767000,Z2,,0,,,"), "stop_far_from_others",
          "stops.txt", 6, "stop_lat"},
-        {"same_name_far", AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart",
+        {"same_name_far",
+         Both(AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"),
+              AddLine("stop_times.txt", "T1,08:40:00,08:40:00,S4_1,4,,0,0,7000,")),
+         "same_name_stops_far_apart",
          "stops.txt", 6, "stop_name"},
         {"far_from_parent", SetLine("stops.txt", 3, "S1_1,,駅前,,35.700000,139.767100,Z1,,0,S1,,"),
          "stop_far_from_parent", "stops.txt", 3, "parent_station"},
@@ -408,6 +407,43 @@ TEST(CheckRuleTable, CodesAreUniqueAndTitled)
         EXPECT_FALSE(QString::fromUtf8(rule.title).isEmpty()) << rule.code;
         EXPECT_EQ(check::FindRule(code), &rule);
     }
+}
+
+// What real feeds showed as faults and are none: rows of a trip in any
+// order, a service of all seven days on holidays, two towns' stops of one
+// name, a full-width id (worth a look, no more).
+TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
+{
+    struct Case
+    {
+        const char *name;
+        Change change;
+        const char *code;
+    };
+    const Case cases[] = {
+        {"rows of a trip backwards",
+         [](Feed &f) {
+             auto &rows = f["stop_times.txt"];
+             std::swap(rows[1], rows[3]);
+         },
+         "time_goes_backwards"},
+        {"a service of every day",
+         SetLine("calendar.txt", 2, "平日,1,1,1,1,1,1,1,20260401,20270331"), "weekday_service_on_holiday"},
+        {"one name in two towns, on no common route",
+         AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed feed = CleanFeed();
+        c.change(feed);
+        QTemporaryDir dir;
+        WriteFeed(dir.path(), feed);
+        const check::Result result = CheckFolder(dir.path());
+        for (const check::Finding &f : result.findings)
+            EXPECT_NE(f.code, QLatin1String(c.code)) << Listing(result);
+    }
+    EXPECT_EQ(check::FindRule(QStringLiteral("full_width_in_id"))->severity, check::Severity::Info);
+    EXPECT_EQ(check::FindRule(QStringLiteral("stop_sequence_not_increasing")), nullptr);
 }
 
 } // namespace
