@@ -258,7 +258,10 @@ struct Builder
             kept[size_t(old)] = 1;
             const std::vector<int32_t> a = before.TripRows(old);
             const int oldService = before.trips[size_t(old)].service;
-            bool same = a.size() == b.size() && (oldService < 0 ? -1 : oldServices[size_t(oldService)]) == after.trips[t].service;
+            // A service the feed after lacks is no match for a trip without one.
+            const int newService = after.trips[t].service;
+            const bool sameService = oldService < 0 ? newService < 0 : oldServices[size_t(oldService)] >= 0 && oldServices[size_t(oldService)] == newService;
+            bool same = a.size() == b.size() && sameService;
             for (size_t k = 0; same && k < a.size(); ++k) {
                 const StopTime &x = before.stopTimes[size_t(a[k])], &y = after.stopTimes[size_t(b[k])];
                 same = (x.stop < 0 ? -1 : oldStops[size_t(x.stop)]) == y.stop && x.arrival == y.arrival && x.departure == y.departure
