@@ -193,6 +193,7 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
         }
     }
     result.edition = m_edition;
+    m_faresV2 = names.contains(QStringLiteral("fare_leg_rules.txt"));
     if (!source->Subfolder().isEmpty()) {
         m_sink.Add(Rule::files_in_subfolder, QString(), 0, -1, QString(), -1, [&] {
             return QStringLiteral("ファイルがzipの中のフォルダ「%1」に入っています。ファイルはzipの最上位に置きます。")

@@ -149,6 +149,8 @@ private:
         float distance;      // shape_dist_traveled, -1 when empty or wrong
         int32_t line;
         int32_t record;
+        uint8_t pickupType;   // 1: no boarding here
+        uint8_t dropOffType;  // 1: no alighting here
     };
     std::vector<StopTimeRow> m_stopTimes;
     bool m_stopTimesRead = false;
@@ -185,6 +187,18 @@ private:
 
     // Fares.
     bool m_fareRulesUseZones = false;
+    // fare_rules.txt's rows for the fare coverage: fare, route and zones by
+    // index, -1 for an empty field, -2 for an id that names nothing.
+    struct FareRuleRow
+    {
+        int32_t fare, route, origin, destination, contains;
+    };
+    std::vector<FareRuleRow> m_fareRules;
+    std::vector<int64_t> m_farePrice;   // by fare; -1 when not a whole number
+    // Every ride of every trip priced by some rule; run before the stop
+    // times go (from CheckStopTimes).
+    void CheckFareCoverage();
+    bool m_faresV2 = false;   // the feed has fare_leg_rules.txt
     bool m_fareRulesRead = false;
 
     // Names that translations may translate, and readings of stop names.

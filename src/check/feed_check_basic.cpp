@@ -166,7 +166,15 @@ void FeedCheck::ReadFareAttributes(TableReader &r)
     fares.file = r.FileName();
     fares.available = r.HasColumn(fId);
     fares.column = r.Column(fId);
-    ForEachRow(r, [&] { DefineKey(r, fId, Kind::Fare); });
+    const int fPrice = r.Rule_().Field("price");
+    ForEachRow(r, [&] {
+        const int n = DefineKey(r, fId, Kind::Fare);
+        if (n < 0)
+            return;
+        if (m_farePrice.size() <= size_t(n))
+            m_farePrice.resize(size_t(n) + 1, -1);
+        m_farePrice[size_t(n)] = r[fPrice].state == Cell::Good ? r[fPrice].parsed.integer : -1;
+    });
 }
 
 void FeedCheck::ReadFareRules(TableReader &r)
@@ -185,6 +193,14 @@ void FeedCheck::ReadFareRules(TableReader &r)
             if (r[key[i]].state != Cell::Empty && r[key[i]].state != Cell::Absent)
                 m_fareRulesUseZones = true;
         }
+        // Empty, or the index of what it names (-2: nothing).
+        const auto id = [&](int field) {
+            const Cell &c = r[field];
+            if (c.state == Cell::Empty || c.state == Cell::Absent)
+                return int32_t(-1);
+            return c.state == Cell::Good && c.ref >= 0 ? int32_t(c.ref) : int32_t(-2);
+        };
+        m_fareRules.push_back({id(key[0]), id(key[1]), id(key[2]), id(key[3]), id(key[4])});
     });
     m_fareRulesRead = r.DataRows() > 0;
 }

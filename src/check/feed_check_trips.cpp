@@ -90,6 +90,8 @@ void FeedCheck::ReadStopTimes(TableReader &r)
     const int fSeq = rule.Field("stop_sequence");
     const int fHeadsign = rule.Field("stop_headsign");
     const int fDistance = rule.Field("shape_dist_traveled");
+    const int fPickup = rule.Field("pickup_type");
+    const int fDropOff = rule.Field("drop_off_type");
     m_stopTimesFile = r.FileName();
     m_stopTimesColumns[0] = r.Column(fTrip);
     m_stopTimesColumns[1] = r.Column(fSeq);
@@ -128,6 +130,8 @@ void FeedCheck::ReadStopTimes(TableReader &r)
         row.distance = r[fDistance].state == Cell::Good ? float(r[fDistance].parsed.number) : -1.0f;
         row.line = r.Line();
         row.record = r.Record();
+        row.pickupType = r[fPickup].state == Cell::Good ? uint8_t(r[fPickup].parsed.integer) : 0;
+        row.dropOffType = r[fDropOff].state == Cell::Good ? uint8_t(r[fDropOff].parsed.integer) : 0;
         if (row.arrival >= 0 && row.departure >= 0 && row.arrival > row.departure)
             r.Report(Rule::arrival_after_departure, fArrival, [&] {
                 return QStringLiteral("到着時刻「%1」が出発時刻「%2」より後です。")
@@ -277,6 +281,7 @@ void FeedCheck::CheckStopTimes()
             i = j;
         }
         NoteRoutesAtSharedNames();
+        CheckFareCoverage();
         // The memory of a million rows is not needed any more.
         std::vector<StopTimeRow>().swap(m_stopTimes);
     }

@@ -334,6 +334,16 @@ std::vector<Case> Cases()
          "translation"},
         {"origin_not_a_stop", SetLine("routes_jp.txt", 2, "R1,20260401,空港,市役所,病院"), "unknown_stop_name",
          "routes_jp.txt", 2, "origin_stop"},
+        // A fare for every ride.
+        {"ride_without_fare", SetFile("fare_rules.txt", {"fare_id,route_id,origin_id,destination_id,contains_id", "F1,R1,Z1,Z1,"}),
+         "ride_without_fare", "routes.txt", 2, "route_id"},
+        {"longer_ride_cheaper",
+         Both(AddLine("fare_attributes.txt", "F2,100,JPY,0,0,"),
+              SetFile("fare_rules.txt", {"fare_id,route_id,origin_id,destination_id,contains_id", "F1,R1,Z1,Z1,", "F2,R1,Z1,Z2,",
+                                         "F2,R1,Z2,Z1,"})),
+         "longer_ride_cheaper", "routes.txt", 2, "route_id"},
+        {"fares_v2", SetFile("fare_leg_rules.txt", {"leg_group_id,network_id,from_area_id,to_area_id,fare_product_id", "L1,,,,P1"}),
+         "fares_v2_not_checked", "fare_leg_rules.txt", 0, ""},
         // Editions.
         {"signals_of_two_editions", SetFile("pattern_jp.txt", {"jp_pattern_id", "P1"}), "edition_signals_disagree", "", 0, "",
          Today(), 0},
@@ -393,6 +403,8 @@ TEST(CheckRuleTable, CoversEveryRule)
     for (const Case &c : Cases())
         covered.insert(QString::fromLatin1(c.code));
     covered << QStringLiteral("files_in_subfolder") << QStringLiteral("unreadable_file");
+    // Fifty million rides and more, which no small feed has.
+    covered << QStringLiteral("fare_coverage_cut_short");
     for (const check::RuleInfo &rule : check::AllRules())
         EXPECT_TRUE(covered.contains(QString::fromLatin1(rule.code))) << rule.code;
 }
@@ -444,6 +456,48 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
     }
     EXPECT_EQ(check::FindRule(QStringLiteral("full_width_in_id"))->severity, check::Severity::Info);
     EXPECT_EQ(check::FindRule(QStringLiteral("stop_sequence_not_increasing")), nullptr);
+}
+
+// Rides that some rule prices, however it is written: no gap.
+TEST(FareCoverage, EveryWayOfPricingARide)
+{
+    const std::string header = "fare_id,route_id,origin_id,destination_id,contains_id";
+    struct Case
+    {
+        const char *name;
+        Change change;
+        int edition;
+    };
+    const Case cases[] = {
+        {"a flat fare as the 2nd edition writes it", SetFile("fare_rules.txt", {header, "F1,,,,"}), 2},
+        {"a fare of the route", SetFile("fare_rules.txt", {header, "F1,R1,,,"}), 1},
+        {"zone pairs both ways", SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,Z1,Z2,", "F1,R1,Z2,Z1,", "F1,R1,Z2,Z2,"}), 1},
+        {"an empty destination", SetFile("fare_rules.txt", {header, "F1,R1,Z1,,", "F1,R1,Z2,,"}), 1},
+        {"the zones passed, exactly",
+         SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,,,Z1", "F1,R1,,,Z2"}), 1},
+        {"a fare without rules prices every ride",
+         Both(AddLine("fare_attributes.txt", "F2,100,JPY,0,0,"), SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,"})), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed feed = CleanFeed();
+        c.change(feed);
+        QTemporaryDir dir;
+        WriteFeed(dir.path(), feed);
+        const check::Result result = CheckFolder(dir.path(), Today(), c.edition);
+        for (const check::Finding &f : result.findings)
+            EXPECT_NE(f.code, QLatin1String("ride_without_fare")) << Listing(result);
+    }
+    // A gap says where: the route, the zones, its stops and trips.
+    Feed feed = CleanFeed();
+    SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,Z1,Z2,"})(feed);
+    QTemporaryDir dir;
+    WriteFeed(dir.path(), feed);
+    const check::Result result = CheckFolder(dir.path());
+    const check::Finding *gap = Find(result, "ride_without_fare", "routes.txt", 2, "route_id");
+    ASSERT_NE(gap, nullptr) << Listing(result);
+    EXPECT_EQ(gap->message, QStringLiteral("経路「R1」の乗車ゾーン「Z2」から降車ゾーン「Z1」までの運賃が fare_rules.txt にありません（「病院」→「市役所」など、1便）。"));
+    EXPECT_EQ(result.countByCode.at(QStringLiteral("ride_without_fare")), 1);
 }
 
 } // namespace
