@@ -10,6 +10,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace check {
 
@@ -129,7 +130,24 @@ void FeedCheck::CheckFareCoverage()
     constexpr int64_t kBudget = 50'000'000;
     int64_t steps = 0;
     bool cut = false;
-    std::map<std::tuple<int32_t, int32_t, int32_t>, Gap> gaps;
+    // Every gap is counted; the first ones met (as many as the report keeps)
+    // are told with their stops and trips.
+    struct GapKey
+    {
+        int32_t route, from, to;
+        bool operator==(const GapKey &o) const { return route == o.route && from == o.from && to == o.to; }
+        bool operator<(const GapKey &o) const { return std::tie(route, from, to) < std::tie(o.route, o.from, o.to); }
+    };
+    struct GapHash
+    {
+        size_t operator()(const GapKey &k) const
+        {
+            return std::hash<quint64>()((quint64(quint32(k.route)) << 40) ^ (quint64(quint32(k.from)) << 20) ^ quint64(quint32(k.to)));
+        }
+    };
+    std::unordered_set<GapKey, GapHash> allGaps;
+    std::unordered_map<GapKey, Gap, GapHash> toldGaps;
+    const size_t told = size_t(std::max(m_options.keptPerCode, 0));
     struct Cheaper
     {
         int32_t from, shorter, longer;
@@ -137,20 +155,24 @@ void FeedCheck::CheckFareCoverage()
     };
     std::map<int32_t, Cheaper> cheaper;
     const bool anyContains = !containsSets.empty();
+    // Kept from pattern to pattern, emptied for each: their buckets stay.
     std::unordered_map<quint64, int64_t> priceCache;
+    std::unordered_set<quint64> seenGap;   // zone pairs found without a price in this pattern
+    std::unordered_set<int32_t> boarded;
+    std::vector<int32_t> passed;
     for (const auto &[key, p] : patterns) {
         if (cut)
             break;
         const int32_t route = key[0];
         priceCache.clear();
-        std::unordered_map<quint64, int> seenGap;   // zone pairs found without a price in this pattern
-        std::unordered_map<int32_t, int> boarded;
+        seenGap.clear();
+        boarded.clear();
         for (size_t a = 0; a + 1 < p.count && !cut; ++a) {
             const StopTimeRow &board = m_stopTimes[p.first + a];
             const int32_t from = zoneOf(board.stop);
-            if (board.pickupType == 1 || (!anyContains && !boarded.emplace(from, 1).second))
+            if (board.pickupType == 1 || (!anyContains && !boarded.insert(from).second))
                 continue;
-            std::vector<int32_t> passed{from};
+            passed.assign(anyContains ? 1 : 0, from);
             int64_t lastPrice = INT64_MIN;
             size_t lastAt = 0;
             for (size_t b = a + 1; b < p.count; ++b) {
@@ -174,13 +196,14 @@ void FeedCheck::CheckFareCoverage()
                     price = it->second;
                 }
                 if (price == INT64_MIN) {
-                    if (seenGap.emplace(pairKey(from, to), 1).second) {
-                        Gap &gap = gaps[{route, from, to}];
-                        if (gap.trips == 0) {
-                            gap.from = board.stop;
-                            gap.to = alight.stop;
-                        }
-                        gap.trips += p.trips;
+                    if (seenGap.insert(pairKey(from, to)).second) {
+                        const GapKey gapKey{route, from, to};
+                        const bool added = allGaps.insert(gapKey).second;
+                        auto it = toldGaps.find(gapKey);
+                        if (it == toldGaps.end() && added && toldGaps.size() < told)
+                            it = toldGaps.emplace(gapKey, Gap{0, board.stop, alight.stop}).first;
+                        if (it != toldGaps.end())
+                            it->second.trips += p.trips;
                     }
                     continue;
                 }
@@ -211,8 +234,10 @@ void FeedCheck::CheckFareCoverage()
         m_sink.Add(rule, routes.file, routes.line[size_t(route)], routes.record[size_t(route)], QStringLiteral("route_id"),
                    routes.column, [&] { return message; });
     };
+    std::vector<std::pair<GapKey, Gap>> gaps(toldGaps.begin(), toldGaps.end());
+    std::sort(gaps.begin(), gaps.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[key, gap] : gaps) {
-        const auto [route, from, to] = key;
+        const int32_t route = key.route, from = key.from, to = key.to;
         m_sink.Add(Rule::ride_without_fare, routes.file, routes.line[size_t(route)], routes.record[size_t(route)],
                    QStringLiteral("route_id"), routes.column, [&] {
                        return QStringLiteral("経路「%1」の乗車ゾーン「%2」から降車ゾーン「%3」までの運賃が fare_rules.txt にありません（「%4」→「%5」など、%6便）。")
@@ -220,6 +245,9 @@ void FeedCheck::CheckFareCoverage()
                                 QString::number(gap.trips));
                    });
     }
+    // The gaps not told are counted.
+    for (size_t n = gaps.size(); n < allGaps.size(); ++n)
+        m_sink.Take(Rule::ride_without_fare);
     for (const auto &[route, c] : cheaper) {
         at(Rule::longer_ride_cheaper, route,
            QStringLiteral("経路「%1」で「%2」から「%3」まで（%4円）が手前の「%5」まで（%6円）より安くなっています。")

@@ -1,5 +1,7 @@
 #include "feed/fares.h"
 
+#include "check/fare_match.h"
+
 #include <algorithm>
 
 namespace feed {
@@ -29,9 +31,10 @@ bool Matches(const FareRule &rule, const QString &from, const QString &to, int r
 {
     if (!IsZoneRule(rule) || rule.fare < 0 || from.isEmpty() || to.isEmpty())
         return false;
-    if (route >= 0 && !rule.routeId.isEmpty() && rule.route != route)
-        return false;
-    return (rule.origin.isEmpty() || rule.origin == from) && (rule.destination.isEmpty() || rule.destination == to);
+    // A route the feed does not know (-2) is matched by no ride; any route
+    // asked for (-1) by every rule.
+    const int ruleRoute = route < 0 || rule.routeId.isEmpty() ? -1 : rule.route >= 0 ? rule.route : -2;
+    return check::FareRuleMatches(ruleRoute, rule.origin, rule.destination, route, from, to, -1, QString());
 }
 
 } // namespace
