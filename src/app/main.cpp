@@ -7,6 +7,7 @@
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
 #include "app/compare_publish_command.h"
+#include "app/convert_edition_command.h"
 #include "app/days_fares_command.h"
 #include "app/timetable_command.h"
 #include "feed/gui/timetable_pdf_command.h"
@@ -50,6 +51,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunCompareCommand(request.path, request.newPath, stdout, stderr);
     case StartAction::Publish:
         return RunPublishCommand(request.output, request.path, stdout, stderr, request.edition);
+    case StartAction::ConvertEdition:
+        return RunConvertEditionCommand(request.edition, request.path, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

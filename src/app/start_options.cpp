@@ -171,6 +171,14 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 request.edition = int(edition);
                 continue;
             }
+            if (QString out; value("--convert-edition", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::ConvertEdition;
+                if (out != QLatin1String("3") && out != QLatin1String("4"))
+                    return Failed(QStringLiteral("×--convert-edition には 3 か 4 を指定してください: ") + out);
+                request.edition = out.toInt();
+                continue;
+            }
             if (QString out; value("--size", out)) {
                 const QStringList parts = out.split(QLatin1Char('x'));
                 bool okW = false, okH = false;
@@ -247,6 +255,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                           : QStringLiteral("×--service-days にはフォルダまたはzipファイルを一つ指定してください。"));
     if (request.action == StartAction::Compare && request.newPath.isEmpty())
         return Failed(QStringLiteral("×--compare には前のフィードと新しいフィード（フォルダまたはzipファイル）を指定してください。"));
+    if (request.action == StartAction::ConvertEdition && request.path.isEmpty())
+        return Failed(QStringLiteral("×--convert-edition には変換するフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
@@ -255,7 +265,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::MapImage && request.action != StartAction::Timetable
         && request.action != StartAction::TimetablePdf && request.action != StartAction::ServiceDays
         && request.action != StartAction::Fare && request.action != StartAction::Compare
-        && request.action != StartAction::Publish)
+        && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition)
         request.path.clear();
     return request;
 }
@@ -296,6 +306,10 @@ QString UsageText()
         "                  前のフィードと新しいフィード（フォルダまたは.zip）を比べ、1行に1件\n"
         "                  「種類<TAB>ID<TAB>内容」で出力します。\n"
         "                  終了コード 0：変更なし　1：変更あり　2：読めない\n"
+        "  --convert-edition 3|4 PATH\n"
+        "                  フィード（フォルダ）を第3版・第4.0版の形式に変換し、変更フォルダに書き込みます\n"
+        "                  （translations.txt の形式、routes_jp.txt から pattern_jp.txt、第4.0版の項目）。\n"
+        "                  終了コード 0：書き込んだ・変換するものがない　2：zip・読めない・変更フォルダにすでにある\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

@@ -22,6 +22,7 @@ enum class StartAction {
     Fare,           // --fare FROM_STOP_ID TO_STOP_ID PATH: the fare of a ride
     Compare,        // --compare OLD NEW: what changed, `path` the old feed, `newPath` the new
     Publish,        // --publish OUT.zip PATH: the zip to publish into `output`
+    ConvertEdition, // --convert-edition 3|4 PATH: the feed made to that edition's layout
     Fail,           // an option the program does not know, or a second path
 };
 

@@ -87,6 +87,7 @@ public:
         return true;
     }
     int Record() const { return m_record; }
+    const std::vector<QByteArray> &Header() const { return m_header; }
     QByteArrayView Value(int column) const
     {
         if (column < 0 || column >= m_reader.FieldCount())
@@ -571,6 +572,59 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
         return false;
     Index(reading, reading.m_tripBegin, reading.m_tripOrder, reading.m_stopBegin, reading.m_stopOrder,
           reading.m_poleBegin, reading.m_poles, reading.m_stopRouteBegin, reading.m_stopRoutes);
+    return true;
+}
+
+bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTable &table, QString &error)
+{
+    table = TextTable();
+    FileRecords f;
+    QString failure;
+    if (!f.Open(source, name, failure)) {
+        if (failure.isEmpty())
+            return true;
+        error = QStringLiteral("×") + failure;
+        return false;
+    }
+    for (const QByteArray &name : f.Header())
+        table.header << TextOf(name);
+    while (f.Next()) {
+        QStringList row;
+        for (int c = 0; c < int(table.header.size()); ++c)
+            row << f.Text(c);
+        table.rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+bool ReadFieldValues(const check::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
+                     std::vector<FieldValues> &fields, QString &error)
+{
+    fields.clear();
+    FileRecords f;
+    QString failure;
+    if (!f.Open(source, name, failure)) {
+        if (failure.isEmpty())
+            return true;
+        error = QStringLiteral("×") + failure;
+        return false;
+    }
+    std::vector<int> columns;
+    for (int c = 0; c < int(f.Header().size()); ++c) {
+        const QString field = TextOf(f.Header()[size_t(c)]);
+        if (keep(field)) {
+            columns.push_back(c);
+            fields.push_back({field, {}});
+        }
+    }
+    if (columns.empty())
+        return true;
+    while (f.Next()) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (const QByteArrayView v = f.Value(columns[i]); !v.isEmpty())
+                fields[i].values.insert(TextOf(v));
+        }
+    }
     return true;
 }
 

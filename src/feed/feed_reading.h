@@ -12,7 +12,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 #include <cstdint>
 #include <map>
@@ -201,6 +204,27 @@ private:
     std::vector<int32_t> m_stopBegin, m_stopOrder;
     std::vector<int32_t> m_poleBegin, m_poles;
 };
+
+// One file of the feed whole, as text: its header's names and its records'
+// values (trimmed), read as Read reads every file. False with error (in
+// Japanese) when it is there and cannot be read; an absent file is read as
+// no header and no rows.
+struct TextTable
+{
+    QStringList header;
+    std::vector<QStringList> rows;
+    int Column(const QString &name) const { return int(header.indexOf(name)); }
+};
+bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTable &table, QString &error);
+// The distinct non-empty values of the file's columns whose names keep
+// takes, by column in the header's order: a big file without its rows.
+struct FieldValues
+{
+    QString field;
+    QSet<QString> values;
+};
+bool ReadFieldValues(const check::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
+                     std::vector<FieldValues> &fields, QString &error);
 
 // Reads the feed's stops, routes, trips, stop_times and shapes. A file that
 // is missing or empty leaves its part empty; false (with a Japanese error

@@ -120,6 +120,13 @@ FindingsPage::FindingsPage(QWidget *parent)
     btn_show_on_map->setEnabled(false);
     btn_show_on_map->setToolTip(QStringLiteral("選んだ指摘の場所を「地図」のページで表示します。"));
     top->addWidget(btn_show_on_map, 0, Qt::AlignTop);
+    btn_convert_edition = new QPushButton(QStringLiteral("新しい版の形式に変換"), this);
+    btn_convert_edition->setObjectName(QStringLiteral("btn_convert_edition"));
+    btn_convert_edition->setFont(ui::Font(12));
+    btn_convert_edition->setMinimumSize(150, 40);
+    btn_convert_edition->setToolTip(QStringLiteral("フォルダのフィードを第3版・第4.0版の形式にして変更フォルダに書き込みます。"));
+    connect(btn_convert_edition, &QPushButton::clicked, this, &FindingsPage::ConvertRequested);
+    top->addWidget(btn_convert_edition, 0, Qt::AlignTop);
     page->addLayout(top);
 
     // The filter row gives way in a narrow window: the file choice and the

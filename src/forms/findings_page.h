@@ -52,6 +52,7 @@ public:
     QLabel *Label_note = nullptr;      // SetNote's line
     QPushButton *btn_open_report = nullptr;
     QPushButton *btn_show_on_map = nullptr;   // "地図で見る" for the current finding
+    QPushButton *btn_convert_edition = nullptr;   // "新しい版の形式に変換"
     QAction *act_show_on_map = nullptr;       // the same, in the tree's menu
     QCheckBox *chk_error = nullptr;
     QCheckBox *chk_warning = nullptr;
@@ -70,6 +71,7 @@ signals:
     void ReportRequested();
     // "地図で見る" on a finding that has a place (see HasPlace).
     void MapRequested(const check::Finding &finding);
+    void ConvertRequested();
 
 public:
     // Whether a finding names a place the map can show; set by the window.

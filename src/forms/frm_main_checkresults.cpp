@@ -97,6 +97,7 @@ void TForm1::BuildCheckResults()
             [this](const check::Finding &finding) { grid_findingsDblClick(TabSheet4->grid_findings, finding); });
     connect(TabSheet4, &FindingsPage::ReportRequested, this,
             [this] { btn_open_reportClick(TabSheet4->btn_open_report); });
+    connect(TabSheet4, &FindingsPage::ConvertRequested, this, [this] { btn_convert_editionClick(TabSheet4->btn_convert_edition); });
     connect(btn_check_cancel, &QPushButton::clicked, this, [this] { btn_check_cancelClick(btn_check_cancel); });
 }
 

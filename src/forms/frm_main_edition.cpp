@@ -7,40 +7,17 @@
 #include "check/edition_guess.h"
 #include "check/feed_source.h"
 #include "forms/ui_helpers.h"
-#include "platform/changed_folder.h"
+#include "feed/convert_edition.h"
+#include "feed/edition_choice.h"
 #include "platform/gui/directory_list.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSettings>
-
-namespace {
-
-// The settings key of a feed folder's choice: the folder and its changed
-// folder share one.
-QString EditionKey(const QString &folder)
-{
-    const QString feed = QDir::cleanPath(changedfolder::FeedFolderOf(QDir::cleanPath(folder)));
-    return QStringLiteral("edition/") + QString::fromLatin1(feed.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
-}
-
-} // namespace
-
-int SavedEditionChoice(const QString &folder)
-{
-    if (folder.isEmpty())
-        return 0;
-    const int chosen = QSettings().value(EditionKey(folder), 0).toInt();
-    return chosen >= 1 && chosen <= 4 ? chosen : 0;
-}
-
-void SaveEditionChoice(const QString &folder, int edition)
-{
-    if (!folder.isEmpty())
-        QSettings().setValue(EditionKey(folder), edition);
-}
 
 void TForm1::BuildEditionBox()
 {
@@ -120,4 +97,70 @@ void TForm1::ShowEdition()
 const LineBuffer &TForm1::HelpTableInForce() const
 {
     return EditionInForce() == Edition::First ? Memo_gtfs_help_data : m_editionHelp;
+}
+
+void TForm1::btn_convert_editionClick(QObject *)
+{
+    const QString folder = dir1 ? dir1->Directory() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        ShowMessage(QStringLiteral("×変換するフィードのフォルダを「GTFS-JP 編集」で選んでください。"));
+        return;
+    }
+    // The saved files are read; edits not saved are asked about first.
+    if (!MayDropTable())
+        return;
+    QMessageBox which(this);
+    which.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
+    which.setIcon(QMessageBox::Question);
+    which.setText(QStringLiteral("フォルダ「%1」のフィードをどの版の形式に変換しますか？").arg(QDir::toNativeSeparators(folder)));
+    QPushButton *third = which.addButton(EditionName(Edition::Third), QMessageBox::AcceptRole);
+    QPushButton *fourth = which.addButton(EditionName(Edition::Fourth), QMessageBox::AcceptRole);
+    QPushButton *cancel = which.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    which.setDefaultButton(third);
+    which.setEscapeButton(cancel);
+    which.exec();
+    if (which.clickedButton() != third && which.clickedButton() != fourth)
+        return;
+    const Edition target = which.clickedButton() == third ? Edition::Third : Edition::Fourth;
+    const feed::Conversion c = feed::ConvertEdition(folder, target);
+    if (!c.ok) {
+        ShowMessage(c.error);
+        return;
+    }
+    if (c.files.empty()) {
+        ShowMessage(QStringLiteral("◎%1の形式に変換するものはありません。").arg(EditionName(target)));
+        SaveEditionChoice(folder, int(target));
+        UpdateEdition();
+        return;
+    }
+    // What it will write, and what of the user's earlier work it replaces.
+    QStringList names, standing;
+    for (const feed::ConvertedFile &f : c.files) {
+        names << f.name;
+        if (QFileInfo::exists(QDir(c.changedFolder).filePath(f.name)))
+            standing << f.name;
+    }
+    QString text = QStringLiteral("変更フォルダ「%1」に「%2」を書き込みます。\n\n%3")
+                       .arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「")), c.report.join(QLatin1Char('\n')));
+    if (!standing.isEmpty())
+        text += QStringLiteral("\n\n変更フォルダに保存した「%1」を置き換えます。").arg(standing.join(QStringLiteral("」「")));
+    QMessageBox ask(this);
+    ask.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
+    ask.setIcon(QMessageBox::Question);
+    ask.setText(text.left(3000));
+    QPushButton *write = ask.addButton(QStringLiteral("書き込む"), QMessageBox::AcceptRole);
+    QPushButton *no = ask.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    ask.setDefaultButton(write);
+    ask.setEscapeButton(no);
+    ask.exec();
+    if (ask.clickedButton() != write)
+        return;
+    QString failed;
+    if (!feed::WriteConversion(c, &failed)) {
+        ShowMessage(QStringLiteral("×ファイル「%1」を書き込めません。何も書き込みませんでした。").arg(QDir::toNativeSeparators(failed)));
+        return;
+    }
+    SaveEditionChoice(folder, int(target));
+    UpdateEdition();
+    ShowMessage(QStringLiteral("◎変更フォルダ「%1」に「%2」を書き込みました。").arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「"))));
 }

@@ -5,6 +5,7 @@
 
 #include "check/finding.h"
 #include "data/help_table.h"
+#include "feed/edition_choice.h"
 #include "feed/timetable_edit.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
@@ -349,6 +350,9 @@ public:
     // Guesses the folder's edition and shows its saved choice.
     void UpdateEdition();
     void cmb_editionChange(QObject *Sender);
+    // "新しい版の形式に変換": the folder's feed made to the 3rd or 4th
+    // edition's layout in its changed folder, after showing what it writes.
+    void btn_convert_editionClick(QObject *Sender);
     void ShowEdition();
     // The help table of the edition in force.
     const LineBuffer &HelpTableInForce() const;
@@ -416,10 +420,7 @@ private:
 };
 
 QString DesktopDir();
-// The edition chosen for a feed folder (or its changed folder) in an earlier
-// run: 1 to 4, or 0 for 自動.
-int SavedEditionChoice(const QString &folder);
-void SaveEditionChoice(const QString &folder, int edition);
+
 void OpenInExplorer(const QString &Target);
 
 extern TForm1 *Form1;

@@ -6,6 +6,9 @@
 #include "check/schema.h"
 #include "check_fixture.h"
 #include "data/help_table.h"
+#include "app/convert_edition_command.h"
+#include "command_capture.h"
+#include "feed/convert_edition.h"
 #include "feed/publish.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +292,101 @@ TEST(EditionZip, TheFilesOfTheEditionCheckedBy)
     ASSERT_EQ(second.outcome, feed::PublishResult::Outcome::Written) << Listing(second.check);
     EXPECT_FALSE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("pattern_jp.txt")));
     EXPECT_TRUE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("routes_jp.txt")));
+}
+
+// The conversion to a newer edition, byte for byte on a small feed.
+TEST(ConvertEdition, TranslationsAndPatternsIntoTheChangedFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    Feed feed = CleanFeed();
+    feed["translations.txt"].push_back("どこにもない,ja-Hrkt,どこにもない");
+    WriteFeed(folder, feed);
+    const QByteArray before = checktest::FileBytes(feed["translations.txt"]);
+
+    const feed::Conversion c = feed::ConvertEdition(folder, Edition::Third);
+    ASSERT_TRUE(c.ok) << c.error.toStdString();
+    QStringList names;
+    for (const feed::ConvertedFile &f : c.files)
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{"translations.txt", "pattern_jp.txt", "trips.txt"}));
+    EXPECT_EQ(c.files[0].bytes, QByteArray("\xEF\xBB\xBF"
+                                           "table_name,field_name,language,translation,record_id,record_sub_id,field_value\r\n"
+                                           "stops,stop_name,ja-Hrkt,えきまえ,,,駅前\r\n"
+                                           "trips,trip_headsign,ja-Hrkt,えきまえ,,,駅前\r\n"
+                                           "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所\r\n"
+                                           "stops,stop_name,ja-Hrkt,びょういん,,,病院\r\n"
+                                           "trips,trip_headsign,ja-Hrkt,びょういん,,,病院\r\n"
+                                           "stops,stop_name,en,Ekimae,,,駅前\r\n"
+                                           "trips,trip_headsign,en,Ekimae,,,駅前\r\n"));
+    EXPECT_EQ(c.files[1].bytes, QByteArray("\xEF\xBB\xBFjp_pattern_id,route_update_date,origin_stop,via_stop,destination_stop\r\n"
+                                           "R1,20260401,駅前,市役所,病院\r\n"));
+    EXPECT_TRUE(c.files[2].bytes.contains(",jp_pattern_id\r\n"));
+    EXPECT_TRUE(c.files[2].bytes.contains("R1,平日,T1,病院,,0,,SH1,,,,,O1,R1\r\n"));
+    EXPECT_TRUE(c.report.join('\n').contains(QStringLiteral("「どこにもない」"))) << c.report.join('\n').toStdString();
+
+    // Written into the changed folder; the feed stays as it was; every old
+    // reading and translation is found in the new file.
+    ASSERT_TRUE(feed::WriteConversion(c));
+    EXPECT_EQ(QFile(folder + "/translations.txt").open(QIODevice::ReadOnly), true);
+    QFile old(folder + "/translations.txt");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    QFile converted(dir.filePath("feed(変更)/translations.txt"));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    const QString now = QString::fromUtf8(converted.readAll());
+    for (const std::string &line : feed["translations.txt"]) {
+        const QStringList parts = QString::fromStdString(line).split(u',');
+        if (parts[0] == QLatin1String("trans_id") || parts[0] == QStringLiteral("どこにもない"))
+            continue;
+        EXPECT_TRUE(now.contains(QStringLiteral(",%1,%2,,,%3\r\n").arg(parts[1], parts[2], parts[0]))) << line;
+    }
+    // The converted feed (the layer) has no edition finding the conversion
+    // could have mended.
+    const check::Result result = CheckFolder(folder, Today(), 3);
+    EXPECT_EQ(Find(result, "translations_old_layout", "translations.txt", 1, ""), nullptr) << Listing(result);
+    EXPECT_NE(Find(result, "file_of_earlier_edition", "routes_jp.txt", 0, ""), nullptr) << Listing(result);
+}
+
+TEST(ConvertEdition, TheFourthEditionsDerivedFieldsAndTheCommand)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    Feed feed = CleanFeed();
+    feed["translations.txt"] = kTableTranslations;
+    feed.erase("routes_jp.txt");
+    feed["agency.txt"][1] = "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,,03-1234-5678,,info@example.jp";
+    feed["feed_info.txt"][1] = "みなと交通,https://bus.example.jp/,ja,,,1";
+    WriteFeed(folder, feed);
+    const feed::Conversion c = feed::ConvertEdition(folder, Edition::Fourth);
+    ASSERT_TRUE(c.ok);
+    ASSERT_EQ(c.files.size(), 2u);
+    EXPECT_EQ(c.files[0].name, QStringLiteral("agency.txt"));
+    EXPECT_TRUE(c.files[0].bytes.contains("Asia/Tokyo,ja,03-1234-5678"));
+    EXPECT_EQ(c.files[1].name, QStringLiteral("feed_info.txt"));
+    EXPECT_TRUE(c.files[1].bytes.contains("みなと交通,https://bus.example.jp/,ja,20260401,20270331,1\r\n")) << c.files[1].bytes.constData();
+
+    // The command writes them once; a second run finds them standing and
+    // writes nothing; a zip is refused.
+    const auto run = [](int edition, const QString &path) {
+        return commandtest::Capture([&](std::FILE *o, std::FILE *e) { return RunConvertEditionCommand(edition, path, o, e); });
+    };
+    const commandtest::CommandRun first = run(4, folder);
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("◎変更フォルダ"))) << first.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("feed(変更)/agency.txt")));
+    // The changed folder now holds both: nothing more to convert.
+    EXPECT_EQ(run(4, folder).status, 0);
+    // A file saved in the changed folder that would need converting is the
+    // user's work: the command writes nothing.
+    Feed saved;
+    saved["agency.txt"] = feed["agency.txt"];
+    WriteFeed(dir.filePath("feed(変更)"), saved);
+    const commandtest::CommandRun standing = run(4, folder);
+    EXPECT_EQ(standing.status, 2);
+    EXPECT_TRUE(standing.err.contains(QStringLiteral("「agency.txt」"))) << standing.err.toStdString();
+    const commandtest::CommandRun zip = run(3, dir.filePath("feed.zip"));
+    EXPECT_EQ(zip.status, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "gui_helpers.h"
 #include "../core/check_fixture.h"
 
+#include "forms/findings_page.h"
 #include "forms/frm_main_form.h"
 #include "platform/changed_folder.h"
 #include "platform/gui/string_grid.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -90,6 +92,29 @@ TEST(EditionPage, TheTemplateOfTheChosenEditionTheNewestWithAuto)
         }
     }
     QDir(folder).removeRecursively();
+}
+
+TEST(EditionPage, ConvertedAfterShowingWhatItWrites)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    checktest::WriteFeed(folder, checktest::CleanFeed());
+    auto w = MakeWindows();
+    TForm1 &f = *w->form;
+    OpenFolder(f, folder);
+    // Called off at the second question: nothing written.
+    QList<ModalAnswer> boxes = AnswerModals([&] { f.TabSheet4->btn_convert_edition->click(); },
+                                            {QStringLiteral("第3版"), QStringLiteral("キャンセル")});
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("「translations.txt」「pattern_jp.txt」「trips.txt」を書き込みます"))) << boxes[1].text.toStdString();
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    EXPECT_FALSE(QFileInfo::exists(changed + "/translations.txt"));
+    boxes = AnswerModals([&] { f.TabSheet4->btn_convert_edition->click(); },
+                         {QStringLiteral("第3版"), QStringLiteral("書き込む"), QStringLiteral("OK")});
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("◎変更フォルダ"))) << boxes[2].text.toStdString();
+    EXPECT_TRUE(ReadFile(changed + "/translations.txt").contains("table_name,field_name"));
+    EXPECT_EQ(f.cmb_edition->currentText(), QStringLiteral("第3版"));
 }
 
 } // namespace
