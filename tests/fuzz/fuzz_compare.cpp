@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QStringList wanted{feed::GroupName(change.group), change.kind, change.id, change.detail, change.file,
                                  change.record > 0 ? QString::number(change.record + 1) : QString()};
         for (int i = 0; i < 6; ++i) {
-            const QString got = QString::fromUtf8(reader.Field(i));
+            const QString got = fuzz::Text(reader.Field(i));
             FUZZ_CHECK(got == wanted[i], "field read back", got, wanted[i]);
         }
     }
