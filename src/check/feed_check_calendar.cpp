@@ -1,6 +1,7 @@
 // Services: the calendar, its exceptions, the days each service runs, and
 // the feed's period against today.
 #include "check/feed_check.h"
+#include "feed/day_type.h"
 
 #include "feed/japan_holidays.h"
 
@@ -192,9 +193,7 @@ QString DateList(const std::vector<QDate> &dates)
     return text;
 }
 
-constexpr uint8_t kMondayToFriday = 0x1f;
 constexpr uint8_t kWeekend = 0x60;
-constexpr uint8_t kSunday = 0x40;
 
 } // namespace
 
@@ -245,7 +244,7 @@ void FeedCheck::CheckHolidays()
     for (size_t n = 0; n < m_services.size(); ++n) {
         const ServiceInfo &s = m_services[n];
         // A service that also runs on Sundays runs on holidays by design.
-        if (!s.calendar || (s.days & kMondayToFriday) != kMondayToFriday || (s.days & kSunday) || days[n].holidays.empty())
+        if (!s.calendar || !daytype::IsWeekdayService(s.days) || days[n].holidays.empty())
             continue;
         const QString id = Shown(services.ids.Key(int(n)));
         if (!days[n].runs.empty()) {

@@ -186,3 +186,24 @@ TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
 }
 
 } // namespace
+
+#include "feed/day_type.h"
+
+TEST(DayType, NamesOfEveryPatternOfWeekdays)
+{
+    struct Case
+    {
+        uint8_t days;
+        const char *name;
+        bool weekdayService;
+    };
+    const Case cases[] = {
+        {0x1f, "平日", true},    {0x20, "土曜", false},   {0x40, "日曜・祝日", false}, {0x60, "土日祝", false},
+        {0x3f, "月〜土", true},  {0x7f, "毎日", false},   {0x15, "月水金", false},     {0x00, "特定日", false},
+        {0x5f, "月火水木金日", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(daytype::NameOf(c.days), QString::fromUtf8(c.name)) << int(c.days);
+        EXPECT_EQ(daytype::IsWeekdayService(c.days), c.weekdayService) << int(c.days);
+    }
+}
