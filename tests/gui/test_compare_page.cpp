@@ -65,14 +65,22 @@ TEST(ComparePageTest, PublishRefusesAFeedWithAnErrorAndShowsTheFindings)
     OpenFolder(f, dir.filePath("feed"));
     f.PageControl1->setCurrentWidget(f.TabSheet9);
     const QString zip = dir.filePath("out.zip");
-    // The file dialog is answered with the zip's name.
-    QTimer::singleShot(0, [&] {
+    // The check comes first: a feed with errors gets no file dialog (one
+    // that opened would be answered with the zip's name, and noted).
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
             dialog->selectFile(zip);
             static_cast<QDialog *>(dialog)->accept();
         }
     });
+    poll.start();
     const QList<ModalAnswer> boxes = AnswerModals([&] { f.btn_publishClick(f.TabSheet9->btn_publish); }, {QStringLiteral("OK")});
+    poll.stop();
+    EXPECT_FALSE(asked);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("×チェックでエラーが1件"))) << boxes.back().text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(zip));
