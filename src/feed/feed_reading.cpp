@@ -3,6 +3,8 @@
 // numbered by id tables, so a million stop_times rows allocate nothing each.
 #include "feed/feed_reading.h"
 
+#include "check/values.h"
+
 #include "platform/csv_reader.h"
 #include "platform/feed_file.h"
 #include "platform/feed_text.h"
@@ -105,16 +107,15 @@ private:
     int m_record = 0;
 };
 
-bool ParseDouble(QByteArrayView v, double &out)
+// Values are read as the checker reads them (check::CheckValue): a value it
+// rejects is no value here either, for the same reason.
+bool ParseCoordinate(QByteArrayView v, check::ValueType type, double &out)
 {
-    if (v.isEmpty())
+    check::ParsedValue parsed;
+    if (check::CheckValue(type, v, 0, parsed) != check::ValueIssue::None || !std::isfinite(parsed.number))
         return false;
-    const char *b = v.data();
-    const char *e = b + v.size();
-    if (*b == '+')
-        ++b;
-    const auto [end, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && end == e && std::isfinite(out);
+    out = parsed.number;
+    return true;
 }
 
 int ParseInt(QByteArrayView v, int fallback)
@@ -144,7 +145,8 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
         Stop s;
         s.id = TextOf(key);
         s.name = f.Text(name);
-        s.hasPosition = ParseDouble(f.Value(lat), s.lat) && ParseDouble(f.Value(lon), s.lon);
+        s.hasPosition = ParseCoordinate(f.Value(lat), check::ValueType::Latitude, s.lat)
+                        && ParseCoordinate(f.Value(lon), check::ValueType::Longitude, s.lon);
         s.locationType = ParseInt(f.Value(type), 0);
         s.zone = f.Text(zone);
         s.record = f.Record();
@@ -191,7 +193,8 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
     bool ordered = true;
     while (f.Next()) {
         Row row;
-        if (!ParseDouble(f.Value(lat), row.point.lat) || !ParseDouble(f.Value(lon), row.point.lon))
+        if (!ParseCoordinate(f.Value(lat), check::ValueType::Latitude, row.point.lat)
+            || !ParseCoordinate(f.Value(lon), check::ValueType::Longitude, row.point.lon))
             continue;
         const QByteArrayView key = f.Value(id);
         if (key.isEmpty())
@@ -230,7 +233,10 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
 
 QDate ParseDate(QByteArrayView v)
 {
-    return v.size() == 8 ? QDate::fromString(QString::fromLatin1(v), QStringLiteral("yyyyMMdd")) : QDate();
+    check::ParsedValue parsed;
+    if (check::CheckValue(check::ValueType::Date, v, 0, parsed) != check::ValueIssue::None)
+        return QDate();
+    return QDate(int(parsed.integer / 10000), int(parsed.integer / 100 % 100), int(parsed.integer % 100));
 }
 
 int ServiceOf(QByteArrayView key, Reading &reading, check::IdTable &ids)
@@ -675,20 +681,10 @@ std::vector<int32_t> Reading::Poles(int station) const
 
 int ParseTime(QByteArrayView text)
 {
-    // H:MM:SS or HH:MM:SS, and more hour digits past 99 are no time.
-    const qsizetype n = text.size();
-    if (n != 7 && n != 8)
+    check::ParsedValue parsed;
+    if (check::CheckValue(check::ValueType::Time, text, 0, parsed) != check::ValueIssue::None || parsed.integer > INT32_MAX)
         return -1;
-    const auto digit = [&](qsizetype i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -100000; };
-    const qsizetype h = n - 6;
-    if (text[h] != ':' || text[h + 3] != ':')
-        return -1;
-    const int hours = h == 1 ? digit(0) : digit(0) * 10 + digit(1);
-    const int minutes = digit(h + 1) * 10 + digit(h + 2);
-    const int seconds = digit(h + 4) * 10 + digit(h + 5);
-    if (hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-        return -1;
-    return hours * 3600 + minutes * 60 + seconds;
+    return int(parsed.integer);
 }
 
 QString TimeText(int seconds)

@@ -78,8 +78,8 @@ struct StopTime
     uint8_t dropOffType = 0;
 };
 
-// A time of stop_times.txt in seconds ("H:MM:SS" or "HH:MM:SS", hours past
-// 24 too); -1 when it is none.
+// A time of stop_times.txt in seconds, as the checker reads it ("H:MM:SS",
+// "HH:MM:SS" or "HHH:MM:SS", hours past 24 too); -1 when it is none.
 int ParseTime(QByteArrayView text);
 // Seconds as "HH:MM:SS" (hours past 24 as they are).
 QString TimeText(int seconds);

@@ -2,6 +2,7 @@
 // (no departure), pickup_type 1, 25時, two trips at the same minute, a station
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/timetable_command.h"
+#include "check/values.h"
 #include "feed/timetable.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
@@ -150,14 +151,59 @@ TEST_F(Timetable, StopsByNameOrReadingAndCsv)
     EXPECT_EQ(feed::CsvOf({{"時", "a,b"}, {"7", "say \"hi\""}}), QByteArray("\xEF\xBB\xBF時,\"a,b\"\r\n7,\"say \"\"hi\"\"\"\r\n"));
 }
 
+// The views read a time as the checker does: what it accepts they read the
+// same way, what it rejects they take for no time.
 TEST_F(Timetable, Times)
 {
-    EXPECT_EQ(feed::ParseTime("07:05:00"), 7 * 3600 + 300);
-    EXPECT_EQ(feed::ParseTime("7:05:09"), 7 * 3600 + 309);
-    EXPECT_EQ(feed::ParseTime("25:10:00"), 25 * 3600 + 600);
-    for (const char *bad : {"", "7:5:00", "07:60:00", "07:05", "aa:bb:cc", "100:00:00", "07-05-00"})
-        EXPECT_EQ(feed::ParseTime(bad), -1) << bad;
+    struct Case
+    {
+        const char *text;
+        int seconds;   // -1: no time
+    };
+    const Case cases[] = {
+        {"07:05:00", 7 * 3600 + 300}, {"7:05:09", 7 * 3600 + 309}, {"25:10:00", 25 * 3600 + 600},
+        {"100:10:00", 100 * 3600 + 600},   // three-digit hours: a trip running past a day
+        {"", -1}, {"7:5:00", -1}, {"07:60:00", -1}, {"07:05", -1}, {"aa:bb:cc", -1}, {"1000:00:00", -1}, {"07-05-00", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(feed::ParseTime(c.text), c.seconds);
+        check::ParsedValue parsed;
+        const bool accepted = check::CheckValue(check::ValueType::Time, c.text, 0, parsed) == check::ValueIssue::None;
+        EXPECT_EQ(accepted, c.seconds >= 0);
+    }
     EXPECT_EQ(feed::TimeText(25 * 3600 + 600 + 5), QStringLiteral("25:10:05"));
+}
+
+// A stop's position as the checker reads its coordinates: "+35.0" is no
+// number to either.
+TEST(ValueReading, CoordinatesAsTheCheckerReadsThem)
+{
+    struct Case
+    {
+        const char *lat, *lon;
+        bool position;
+    };
+    const Case cases[] = {
+        {"35.0", "135.0", true}, {"-35.5", "-135.5", true}, {"+35.0", "135.0", false}, {"35.0", "+135.0", false},
+        {"91", "135", false},    {"35", "181", false},      {"nan", "135", false},     {"35.0.1", "135", false},
+        {"", "135", false},      {"1e1", "135", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.lat) + " " + c.lon);
+        QTemporaryDir dir;
+        timetabletest::Write(dir.filePath("stops.txt"),
+                             QByteArray("stop_id,stop_name,stop_lat,stop_lon\nS,駅,") + c.lat + "," + c.lon + "\n");
+        feed::Reading reading;
+        QString error;
+        ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+        ASSERT_EQ(reading.stops.size(), 1u);
+        EXPECT_EQ(reading.stops[0].hasPosition, c.position);
+        check::ParsedValue lat, lon;
+        EXPECT_EQ(check::CheckValue(check::ValueType::Latitude, c.lat, 0, lat) == check::ValueIssue::None
+                      && check::CheckValue(check::ValueType::Longitude, c.lon, 0, lon) == check::ValueIssue::None,
+                  c.position);
+    }
 }
 
 TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)
