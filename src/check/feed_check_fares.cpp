@@ -236,8 +236,9 @@ void FeedCheck::CheckFareCoverage()
     };
     std::vector<std::pair<GapKey, Gap>> gaps(toldGaps.begin(), toldGaps.end());
     std::sort(gaps.begin(), gaps.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[key, gap] : gaps) {
-        const int32_t route = key.route, from = key.from, to = key.to;
+    for (const auto &told : gaps) {
+        const Gap &gap = told.second;
+        const int32_t route = told.first.route, from = told.first.from, to = told.first.to;
         m_sink.Add(Rule::ride_without_fare, routes.file, routes.line[size_t(route)], routes.record[size_t(route)],
                    QStringLiteral("route_id"), routes.column, [&] {
                        return QStringLiteral("経路「%1」の乗車ゾーン「%2」から降車ゾーン「%3」までの運賃が fare_rules.txt にありません（「%4」→「%5」など、%6便）。")
