@@ -38,6 +38,7 @@ const Step kSteps[] = {
     {"calendar_dates.txt", &FeedCheck::ReadCalendarDates, false},
     {"shapes.txt", &FeedCheck::ReadShapes, false},
     {"fare_attributes.txt", &FeedCheck::ReadFareAttributes, false},
+    {"pattern_jp.txt", &FeedCheck::ReadPatterns, false},
     {"trips.txt", &FeedCheck::ReadTrips, true},
     {"stop_times.txt", &FeedCheck::ReadStopTimes, true},
     {"frequencies.txt", &FeedCheck::ReadFrequencies, false},
@@ -333,7 +334,7 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
             continue;
         if (name == QLatin1String("routes_jp.txt") && m_edition >= Edition::Third) {
             m_sink.Add(Rule::file_of_earlier_edition, name, 0, -1, QString(), -1, [&] {
-                return QStringLiteral("routes_jp.txt は第2版までのファイルです。%1ではその項目は pattern_jp.txt に移りました。")
+                return QStringLiteral("routes_jp.txt は第3版で廃止されたファイルです（内容は pattern_jp.txt へ）。%1として確かめています。")
                     .arg(EditionName(m_edition));
             });
             continue;

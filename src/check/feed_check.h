@@ -39,6 +39,7 @@ public:
     void ReadRoutes(TableReader &r);
     void ReadRoutesJp(TableReader &r);
     void ReadOffices(TableReader &r);
+    void ReadPatterns(TableReader &r);
     void ReadCalendar(TableReader &r);
     void ReadCalendarDates(TableReader &r);
     void ReadShapes(TableReader &r);

@@ -144,6 +144,16 @@ void FeedCheck::ReadRoutesJp(TableReader &r)
     });
 }
 
+void FeedCheck::ReadPatterns(TableReader &r)
+{
+    const int fId = r.Rule_().Field("jp_pattern_id");
+    EntityTable &patterns = Table(Kind::Pattern);
+    patterns.file = r.FileName();
+    patterns.available = r.HasColumn(fId);
+    patterns.column = r.Column(fId);
+    ForEachRow(r, [&] { DefineKey(r, fId, Kind::Pattern); });
+}
+
 void FeedCheck::ReadOffices(TableReader &r)
 {
     const FileRule &rule = r.Rule_();
@@ -167,7 +177,18 @@ void FeedCheck::ReadFareAttributes(TableReader &r)
     fares.available = r.HasColumn(fId);
     fares.column = r.Column(fId);
     const int fPrice = r.Rule_().Field("price");
+    const int fAgency = r.Rule_().Field("agency_id");
+    // The 4th edition asks which agency a fare is of when there are several
+    // (known only from third parties' readings: a warning).
+    const bool agencies = m_edition >= Edition::Fourth && Table(Kind::Agency).ids.Size() > 1;
+    if (agencies && !r.HasColumn(fAgency) && m_sink.Take(Rule::fare_without_agency))
+        m_sink.Keep(Rule::fare_without_agency, r.FileName(), 1, 0, QStringLiteral("agency_id"), -1,
+                    QStringLiteral("事業者が複数あるフィードですが、agency_id の列がありません（第4.0版では必須とされますが、未確認です）。"));
     ForEachRow(r, [&] {
+        if (agencies && r.HasColumn(fAgency) && r[fAgency].state == Cell::Empty)
+            r.Report(Rule::fare_without_agency, fAgency, [] {
+                return QStringLiteral("事業者が複数あるフィードですが、この運賃の agency_id が空です（第4.0版では必須とされますが、未確認です）。");
+            });
         const int n = DefineKey(r, fId, Kind::Fare);
         if (n < 0)
             return;

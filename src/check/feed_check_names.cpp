@@ -186,8 +186,27 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
             });
             return;
         }
+        // The field must be one of the table's, in the edition checked by.
+        const Cell &field = r[fField];
+        if (const FileRule *file = FindFileRule(QString::fromLatin1(target->table) + QStringLiteral(".txt"), m_edition);
+            file && field.state == Cell::Good && file->Field(field.value.toByteArray().constData()) < 0)
+            r.Report(Rule::unknown_translation_field, fField, [&] {
+                return QStringLiteral("field_name「%1」は %2.txt の項目にありません。").arg(Shown(field.value), QString::fromLatin1(target->table));
+            });
         const Cell &record = r[fRecord];
         const Cell &value = r[fValue];
+        const Cell &sub = r[fSub];
+        const bool stopTimes = QByteArrayView(target->table) == "stop_times";
+        const bool hasSub = sub.state == Cell::Good || sub.state == Cell::Bad;
+        const bool hasRecordId = record.state == Cell::Good || record.state == Cell::Bad;
+        if (hasSub && (!stopTimes || !hasRecordId))
+            r.Report(Rule::misplaced_record_sub_id, fSub, [&] {
+                return QStringLiteral("record_sub_id は stop_times の行を record_id で指すときだけ設定します（「%1」）。").arg(Shown(sub.value));
+            });
+        else if (stopTimes && hasRecordId && !hasSub)
+            r.Report(Rule::misplaced_record_sub_id, r.HasColumn(fSub) ? fSub : fRecord, [] {
+                return QStringLiteral("stop_times の行を record_id で指すときは record_sub_id に stop_sequence を設定します。");
+            });
         const bool hasRecord = record.state == Cell::Good || record.state == Cell::Bad;
         const bool hasValue = value.state == Cell::Good;
         const bool feedInfo = target->kind == Kind::None && QByteArrayView(target->table) == "feed_info";

@@ -109,6 +109,13 @@ void FeedCheck::ReadStops(TableReader &r)
         }
         if (r[fType].state == Cell::Good)
             info.locationType = int8_t(r[fType].parsed.integer);
+        // An entrance, a node or a boarding area belongs to a station, as
+        // GTFS says, in every edition where such a value appears.
+        if (const QByteArrayView type = r[fType].value; (type == "2" || type == "3" || type == "4")
+                                                        && r[fParent].state != Cell::Good && r[fParent].state != Cell::Bad)
+            r.Report(Rule::missing_parent_station, r.HasColumn(fParent) ? fParent : fType, [&] {
+                return QStringLiteral("location_type が %1 の場所には parent_station（属する停留所）を設定します。").arg(Shown(type));
+            });
         if (r[fParent].state == Cell::Good) {
             if (info.locationType == 1)
                 r.Report(Rule::station_with_parent_station, fParent, [&] {

@@ -18,7 +18,7 @@
 namespace check {
 
 // Entities that fields refer to by id.
-enum class Kind : uint8_t { None, Agency, Stop, Route, Trip, Service, Shape, Office, Fare, Zone, Count };
+enum class Kind : uint8_t { None, Agency, Stop, Route, Trip, Service, Shape, Office, Fare, Zone, Pattern, Count };
 
 enum class Status : uint8_t {
     Required,      // 必須

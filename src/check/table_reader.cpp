@@ -38,6 +38,8 @@ Rule UnknownRule(Kind kind)
         return Rule::unknown_fare_id;
     case Kind::Zone:
         return Rule::unknown_zone_id;
+    case Kind::Pattern:
+        return Rule::unknown_pattern_id;
     case Kind::None:
     case Kind::Count:
         break;
@@ -826,8 +828,12 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
         });
     if (rule.fixed && rule.spec.fixed && v != QByteArrayView(rule.spec.fixed))
         Report(Rule::fixed_value_differs, field, [&] {
-            return QStringLiteral("%1は日本では「%2」を設定します（「%3」になっています）。")
-                .arg(FieldName(field), QString::fromUtf8(rule.spec.fixed), Shown(v));
+            // The bus standard's mode, until the 4th edition took in others.
+            const QString more = QByteArrayView(rule.spec.name) == "route_type"
+                                     ? QStringLiteral("第4.0版はバス以外の交通機関も対象とし、GTFSのroute_typeを使えます。")
+                                     : QString();
+            return QStringLiteral("%1は日本では「%2」を設定します（「%3」になっています）。%4")
+                .arg(FieldName(field), QString::fromUtf8(rule.spec.fixed), Shown(v), more);
         });
     if (rule.spec.ref != Kind::None) {
         EntityTable &table = m_tables[size_t(rule.spec.ref)];

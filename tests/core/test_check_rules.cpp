@@ -349,6 +349,24 @@ std::vector<Case> Cases()
          Today(), 0},
         {"old_translations_in_the_3rd", [](Feed &) {}, "translations_old_layout", "translations.txt", 1, "", Today(), 3},
         {"routes_jp_in_the_3rd", [](Feed &) {}, "file_of_earlier_edition", "routes_jp.txt", 0, "", Today(), 3},
+        {"unknown_pattern",
+         Both(SetFile("pattern_jp.txt", {"jp_pattern_id", "P1"}),
+              [](Feed &f) {
+                  f["trips.txt"][0] += ",jp_pattern_id";
+                  f["trips.txt"][1] += ",P9";
+                  f["trips.txt"][2] += ",P1";
+              }),
+         "unknown_pattern_id", "trips.txt", 2, "jp_pattern_id", Today(), 3},
+        {"entrance_without_station", AddLine("stops.txt", "E1,,駅前東口,,35.681100,139.767200,,,2,,,"), "missing_parent_station",
+         "stops.txt", 6, "parent_station", Today(), 4},
+        {"fare_of_two_agencies", AddLine("agency.txt", "9876543210987,やま交通,https://yama.example.jp/,Asia/Tokyo,ja,,,"),
+         "fare_without_agency", "fare_attributes.txt", 1, "agency_id", Today(), 4},
+        {"translated_field_not_in_table",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_nme,ja-Hrkt,えきまえ,,,駅前"}),
+         "unknown_translation_field", "translations.txt", 2, "field_name", Today(), 3},
+        {"record_sub_id_of_stops",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,en,Ekimae,S1_1,1,"}),
+         "misplaced_record_sub_id", "translations.txt", 2, "record_sub_id", Today(), 3},
         {"feed_version_in_the_4th",
          SetFile("feed_info.txt", {"feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date",
                                    "みなと交通,https://bus.example.jp/,ja,20260401,20270331"}),

@@ -49,18 +49,25 @@ TEST(CheckSchema, FollowsTheHelpTable)
     int specFields = 0;
     for (const check::FileSpec &spec : check::FileSpecs()) {
         const check::FileRule *file = check::FindFileRule(QString::fromLatin1(spec.name));
-        ASSERT_NE(file, nullptr) << spec.name;
+        // Files and fields the later editions added are not the first's.
+        if (!file) {
+            EXPECT_NE(check::FindFileRule(QString::fromLatin1(spec.name), kNewestEdition), nullptr) << spec.name;
+            continue;
+        }
         EXPECT_EQ(file->spec, &spec);
+        size_t listed = 0;
+        for (const check::FieldSpec &f : spec.fields)
+            listed += file->Field(f.name) >= 0;
         // Then the fields of the GTFS reference that the help table leaves out.
         const std::vector<check::FieldSpec> &reference = check::ReferenceOnlyFields(file->name);
-        ASSERT_EQ(file->fields.size(), spec.fields.size() + reference.size()) << spec.name;
+        ASSERT_EQ(file->fields.size(), listed + reference.size()) << spec.name;
         for (size_t i = 0; i < reference.size(); ++i) {
-            const check::FieldRule &field = file->fields[spec.fields.size() + i];
+            const check::FieldRule &field = file->fields[listed + i];
             EXPECT_STREQ(field.spec.name, reference[i].name);
             EXPECT_EQ(field.status, Status::Optional) << reference[i].name;
-            EXPECT_EQ(file->Field(reference[i].name), int(spec.fields.size() + i)) << reference[i].name;
+            EXPECT_EQ(file->Field(reference[i].name), int(listed + i)) << reference[i].name;
         }
-        specFields += int(spec.fields.size());
+        specFields += int(listed);
     }
     EXPECT_EQ(fields, specFields);
 }
