@@ -1,17 +1,17 @@
 // Program entry: the command line, then the main window, the field name
 // dialog and the event loop; or, with --check PATH, the feed checker alone
 // without a window.
-#include "app/check_command.h"
+#include "app/commands/check_command.h"
 #include "app/qt_texts.h"
 #include "app/start_options.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
-#include "app/compare_publish_command.h"
-#include "app/convert_edition_command.h"
-#include "app/days_fares_command.h"
-#include "app/timetable_command.h"
-#include "feed/gui/timetable_pdf_command.h"
-#include "map/gui/map_image_command.h"
+#include "app/commands/compare_publish_command.h"
+#include "app/commands/convert_edition_command.h"
+#include "app/commands/days_fares_command.h"
+#include "app/commands/timetable_command.h"
+#include "app/commands/gui/timetable_pdf_command.h"
+#include "app/commands/gui/map_image_command.h"
 #include "platform/gui/keyboard_port_qt.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Reading the command line.
 #include "app/start_options.h"
 
-#include "check/command.h"
+#include "app/commands/check_command.h"
 
 namespace {
 

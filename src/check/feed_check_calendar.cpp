@@ -1,9 +1,9 @@
 // Services: the calendar, its exceptions, the days each service runs, and
 // the feed's period against today.
 #include "check/feed_check.h"
-#include "feed/day_type.h"
+#include "data/day_type.h"
 
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "forms/service_days_page.h"
 
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 #include "feed/service_days.h"
 #include "forms/ui_helpers.h"
 

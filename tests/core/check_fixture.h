@@ -4,7 +4,7 @@
 #pragma once
 
 #include "check/checker.h"
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 
 #include <QByteArray>
 #include <QDate>

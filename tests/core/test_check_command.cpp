@@ -3,7 +3,7 @@
 #include "check_fixture.h"
 #include "command_capture.h"
 
-#include "check/command.h"
+#include "app/commands/check_command.h"
 #include "check/report.h"
 
 #include <gtest/gtest.h>

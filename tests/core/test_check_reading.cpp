@@ -3,7 +3,7 @@
 // findings that name the line of the file their value stands in.
 #include "check_fixture.h"
 
-#include "check/command.h"
+#include "app/commands/check_command.h"
 #include "check/report.h"
 #include "platform/csv_reader.h"
 

@@ -2,7 +2,7 @@
 // kind, the exact command output; a stop moved 5 m and one moved 50 m; the
 // old feed in a zip), and the zip to publish (its files and bytes, the
 // refusal on an error, a write that fails).
-#include "app/compare_publish_command.h"
+#include "app/commands/compare_publish_command.h"
 #include "check_fixture.h"
 #include "command_capture.h"
 #include "feed/compare.h"

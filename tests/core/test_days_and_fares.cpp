@@ -1,8 +1,8 @@
 // Japan's national holidays against a table of known ones, the days each
 // service runs, and the fares between stops, with their commands.
-#include "app/days_fares_command.h"
+#include "app/commands/days_fares_command.h"
 #include "feed/fares.h"
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 #include "feed/service_days.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
@@ -187,7 +187,7 @@ TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
 
 } // namespace
 
-#include "feed/day_type.h"
+#include "data/day_type.h"
 
 TEST(DayType, NamesOfEveryPatternOfWeekdays)
 {

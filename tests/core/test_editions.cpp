@@ -6,7 +6,7 @@
 #include "check/schema.h"
 #include "check_fixture.h"
 #include "data/help_table.h"
-#include "app/convert_edition_command.h"
+#include "app/commands/convert_edition_command.h"
 #include "command_capture.h"
 #include "feed/convert_edition.h"
 #include "feed/publish.h"

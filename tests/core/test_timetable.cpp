@@ -1,7 +1,7 @@
 // Timetables from a small feed that holds what matters: a trip's last stop
 // (no departure), pickup_type 1, 25時, two trips at the same minute, a station
 // with two poles, a route whose trips skip stops and pass a stop twice.
-#include "app/timetable_command.h"
+#include "app/commands/timetable_command.h"
 #include "check/values.h"
 #include "feed/timetable.h"
 #include "command_capture.h"

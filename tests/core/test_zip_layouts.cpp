@@ -3,9 +3,9 @@
 // other folders, two feeds in one zip, a name given twice, a size that lies,
 // and entries that cannot be read (encrypted, corrupt). The zips are written
 // byte by byte here, so that they can lie as real ones do.
-#include "app/compare_publish_command.h"
-#include "app/timetable_command.h"
-#include "check/command.h"
+#include "app/commands/compare_publish_command.h"
+#include "app/commands/timetable_command.h"
+#include "app/commands/check_command.h"
 #include "check_fixture.h"
 #include "command_capture.h"
 

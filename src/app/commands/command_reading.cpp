@@ -1,4 +1,4 @@
-#include "app/command_reading.h"
+#include "app/commands/command_reading.h"
 
 namespace {
 

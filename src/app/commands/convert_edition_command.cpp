@@ -1,4 +1,4 @@
-#include "app/convert_edition_command.h"
+#include "app/commands/convert_edition_command.h"
 
 #include "feed/convert_edition.h"
 #include "feed/edition_choice.h"

@@ -1,6 +1,6 @@
-#include "app/timetable_command.h"
+#include "app/commands/timetable_command.h"
 
-#include "app/command_reading.h"
+#include "app/commands/command_reading.h"
 #include "feed/timetable.h"
 
 bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, std::FILE *err)

@@ -1,8 +1,8 @@
-#include "app/days_fares_command.h"
+#include "app/commands/days_fares_command.h"
 
-#include "app/command_reading.h"
+#include "app/commands/command_reading.h"
 #include "feed/fares.h"
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 #include "feed/service_days.h"
 
 namespace {

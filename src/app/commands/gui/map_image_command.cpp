@@ -2,9 +2,9 @@
 // fits the map to the stops with a margin of 5% on each side. It asks for
 // the view's tiles, waits until they are all in (or failed, or the time is
 // up) and draws what it has.
-#include "map/gui/map_image_command.h"
+#include "app/commands/gui/map_image_command.h"
 
-#include "app/command_reading.h"
+#include "app/commands/command_reading.h"
 #include "feed/feed_reading.h"
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"

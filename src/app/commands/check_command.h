@@ -1,5 +1,6 @@
-// The checker as a command: checks a feed, prints one finding per line and a
-// summary, and answers the exit status scripts rely on.
+// "--check PATH" on the program's command line: the built-in checker without
+// a window, printing one finding per line and a summary, and answering the
+// exit status scripts rely on.
 #pragma once
 
 #include <QString>
@@ -22,3 +23,8 @@ int RunCheckCommand(const QString &path, std::FILE *out, std::FILE *err, int edi
 QString CheckOptionHelp();
 
 } // namespace check
+
+// Runs the check of path with a core application only (no display needed),
+// printing to the standard output, and returns the exit status. Uses the
+// application object when one exists already.
+int RunCheckCommand(int argc, char *argv[], const QString &path, int edition = 0);

@@ -1,9 +1,17 @@
-// The checker run from the command line.
-#include "check/command.h"
+// "--check PATH": runs the built-in checker without a window, for scripts.
+#include "app/commands/check_command.h"
 
 #include "check/checker.h"
 #include "check/edition_guess.h"
 #include "check/report.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace check {
 
@@ -54,3 +62,20 @@ QString CheckOptionHelp()
 }
 
 } // namespace check
+
+int RunCheckCommand(int argc, char *argv[], const QString &path, int edition)
+{
+#ifdef Q_OS_WIN
+    // A windowed program has no console of its own: print to the one it was
+    // started from.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+    if (QCoreApplication::instance())
+        return check::RunCheckCommand(path, stdout, stderr, edition);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
+    return check::RunCheckCommand(path, stdout, stderr, edition);
+}

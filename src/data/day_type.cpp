@@ -1,4 +1,4 @@
-#include "feed/day_type.h"
+#include "data/day_type.h"
 
 namespace daytype {
 

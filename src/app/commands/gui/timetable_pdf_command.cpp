@@ -1,6 +1,6 @@
-#include "feed/gui/timetable_pdf_command.h"
+#include "app/commands/gui/timetable_pdf_command.h"
 
-#include "app/timetable_command.h"
+#include "app/commands/timetable_command.h"
 #include "feed/gui/timetable_print.h"
 
 #include <QGuiApplication>

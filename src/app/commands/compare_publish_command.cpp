@@ -1,6 +1,6 @@
-#include "app/compare_publish_command.h"
+#include "app/commands/compare_publish_command.h"
 
-#include "app/command_reading.h"
+#include "app/commands/command_reading.h"
 #include "feed/compare.h"
 #include "feed/publish.h"
 

@@ -1,4 +1,4 @@
-#include "feed/japan_holidays.h"
+#include "data/japan_holidays.h"
 
 #include <QHash>
 
