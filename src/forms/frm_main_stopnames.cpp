@@ -1,13 +1,16 @@
 // Appending stop names from stops.txt behind the stop ids of the table, so a
 // stop_times.txt (or any table with a stop id column) becomes readable.
 //
-// stops.txt is read record by record with the double-quote rules, as the
-// loader reads feed files, so quoted ids and names match as their values.
+// stops.txt is read as the user has it (the changed folder laid over the
+// feed, Shift_JIS and UTF-16 decoded as the window reads them), record by
+// record with the double-quote rules, so quoted ids and names match as
+// their values.
 // The work happens on the UTF-8 cells of the grid's storage: valid UTF-8
 // compares equal byte for byte exactly when the texts are equal, and a
 // million-row table is then annotated without one QString per cell.
 #include "forms/frm_main_form.h"
 
+#include "check/feed_source.h"
 #include "platform/csv_reader.h"
 #include "platform/feed_file.h"
 #include "platform/gui/directory_list.h"
@@ -72,10 +75,22 @@ void TForm1::Label2DblClick(QObject *)
     auto step = std::make_unique<CellsStep>(Document, QStringLiteral("停留所名の追記"));
     try {
         Memo4.Clear();
-        QByteArray bytes;
+        // stops.txt as the user has it (from the changed folder where saved
+        // there), in any encoding the window reads.
+        bool zip = false;
+        QString error;
+        check::FeedLayers layers;
+        QStringList changed;
+        const auto source = check::OpenFeedAsUserHasIt(dir1->Directory(), zip, error, layers, changed);
+        const QString name = QStringLiteral("stops.txt");
+        if (!source || !source->Names().contains(name))
+            return;
+        const std::unique_ptr<check::FileBytes> file = source->Read(name, error);
+        if (!file)
+            return;
+        QByteArray bytes = file->View().toByteArray();
         qsizetype start = 0;
-        if (!feedfile::ReadWholeFile(QDir(dir1->Directory()).filePath(QStringLiteral("stops.txt")), bytes)
-            || feedfile::ToUtf8Text(bytes, start) != feedfile::TextKind::Utf8)
+        if (feedfile::ToUtf8Text(bytes, start) == feedfile::TextKind::Unknown)
             return;
         csv::RecordReader reader(QByteArrayView(bytes).sliced(start));
         if (!reader.Next())

@@ -105,7 +105,9 @@ TEST(StopNames, EdgeCases)
         {"stops.txt with only its header", {"stop_id", "A"}, QByteArray("stop_id,stop_name\n"), {"stop_id", "A"}},
         {"empty stops.txt", {"stop_id", "A"}, QByteArray(""), {"stop_id", "A"}},
         {"no stops.txt", {"stop_id", "A"}, std::nullopt, {"stop_id", "A"}},
-        {"stops.txt not UTF-8", {"stop_id", "A"}, QByteArray("stop_id,stop_name\nA,\x8e\x73\n"), {"stop_id", "A"}},
+        // Read as the window reads a Shift_JIS file.
+        {"stops.txt in Shift_JIS", {"stop_id", "A"}, QByteArray("stop_id,stop_name\nA,\x8e\x73\n"), {"stop_id", "A 市"}},
+        {"stops.txt of no encoding", {"stop_id", "A"}, QByteArray("stop_id,stop_name\nA,\xff\xfe\xfd\x80\n"), {"stop_id", "A"}},
         {"no stop id column", {"STOP_ID,stop", "A,A"}, kAB, {"STOP_ID,stop", "A,A"}},
         {"stop id column 30 is found", {Fields(29, "stop_id"), Fields(29, "A")}, kAB,
          {Fields(29, "stop_id"), Fields(29, "A x")}},
@@ -142,6 +144,22 @@ TEST(StopNames, EdgeCases)
             QTest::mouseDClick(f->Label2, Qt::LeftButton);
         EXPECT_EQ(ReadTable(f->grid1), c.expected);
     }
+}
+
+// The names come from stops.txt as the user has it: the one saved in the
+// changed folder, where there is one.
+TEST(StopNames, TheChangedFoldersStopsWin)
+{
+    auto w = MakeWindows();
+    TForm1 *f = w->form.get();
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    WriteFile(feed + "/stops.txt", "stop_id,stop_name\nA,旧名\n");
+    WriteFile(feed + "(変更)/stops.txt", "stop_id,stop_name\nA,新名\n");
+    ASSERT_TRUE(f->dir1->setDirectory(feed));
+    FillTable(f->grid1, {"stop_id", "A"});
+    QTest::mouseDClick(f->Label2, Qt::LeftButton);
+    EXPECT_EQ(ReadTable(f->grid1), (QStringList{"stop_id", "A 新名"}));
 }
 
 TEST(StopNames, StopsStayInTheirBuffer)
