@@ -416,6 +416,14 @@ FeedLayers LayersOf(const QString &path)
     return layers;
 }
 
+QString FolderOfFile(const QString &path, const QString &name)
+{
+    const FeedLayers layers = LayersOf(path);
+    if (!layers.feed.isEmpty())
+        return QFileInfo(QDir(layers.changed).filePath(name)).isFile() ? layers.changed : layers.feed;
+    return QFileInfo(path).isDir() ? QDir::cleanPath(path) : QString();
+}
+
 std::unique_ptr<FeedSource> OpenFeedAsUserHasIt(const QString &path, bool &zip, QString &error,
                                                 FeedLayers &layers, QStringList &changedFiles)
 {

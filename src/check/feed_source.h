@@ -63,6 +63,12 @@ struct FeedLayers
 };
 FeedLayers LayersOf(const QString &path);
 
+// The one rule of the layer: the folder the file `name` of the feed at path
+// is read from. With a changed folder laid over the feed (see LayersOf), the
+// changed folder where the file stands there, else the feed folder; path
+// itself for a folder read alone; empty for a zip.
+QString FolderOfFile(const QString &path, const QString &name);
+
 // The feed at path as the user now has it: a folder with its changed folder
 // laid over it (see LayersOf), else the folder or zip alone. layers and
 // changedFiles say what was laid over. On failure returns null and sets error.

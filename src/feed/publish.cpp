@@ -23,17 +23,8 @@ struct ArchiveDiscard
     void operator()(zip_t *z) const { zip_discard(z); }
 };
 
-// The folder a file of the feed is read from: the changed folder's where it
-// is there; empty for a zip.
-QString FolderOf(const check::FeedLayers &layers, const QString &path, const QString &name)
-{
-    if (!layers.feed.isEmpty())
-        return QFileInfo(QDir(layers.changed).filePath(name)).isFile() ? layers.changed : layers.feed;
-    return QFileInfo(path).isDir() ? path : QString();
-}
-
 // The zip of the files, made in memory; empty on failure.
-QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layers, const QString &path,
+QByteArray ZipOf(const check::FeedSource &source, const QString &path,
                  const QStringList &names)
 {
     zip_error_t error;
@@ -62,7 +53,7 @@ QByteArray ZipOf(const check::FeedSource &source, const check::FeedLayers &layer
             return {};
         }
         zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-        const QString folder = FolderOf(layers, path, name);
+        const QString folder = check::FolderOfFile(path, name);
         const QDateTime modified = folder.isEmpty() ? QDateTime::currentDateTime() : QFileInfo(QDir(folder).filePath(name)).lastModified();
         zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
         held.push_back(std::move(bytes));
@@ -126,7 +117,6 @@ PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
         return result;
     const check::FeedSource *const source = checked.files.get();
     const QString &path = checked.path;
-    const check::FeedLayers &layers = checked.layers;
     // The files of the edition the feed was checked by, GTFS's own that it
     // takes in included.
     const Edition edition = result.check.edition;
@@ -142,7 +132,7 @@ PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
         else
             result.leftOut << name;
     }
-    const QByteArray bytes = ZipOf(*source, layers, path, result.files);
+    const QByteArray bytes = ZipOf(*source, path, result.files);
     if (bytes.isEmpty() || !wholewrite::WriteFile(zipPath, bytes)) {
         result.outcome = PublishResult::Outcome::Failed;
         result.message = QStringLiteral("×公開用ZIP「%1」を書き込めません。").arg(QDir::toNativeSeparators(zipPath));

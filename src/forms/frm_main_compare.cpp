@@ -41,10 +41,7 @@ void TForm1::tree_cmpDblClick(QObject *, const QString &Feed, const QString &Fil
     if (!QFileInfo(Feed).isDir())
         return;
     // The file as the new feed was read: from its changed folder where it is there.
-    const check::FeedLayers layers = check::LayersOf(Feed);
-    QString fileFolder = QDir::cleanPath(Feed);
-    if (!layers.feed.isEmpty())
-        fileFolder = QFileInfo(QDir(layers.changed).filePath(File)).isFile() ? layers.changed : layers.feed;
+    const QString fileFolder = check::FolderOfFile(Feed, File);
     const bool throughFeed = changedfolder::IsChangedFolder(fileFolder) && !changedfolder::IsChangedFolder(Feed);
     if (!OpenFeedFile(fileFolder, File, throughFeed))
         return;

@@ -170,11 +170,8 @@ void TForm1::RefreshMap()
 bool TForm1::OpenShownFeedFile(const QString &File)
 {
     const QString folder = CleanFolder(dir1->Directory());
-    const check::FeedLayers layers = check::LayersOf(folder);
-    QString fileFolder = folder;
-    if (!layers.feed.isEmpty())
-        fileFolder = QFileInfo(QDir(layers.changed).filePath(File)).isFile() ? layers.changed : layers.feed;
-    if (!QFileInfo(QDir(fileFolder).filePath(File)).isFile()) {
+    const QString fileFolder = check::FolderOfFile(folder, File);
+    if (fileFolder.isEmpty() || !QFileInfo(QDir(fileFolder).filePath(File)).isFile()) {
         ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(File));
         return false;
     }

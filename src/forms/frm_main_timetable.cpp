@@ -175,11 +175,7 @@ void TForm1::btn_tt_copyClick(QObject *, int Trip, int Minutes)
     // trips.txt changes with stop_times.txt: read as the feed's pages read it.
     TableDocument *trips = Document->LinkedDocument(QStringLiteral("trips.txt"));
     if (!trips) {
-        const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(dir1->Directory()));
-        const check::FeedLayers layers = check::LayersOf(folder);
-        QString tripsFolder = folder;
-        if (!layers.feed.isEmpty())
-            tripsFolder = QFileInfo(QDir(layers.changed).filePath(QStringLiteral("trips.txt"))).isFile() ? layers.changed : layers.feed;
+        const QString tripsFolder = check::FolderOfFile(QDir::fromNativeSeparators(dir1->Directory()), QStringLiteral("trips.txt"));
         auto doc = std::make_unique<TableDocument>();
         TableDocument::LoadHooks hooks;
         hooks.confirmEncoding = [](feedfile::TextKind) { return true; };
