@@ -24,12 +24,11 @@ public:
 
     // The reading shown; never null.
     std::shared_ptr<const feed::Reading> Reading = std::make_shared<feed::Reading>();
-    // What it was read from (the folder, its files, the table's edits, the
-    // last check), and how often the table changed.
+    // What it was read from: the folder, the session's reading and the last
+    // check.
     QString ReadingKey;
     // Why the feed could not be read; empty when it could.
     QString ReadingError;
-    quint64 DocumentChanges = 0;
     // Fires once after the table changed while the page is in front (an
     // undo by key, say), so the page follows.
     QTimer *RefreshSoon = nullptr;

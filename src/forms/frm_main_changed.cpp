@@ -76,6 +76,7 @@ void TForm1::SetTableSource(const QString &Name, const QString &Path)
 {
     m_tableFile = Name;
     m_tablePath = Path;
+    Session->SetTablePath(Path);
     UpdateSourceLabel();
 }
 

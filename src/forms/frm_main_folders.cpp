@@ -35,6 +35,7 @@ QString VolumeName(const DriveComboBox *box, const QString &root)
 
 void TForm1::dir1Change(QObject *)
 {
+    Session->SetFolder(dir1->Directory());
     UpdateEdition();
     cmb_filename->clear();
     ClearTable();

@@ -6,6 +6,7 @@
 #include "check/finding.h"
 #include "data/help_table.h"
 #include "feed/edition_choice.h"
+#include "feed/feed_session.h"
 #include "feed/timetable_edit.h"
 #include "platform/file_list.h"
 #include "platform/line_buffer.h"
@@ -52,6 +53,8 @@ public:
     // The table the grid shows: its cells, its file and its history. Made
     // first: Memo1, UndoStack and the load's flags below refer to it.
     TableDocument *const Document = new TableDocument(50, 100, this);
+    // The open feed beneath every page: its folder, the table, the reading.
+    feed::FeedSession *const Session = new feed::FeedSession(this);
 
     // --- components -------------------------------------------------------
     QTabWidget *PageControl1 = nullptr;

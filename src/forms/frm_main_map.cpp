@@ -44,19 +44,6 @@ QString FeedOf(const QString &folder)
     return layers.feed.isEmpty() ? CleanFolder(folder) : layers.feed;
 }
 
-// What the map's reading depends on in a folder: its text files, as stamps.
-QString FolderStamp(const QString &folder)
-{
-    QString stamp;
-    if (folder.isEmpty())
-        return stamp;
-    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-        stamp += info.fileName() + QLatin1Char(':') + QString::number(info.size()) + QLatin1Char(':')
-                 + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(';');
-    }
-    return stamp;
-}
-
 // A place on the map is named by a record of these files.
 bool NamesPlace(const check::Finding &finding)
 {
@@ -75,24 +62,19 @@ void TForm1::BuildMapPage()
         if (PageControl1->currentWidget() == TabSheet5)
             RefreshMap();
     });
-    // Any change of the table's cells makes the readings of the feed's pages old.
-    const auto changed = [this] {
+    // The session says when what the feed's pages show may be old; the page
+    // in front follows at once.
+    Session->SetDocument(Document);
+    connect(Session, &feed::FeedSession::Changed, this, [this] {
         for (FeedPage *page : PageControl1->findChildren<FeedPage *>()) {
-            ++page->DocumentChanges;
             if (PageControl1->currentWidget() == page)
                 page->RefreshSoon->start();
         }
-    };
+    });
     connect(TabSheet5->RefreshSoon, &QTimer::timeout, this, [this] {
         if (PageControl1->currentWidget() == TabSheet5)
             RefreshMap();
     });
-    connect(Document, &TableDocument::CellChanged, TabSheet5, changed);
-    connect(Document, &TableDocument::RowsChanged, TabSheet5, changed);
-    connect(Document, &TableDocument::RowsShifted, TabSheet5, changed);
-    connect(Document, &TableDocument::AllChanged, TabSheet5, changed);
-    connect(Document, &TableDocument::ColCountChanged, TabSheet5, changed);
-    connect(Document, &TableDocument::RowCountChanged, TabSheet5, changed);
     connect(TabSheet5->view_map, &MapView::StopActivated, this,
             [this](int stop) { view_mapStopActivated(TabSheet5->view_map, stop); });
     connect(TabSheet5->view_map, &MapView::StopMoved, this,
@@ -111,45 +93,26 @@ void TForm1::BuildMapPage()
 bool TForm1::RefreshFeedPage(FeedPage *Page)
 {
     const QString folder = CleanFolder(dir1->Directory());
-    const check::FeedLayers layers = check::LayersOf(folder);
-    // The table's file, when it is one of this feed's and holds edits not saved.
-    const QString tableFolder = TablePath().isEmpty() ? QString() : CleanFolder(QFileInfo(TablePath()).absolutePath());
-    const bool tableOfFeed = !tableFolder.isEmpty()
-                             && (tableFolder == folder || (!layers.feed.isEmpty() && (tableFolder == layers.feed || tableFolder == layers.changed)));
-    const bool useTable = tableOfFeed && TableIsComplete && HasUnsavedEdits();
+    Session->SetFolder(folder);
     const bool findingsOfFeed = !TabSheet4->CheckedZip() && !TabSheet4->CheckedPath().isEmpty()
                                 && FeedOf(TabSheet4->CheckedPath()) == FeedOf(folder);
-    // Every page counts the table's changes alike, so equal keys mean the same reading.
-    const QString key = QStringList{folder,
-                                    FolderStamp(layers.feed.isEmpty() ? folder : layers.feed),
-                                    FolderStamp(layers.changed),
-                                    useTable ? TablePath() + QString::number(Page->DocumentChanges) : QString(),
+    const bool reads = Session->ReadingIsOld();
+    if (reads)
+        ShowStatus(QStringLiteral("フィードを読み込んでいます"));
+    QString error;
+    std::shared_ptr<const feed::Reading> reading = Session->CurrentReading(&error);
+    if (reads)
+        HideStatus();
+    // The folder first (the map keeps its view within one feed), then the
+    // session's reading and the check the findings come from.
+    const QString key = QStringList{folder, QString::number(Session->Generation()),
                                     findingsOfFeed ? TabSheet4->CheckedPath() + TabSheet4->Label_target->text() : QString()}
                             .join(QLatin1Char('\n'));
     if (key == Page->ReadingKey)
         return false;
     Page->ReadingKey = key;
-    for (FeedPage *other : PageControl1->findChildren<FeedPage *>()) {
-        if (other != Page && other->ReadingKey == key) {
-            Page->Reading = other->Reading;
-            return true;
-        }
-    }
-    std::map<QString, QByteArray> unsaved;
-    if (useTable) {
-        unsaved[TableFileName()] = Document->SavedBytes();
-        for (const auto &linked : Document->LinkedDocuments()) {
-            if (linked->HasUnsavedEdits())
-                unsaved[linked->FileName()] = linked->SavedBytes();
-        }
-    }
-    ShowStatus(QStringLiteral("フィードを読み込んでいます"));
-    auto reading = std::make_shared<feed::Reading>();
-    QString error;
-    const bool read = !folder.isEmpty() && feed::ReadFeed(folder, unsaved, *reading, error);
-    HideStatus();
-    Page->Reading = read ? reading : std::make_shared<feed::Reading>();
-    Page->ReadingError = read ? QString() : error;
+    Page->Reading = reading;
+    Page->ReadingError = error;
     return true;
 }
 

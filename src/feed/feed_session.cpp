@@ -1,0 +1,116 @@
+#include "feed/feed_session.h"
+
+#include "platform/table_document.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace feed {
+
+namespace {
+
+QString Clean(const QString &folder)
+{
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
+}
+
+// What a reading depends on in a folder: its text files, as stamps.
+QString FolderStamp(const QString &folder)
+{
+    QString stamp;
+    if (folder.isEmpty())
+        return stamp;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        stamp += info.fileName() + QLatin1Char(':') + QString::number(info.size()) + QLatin1Char(':')
+                 + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(';');
+    }
+    return stamp;
+}
+
+} // namespace
+
+FeedSession::FeedSession(QObject *parent) : QObject(parent) {}
+
+void FeedSession::SetFolder(const QString &folder)
+{
+    const QString clean = Clean(folder);
+    if (clean == m_folder)
+        return;
+    m_folder = clean;
+    emit Changed();
+}
+
+void FeedSession::SetDocument(TableDocument *document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (!m_document)
+        return;
+    // Any change of the table's cells makes the reading old.
+    const auto changed = [this] {
+        ++m_documentChanges;
+        emit Changed();
+    };
+    connect(m_document, &TableDocument::CellChanged, this, changed);
+    connect(m_document, &TableDocument::RowsChanged, this, changed);
+    connect(m_document, &TableDocument::RowsShifted, this, changed);
+    connect(m_document, &TableDocument::AllChanged, this, changed);
+    connect(m_document, &TableDocument::ColCountChanged, this, changed);
+    connect(m_document, &TableDocument::RowCountChanged, this, changed);
+    connect(m_document, &TableDocument::UnsavedChanged, this, changed);
+}
+
+void FeedSession::SetTablePath(const QString &path)
+{
+    if (path == m_tablePath)
+        return;
+    m_tablePath = path;
+    emit Changed();
+}
+
+bool FeedSession::TableOfFeed() const
+{
+    if (!m_document || m_tablePath.isEmpty() || !m_document->TableIsComplete || !m_document->HasUnsavedEdits())
+        return false;
+    const QString tableFolder = Clean(QFileInfo(m_tablePath).absolutePath());
+    const check::FeedLayers layers = Layers();
+    return tableFolder == m_folder || (!layers.feed.isEmpty() && (tableFolder == layers.feed || tableFolder == layers.changed));
+}
+
+QString FeedSession::Key() const
+{
+    const check::FeedLayers layers = Layers();
+    return QStringList{m_folder, FolderStamp(layers.feed.isEmpty() ? m_folder : layers.feed), FolderStamp(layers.changed),
+                       TableOfFeed() ? m_tablePath + QLatin1Char(' ') + QString::number(m_documentChanges) : QString()}
+        .join(QLatin1Char('\n'));
+}
+
+std::shared_ptr<const Reading> FeedSession::CurrentReading(QString *error)
+{
+    const QString key = Key();
+    if (key != m_key) {
+        m_key = key;
+        ++m_generation;
+        std::map<QString, QByteArray> unsaved;
+        if (TableOfFeed()) {
+            unsaved[QFileInfo(m_tablePath).fileName()] = m_document->SavedBytes();
+            for (const auto &linked : m_document->LinkedDocuments()) {
+                if (linked->HasUnsavedEdits())
+                    unsaved[linked->FileName()] = linked->SavedBytes();
+            }
+        }
+        auto reading = std::make_shared<Reading>();
+        m_error.clear();
+        const bool read = !m_folder.isEmpty() && ReadFeed(m_folder, unsaved, *reading, m_error);
+        m_reading = read ? std::shared_ptr<const Reading>(reading) : std::make_shared<Reading>();
+        if (read)
+            m_error.clear();
+    }
+    if (error)
+        *error = m_error;
+    return m_reading;
+}
+
+} // namespace feed

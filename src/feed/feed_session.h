@@ -1,0 +1,65 @@
+// The open feed as a document of its own, without widgets: the feed folder
+// chosen (with its changed folder laid over it), the open table and the
+// files it stands for, and the reading of the feed that the pages show, made
+// again only when a file's stamp or an unsaved edit changed, and shared by
+// every page. Changed() tells the pages when what they show may be old.
+#pragma once
+
+#include "check/feed_source.h"
+#include "feed/feed_reading.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class TableDocument;
+
+namespace feed {
+
+class FeedSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FeedSession(QObject *parent = nullptr);
+
+    // The feed folder chosen (or its changed folder).
+    void SetFolder(const QString &folder);
+    QString Folder() const { return m_folder; }
+    check::FeedLayers Layers() const { return check::LayersOf(m_folder); }
+    // The folder a file of the feed is read from (check::FolderOfFile).
+    QString FolderOfFile(const QString &name) const { return check::FolderOfFile(m_folder, name); }
+
+    // The open table and the path of the file it stands for: while it holds
+    // edits not saved and its file is one of this feed's, the reading takes
+    // its text (and its linked documents') in place of the files.
+    void SetDocument(TableDocument *document);
+    void SetTablePath(const QString &path);
+
+    // The reading of the feed as the user has it now; error (when given)
+    // receives why the feed could not be read, the reading is then empty.
+    std::shared_ptr<const Reading> CurrentReading(QString *error = nullptr);
+    // Changes with every new reading: pages compare it to know theirs is old.
+    quint64 Generation() const { return m_generation; }
+    // Whether CurrentReading would read the feed again.
+    bool ReadingIsOld() const { return Key() != m_key; }
+
+signals:
+    // The folder, the table or its edits changed.
+    void Changed();
+
+private:
+    QString Key() const;
+    bool TableOfFeed() const;
+
+    QString m_folder;
+    TableDocument *m_document = nullptr;
+    QString m_tablePath;
+    quint64 m_documentChanges = 0;
+    QString m_key;
+    std::shared_ptr<const Reading> m_reading = std::make_shared<Reading>();
+    QString m_error;
+    quint64 m_generation = 0;
+};
+
+} // namespace feed

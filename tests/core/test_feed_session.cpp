@@ -1,0 +1,75 @@
+// The open feed as a session without widgets: the one rule of the layer,
+// the reading kept while nothing changes and made again when a file or an
+// unsaved edit of the table does, and the signal that says so.
+#include "feed/feed_session.h"
+#include "platform/changed_folder.h"
+#include "platform/table_document.h"
+#include "timetable_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+TEST(FeedSession, TheLayersRuleTheReadingAndTheSignal)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    timetabletest::WriteTimetableFeed(folder);
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    timetabletest::Write(changed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\r\nR1,X,1,新線,3\r\n");
+
+    feed::FeedSession session;
+    QSignalSpy spy(&session, &feed::FeedSession::Changed);
+    session.SetFolder(folder);
+    EXPECT_EQ(spy.count(), 1);
+    // A file saved in the changed folder is read from there; the others from the feed.
+    EXPECT_EQ(session.FolderOfFile("routes.txt"), changed);
+    EXPECT_EQ(session.FolderOfFile("stops.txt"), QDir::cleanPath(folder));
+
+    QString error;
+    const auto first = session.CurrentReading(&error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(first->routes.size(), 1u);
+    EXPECT_EQ(first->routes[0].longName, QStringLiteral("新線"));
+    const quint64 generation = session.Generation();
+    // Nothing changed: the same reading.
+    EXPECT_FALSE(session.ReadingIsOld());
+    EXPECT_EQ(session.CurrentReading().get(), first.get());
+    EXPECT_EQ(session.Generation(), generation);
+
+    // The table's unsaved edits of a file of the feed are read in its place.
+    TableDocument doc;
+    ASSERT_EQ(doc.Load(folder, "stops.txt").outcome, TableDocument::LoadOutcome::Loaded);
+    session.SetDocument(&doc);
+    session.SetTablePath(QDir(folder).filePath("stops.txt"));
+    EXPECT_FALSE(session.ReadingIsOld());   // clean: the file itself
+    const int before = spy.count();
+    doc.SetCell(2, 1, QStringLiteral("新駅前"));
+    doc.LoseHistory();
+    EXPECT_GT(spy.count(), before);
+    EXPECT_TRUE(session.ReadingIsOld());
+    const auto edited = session.CurrentReading();
+    EXPECT_NE(edited.get(), first.get());
+    EXPECT_EQ(edited->stops[0].name, QStringLiteral("新駅前"));
+
+    // A file written anew makes the reading old too.
+    doc.MarkSaved();
+    session.CurrentReading();
+    QThread::msleep(20);
+    timetabletest::Write(changed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\r\nR1,X,1,別線,3\r\nR9,X,9,九,3\r\n");
+    EXPECT_TRUE(session.ReadingIsOld());
+    EXPECT_EQ(session.CurrentReading()->routes.size(), 2u);
+
+    // A feed that cannot be read says why, with an empty reading.
+    timetabletest::Write(folder + "/trips.txt", QByteArray("route_id,trip_id\n\xff\xfe\xfa\x80\x80\n"));
+    const auto broken = session.CurrentReading(&error);
+    EXPECT_TRUE(error.contains(QStringLiteral("trips.txt"))) << error.toStdString();
+    EXPECT_TRUE(broken->stops.empty());
+}
+
+} // namespace
