@@ -539,7 +539,7 @@ void Index(Reading &r, std::vector<int32_t> &tripBegin, std::vector<int32_t> &tr
     }
 }
 
-bool Read(const check::FeedSource &source, Reading &reading, QString &error)
+bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts)
 {
     reading = Reading();
     if (!source.Subfolder().isEmpty())
@@ -547,7 +547,9 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
     check::IdTable shapeIds, fareIds;
     // Each file that is there is read, or the reading fails naming it: a
     // file that cannot be read is never taken for an empty one.
-    const auto read = [&](const char *name, const std::function<void(FileRecords &)> &take) {
+    const auto read = [&](const char *name, unsigned part, const std::function<void(FileRecords &)> &take) {
+        if (!(parts & part))
+            return true;
         FileRecords f;
         QString failure;
         if (f.Open(source, QString::fromLatin1(name), failure, &reading.notes)) {
@@ -562,18 +564,18 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error)
         return true;
     };
     const bool all =
-        read("stops.txt", [&](FileRecords &f) { ReadStops(f, reading, reading.m_stopIds, reading.m_recordStop); })
-        && read("routes.txt", [&](FileRecords &f) { ReadRoutes(f, reading, reading.m_routeIds); })
-        && read("shapes.txt", [&](FileRecords &f) { ReadShapes(f, reading, shapeIds); })
-        && read("calendar.txt", [&](FileRecords &f) { ReadCalendar(f, reading, reading.m_serviceIds); })
-        && read("calendar_dates.txt", [&](FileRecords &f) { ReadCalendarDates(f, reading, reading.m_serviceIds); })
+        read("stops.txt", kStops, [&](FileRecords &f) { ReadStops(f, reading, reading.m_stopIds, reading.m_recordStop); })
+        && read("routes.txt", kRoutes, [&](FileRecords &f) { ReadRoutes(f, reading, reading.m_routeIds); })
+        && read("shapes.txt", kShapes, [&](FileRecords &f) { ReadShapes(f, reading, shapeIds); })
+        && read("calendar.txt", kCalendars, [&](FileRecords &f) { ReadCalendar(f, reading, reading.m_serviceIds); })
+        && read("calendar_dates.txt", kCalendars, [&](FileRecords &f) { ReadCalendarDates(f, reading, reading.m_serviceIds); })
         && (reading.calendarServices = int(reading.services.size()), true)
-        && read("trips.txt", [&](FileRecords &f) { ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds); })
-        && read("stop_times.txt", [&](FileRecords &f) { ReadStopTimes(f, reading, reading.m_stopIds); })
-        && read("fare_attributes.txt", [&](FileRecords &f) { ReadFares(f, reading, fareIds); })
-        && read("fare_rules.txt", [&](FileRecords &f) { ReadFareRules(f, reading, fareIds, reading.m_routeIds); })
-        && read("feed_info.txt", [&](FileRecords &f) { ReadFeedInfo(f, reading); })
-        && read("translations.txt", [&](FileRecords &f) { ReadStopReadings(f, reading, reading.m_stopIds); });
+        && read("trips.txt", kTrips, [&](FileRecords &f) { ReadTrips(f, reading, reading.m_routeIds, shapeIds, reading.m_serviceIds); })
+        && read("stop_times.txt", kStopTimes, [&](FileRecords &f) { ReadStopTimes(f, reading, reading.m_stopIds); })
+        && read("fare_attributes.txt", kFares, [&](FileRecords &f) { ReadFares(f, reading, fareIds); })
+        && read("fare_rules.txt", kFares, [&](FileRecords &f) { ReadFareRules(f, reading, fareIds, reading.m_routeIds); })
+        && read("feed_info.txt", kFeedInfo, [&](FileRecords &f) { ReadFeedInfo(f, reading); })
+        && read("translations.txt", kTranslations, [&](FileRecords &f) { ReadStopReadings(f, reading, reading.m_stopIds); });
     if (!all)
         return false;
     Index(reading, reading.m_tripBegin, reading.m_tripOrder, reading.m_stopBegin, reading.m_stopOrder,
@@ -634,7 +636,8 @@ bool ReadFieldValues(const check::FeedSource &source, const QString &name, const
     return true;
 }
 
-bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved, Reading &reading, QString &error)
+bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved, Reading &reading, QString &error,
+              unsigned parts)
 {
     bool zip = false;
     check::FeedLayers layers;
@@ -643,7 +646,7 @@ bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved,
     if (!source)
         return false;
     source = check::WithFilesInMemory(std::move(source), unsaved);
-    return Read(*source, reading, error);
+    return Read(*source, reading, error, parts);
 }
 
 namespace {

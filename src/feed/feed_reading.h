@@ -189,7 +189,7 @@ public:
     // The stop a record of stops.txt holds; -1 when none.
     int StopOfRecord(int record) const;
 
-    friend bool Read(const check::FeedSource &source, Reading &reading, QString &error);
+    friend bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts);
 
 private:
     check::IdTable m_stopIds;
@@ -226,15 +226,36 @@ struct FieldValues
 bool ReadFieldValues(const check::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
                      std::vector<FieldValues> &fields, QString &error);
 
-// Reads the feed's stops, routes, trips, stop_times and shapes. A file that
-// is missing or empty leaves its part empty; false (with a Japanese error
-// naming the file and why) when a file is there and cannot be read.
-bool Read(const check::FeedSource &source, Reading &reading, QString &error);
+// The parts of the feed a reading holds, by file: a page reads only what it
+// shows (the operating days their calendars, a timetable no shapes or fares).
+enum Part : unsigned {
+    kStops = 1u << 0,          // stops.txt
+    kRoutes = 1u << 1,         // routes.txt
+    kShapes = 1u << 2,         // shapes.txt
+    kCalendars = 1u << 3,      // calendar.txt, calendar_dates.txt
+    kTrips = 1u << 4,          // trips.txt
+    kStopTimes = 1u << 5,      // stop_times.txt
+    kFares = 1u << 6,          // fare_attributes.txt, fare_rules.txt
+    kFeedInfo = 1u << 7,       // feed_info.txt
+    kTranslations = 1u << 8,   // translations.txt (the stops' readings)
+    kAllParts = (1u << 9) - 1,
+    // What the pages show.
+    kMapParts = kStops | kRoutes | kShapes | kTrips | kStopTimes,
+    kTimetableParts = kStops | kRoutes | kCalendars | kTrips | kStopTimes | kFeedInfo | kTranslations,
+    kServiceDayParts = kCalendars | kFeedInfo,
+    kFareParts = kStops | kRoutes | kTrips | kStopTimes | kFares,
+};
+
+// Reads the parts of the feed asked for. A file that is missing or empty
+// leaves its part empty; false (with a Japanese error naming the file and
+// why) when a file is there and cannot be read.
+bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts = kAllParts);
 
 // Opens path (a folder or a zip) as the user now has it, with unsaved holding
 // file texts that take the place of the files of those names, and reads it.
 // False with a Japanese error when it cannot be read.
-bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved, Reading &reading, QString &error);
+bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved, Reading &reading, QString &error,
+              unsigned parts = kAllParts);
 // Reads path as it stands, without its changed folder (a feed published before).
 bool ReadFeedAsItStands(const QString &path, Reading &reading, QString &error);
 

@@ -87,12 +87,25 @@ QString FeedSession::Key() const
         .join(QLatin1Char('\n'));
 }
 
-std::shared_ptr<const Reading> FeedSession::CurrentReading(QString *error)
+quint64 FeedSession::Generation(unsigned parts) const
 {
+    const auto it = m_kept.find(parts);
+    return it == m_kept.end() ? 0 : it->second.generation;
+}
+
+bool FeedSession::ReadingIsOld(unsigned parts) const
+{
+    const auto it = m_kept.find(parts);
+    return it == m_kept.end() || it->second.key != Key();
+}
+
+std::shared_ptr<const Reading> FeedSession::CurrentReading(QString *error, unsigned parts)
+{
+    Kept &kept = m_kept[parts];
     const QString key = Key();
-    if (key != m_key) {
-        m_key = key;
-        ++m_generation;
+    if (key != kept.key || kept.generation == 0) {
+        kept.key = key;
+        ++kept.generation;
         std::map<QString, QByteArray> unsaved;
         if (TableOfFeed()) {
             unsaved[QFileInfo(m_tablePath).fileName()] = m_document->SavedBytes();
@@ -102,15 +115,15 @@ std::shared_ptr<const Reading> FeedSession::CurrentReading(QString *error)
             }
         }
         auto reading = std::make_shared<Reading>();
-        m_error.clear();
-        const bool read = !m_folder.isEmpty() && ReadFeed(m_folder, unsaved, *reading, m_error);
-        m_reading = read ? std::shared_ptr<const Reading>(reading) : std::make_shared<Reading>();
+        kept.error.clear();
+        const bool read = !m_folder.isEmpty() && ReadFeed(m_folder, unsaved, *reading, kept.error, parts);
+        kept.reading = read ? std::shared_ptr<const Reading>(reading) : std::make_shared<Reading>();
         if (read)
-            m_error.clear();
+            kept.error.clear();
     }
     if (error)
-        *error = m_error;
-    return m_reading;
+        *error = kept.error;
+    return kept.reading;
 }
 
 } // namespace feed

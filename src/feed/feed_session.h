@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class TableDocument;
@@ -36,13 +37,16 @@ public:
     void SetDocument(TableDocument *document);
     void SetTablePath(const QString &path);
 
-    // The reading of the feed as the user has it now; error (when given)
-    // receives why the feed could not be read, the reading is then empty.
-    std::shared_ptr<const Reading> CurrentReading(QString *error = nullptr);
-    // Changes with every new reading: pages compare it to know theirs is old.
-    quint64 Generation() const { return m_generation; }
+    // The reading of the parts of the feed asked for (see feed::Part), as the
+    // user has it now; error (when given) receives why the feed could not
+    // be read, the reading is then empty. Each set of parts is kept apart:
+    // a page reads only what it shows.
+    std::shared_ptr<const Reading> CurrentReading(QString *error = nullptr, unsigned parts = kAllParts);
+    // Changes with every new reading of those parts: pages compare it to
+    // know theirs is old.
+    quint64 Generation(unsigned parts = kAllParts) const;
     // Whether CurrentReading would read the feed again.
-    bool ReadingIsOld() const { return Key() != m_key; }
+    bool ReadingIsOld(unsigned parts = kAllParts) const;
 
 signals:
     // The folder, the table or its edits changed.
@@ -56,10 +60,14 @@ private:
     TableDocument *m_document = nullptr;
     QString m_tablePath;
     quint64 m_documentChanges = 0;
-    QString m_key;
-    std::shared_ptr<const Reading> m_reading = std::make_shared<Reading>();
-    QString m_error;
-    quint64 m_generation = 0;
+    struct Kept
+    {
+        QString key;
+        std::shared_ptr<const Reading> reading = std::make_shared<Reading>();
+        QString error;
+        quint64 generation = 0;
+    };
+    std::map<unsigned, Kept> m_kept;   // by parts
 };
 
 } // namespace feed

@@ -22,6 +22,8 @@ public:
         RefreshSoon->setInterval(0);
     }
 
+    // The parts of the feed it shows (see feed::Part): what it reads.
+    unsigned Parts = feed::kAllParts;
     // The reading shown; never null.
     std::shared_ptr<const feed::Reading> Reading = std::make_shared<feed::Reading>();
     // What it was read from: the folder, the session's reading and the last

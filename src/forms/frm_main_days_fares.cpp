@@ -16,8 +16,10 @@
 void TForm1::BuildServiceDaysPage()
 {
     TabSheet7 = new ServiceDaysPage;
+    TabSheet7->Parts = feed::kServiceDayParts;
     PageControl1->addTab(TabSheet7, QStringLiteral("運行日"));
     TabSheet8 = new FaresPage;
+    TabSheet8->Parts = feed::kFareParts;
     PageControl1->addTab(TabSheet8, QStringLiteral("運賃表"));
     const auto refresh = [this] {
         if (PageControl1->currentWidget() == TabSheet7 && RefreshFeedPage(TabSheet7))

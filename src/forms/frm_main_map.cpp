@@ -57,6 +57,7 @@ bool NamesPlace(const check::Finding &finding)
 void TForm1::BuildMapPage()
 {
     TabSheet5 = new MapPage;
+    TabSheet5->Parts = feed::kMapParts;
     PageControl1->addTab(TabSheet5, QStringLiteral("地図"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabSheet5)
@@ -96,16 +97,16 @@ bool TForm1::RefreshFeedPage(FeedPage *Page)
     Session->SetFolder(folder);
     const bool findingsOfFeed = !TabSheet4->CheckedZip() && !TabSheet4->CheckedPath().isEmpty()
                                 && FeedOf(TabSheet4->CheckedPath()) == FeedOf(folder);
-    const bool reads = Session->ReadingIsOld();
+    const bool reads = Session->ReadingIsOld(Page->Parts);
     if (reads)
         ShowStatus(QStringLiteral("フィードを読み込んでいます"));
     QString error;
-    std::shared_ptr<const feed::Reading> reading = Session->CurrentReading(&error);
+    std::shared_ptr<const feed::Reading> reading = Session->CurrentReading(&error, Page->Parts);
     if (reads)
         HideStatus();
     // The folder first (the map keeps its view within one feed), then the
     // session's reading and the check the findings come from.
-    const QString key = QStringList{folder, QString::number(Session->Generation()),
+    const QString key = QStringList{folder, QString::number(Page->Parts) + QLatin1Char(':') + QString::number(Session->Generation(Page->Parts)),
                                     findingsOfFeed ? TabSheet4->CheckedPath() + TabSheet4->Label_target->text() : QString()}
                             .join(QLatin1Char('\n'));
     if (key == Page->ReadingKey)

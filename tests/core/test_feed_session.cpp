@@ -72,4 +72,39 @@ TEST(FeedSession, TheLayersRuleTheReadingAndTheSignal)
     EXPECT_TRUE(broken->stops.empty());
 }
 
+// A page reads only the files it shows: a broken file of another part is
+// not read at all, and each set of parts is kept apart.
+TEST(FeedSession, APageReadsOnlyWhatItShows)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    timetabletest::WriteFareFeed(folder);
+    timetabletest::Write(folder + "/shapes.txt", QByteArray("shape_id,shape_pt_lat\n\xff\xfe\xfa\x80\x80\n"));
+    struct Case
+    {
+        unsigned parts;
+        bool reads;
+    };
+    const Case cases[] = {{feed::kServiceDayParts, true}, {feed::kTimetableParts, true}, {feed::kFareParts, true},
+                          {feed::kMapParts, false}, {feed::kAllParts, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.parts);
+        feed::Reading reading;
+        QString error;
+        EXPECT_EQ(feed::ReadFeed(folder, {}, reading, error, c.parts), c.reads) << error.toStdString();
+        if (c.parts == feed::kServiceDayParts) {
+            EXPECT_TRUE(reading.stops.empty() && reading.stopTimes.empty());
+            EXPECT_FALSE(reading.services.empty());
+        }
+    }
+    feed::FeedSession session;
+    session.SetFolder(folder);
+    const auto days = session.CurrentReading(nullptr, feed::kServiceDayParts);
+    QString error;
+    const auto map = session.CurrentReading(&error, feed::kMapParts);
+    EXPECT_TRUE(error.contains(QStringLiteral("shapes.txt"))) << error.toStdString();
+    EXPECT_EQ(session.CurrentReading(nullptr, feed::kServiceDayParts).get(), days.get());
+    EXPECT_NE(days.get(), map.get());
+}
+
 } // namespace

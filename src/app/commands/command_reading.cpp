@@ -16,10 +16,10 @@ void PrintReadingNotes(const feed::Reading &reading, std::FILE *err, const QStri
         Print(err, QStringLiteral("注意：") + prefix + note + QLatin1Char('\n'));
 }
 
-bool ReadFeedForCommand(const QString &path, feed::Reading &reading, std::FILE *err)
+bool ReadFeedForCommand(const QString &path, feed::Reading &reading, std::FILE *err, unsigned parts)
 {
     QString error;
-    if (!feed::ReadFeed(path, {}, reading, error)) {
+    if (!feed::ReadFeed(path, {}, reading, error, parts)) {
         Print(err, (error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error) + QLatin1Char('\n'));
         return false;
     }

@@ -11,6 +11,7 @@
 
 // Reads the feed at path as the window shows it; false with the error
 // printed on err. The reading's notes go to err, one line each.
-bool ReadFeedForCommand(const QString &path, feed::Reading &reading, std::FILE *err);
+// Only the parts asked for are read (see feed::Part).
+bool ReadFeedForCommand(const QString &path, feed::Reading &reading, std::FILE *err, unsigned parts = feed::kAllParts);
 // The notes of a reading, each line after prefix ("旧：" for a feed of two).
 void PrintReadingNotes(const feed::Reading &reading, std::FILE *err, const QString &prefix = QString());

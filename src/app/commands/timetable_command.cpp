@@ -5,7 +5,7 @@
 
 bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &reading, int &stop, std::FILE *err)
 {
-    if (!ReadFeedForCommand(path, reading, err))
+    if (!ReadFeedForCommand(path, reading, err, feed::kTimetableParts))
         return false;
     stop = reading.StopIndex(stopId.toUtf8());
     if (stop < 0) {

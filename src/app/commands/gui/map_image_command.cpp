@@ -33,7 +33,7 @@ void PrintError(const QString &text)
 int RunMapImageCommand(int argc, char *argv[], const QString &output, QSize size, const QString &path)
 {
     auto reading = std::make_shared<feed::Reading>();
-    if (!ReadFeedForCommand(path, *reading, stderr))
+    if (!ReadFeedForCommand(path, *reading, stderr, feed::kMapParts))
         return 2;
     // Painting text needs the fonts of a GUI application, not a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
