@@ -13,11 +13,9 @@ QList<QByteArray> Header(const FeedSource &source, const QString &name)
 {
     if (!source.Names().contains(name))
         return {};
-    QString error;
-    const std::unique_ptr<FileBytes> bytes = source.Read(name, error);
-    if (!bytes)
-        return {};
-    QByteArrayView text = bytes->View();
+    // A header line is short: the file's first bytes hold it.
+    const QByteArray head = source.ReadHead(name, 64 * 1024);
+    QByteArrayView text = head;
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
     const qsizetype end = text.indexOf('\n');

@@ -57,6 +57,11 @@ public:
         return it == m_sizes.end() ? -1 : it->second;
     }
     bool ReadsInParallel() const override { return true; }
+    QByteArray ReadHead(const QString &name, qsizetype n) const override
+    {
+        QFile file(QDir(m_path).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.read(n) : QByteArray();
+    }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         // A QDir of its own: Read runs in two threads at once.
@@ -92,6 +97,7 @@ public:
     QStringList OverNames() const { return m_over.Names(); }
     qint64 Size(const QString &name) const override { return Layer(name).Size(name); }
     bool ReadsInParallel() const override { return true; }
+    QByteArray ReadHead(const QString &name, qsizetype n) const override { return Layer(name).ReadHead(name, n); }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         return Layer(name).Read(name, error);
@@ -335,6 +341,11 @@ public:
         return it != m_files.end() ? it->second.size() : m_source->Size(name);
     }
     bool ReadsInParallel() const override { return m_source->ReadsInParallel(); }
+    QByteArray ReadHead(const QString &name, qsizetype n) const override
+    {
+        const auto it = m_files.find(name);
+        return it == m_files.end() ? m_source->ReadHead(name, n) : it->second.left(n);
+    }
     std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const override
     {
         const auto it = m_files.find(name);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -38,6 +39,14 @@ public:
     virtual qint64 Size(const QString &name) const = 0;
     // Reads the file; on failure returns null and sets error (Japanese).
     virtual std::unique_ptr<FileBytes> Read(const QString &name, QString &error) const = 0;
+    // The first bytes of the file (at most n), for a look at its header
+    // without reading it whole; empty when it cannot be read.
+    virtual QByteArray ReadHead(const QString &name, qsizetype n) const
+    {
+        QString error;
+        const std::unique_ptr<FileBytes> bytes = Read(name, error);
+        return bytes ? bytes->View().first(std::min(n, bytes->View().size())).toByteArray() : QByteArray();
+    }
     // Whether Read may be called from another thread while this one reads
     // another file: true for files on disk, not for the one archive a zip's
     // files are inflated from.
