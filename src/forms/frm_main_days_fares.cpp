@@ -20,6 +20,8 @@ void TForm1::BuildServiceDaysPage()
     PageControl1->addTab(TabSheet7, QStringLiteral("運行日"));
     TabSheet8 = new FaresPage;
     TabSheet8->Parts = feed::kFareParts;
+    TabSheet7->SetSession(Session);
+    TabSheet8->SetSession(Session);
     PageControl1->addTab(TabSheet8, QStringLiteral("運賃表"));
     const auto refresh = [this] {
         if (PageControl1->currentWidget() == TabSheet7 && RefreshFeedPage(TabSheet7))

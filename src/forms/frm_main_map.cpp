@@ -66,12 +66,7 @@ void TForm1::BuildMapPage()
     // The session says when what the feed's pages show may be old; the page
     // in front follows at once.
     Session->SetDocument(Document);
-    connect(Session, &feed::FeedSession::Changed, this, [this] {
-        for (FeedPage *page : PageControl1->findChildren<FeedPage *>()) {
-            if (PageControl1->currentWidget() == page)
-                page->RefreshSoon->start();
-        }
-    });
+    TabSheet5->SetSession(Session);
     connect(TabSheet5->RefreshSoon, &QTimer::timeout, this, [this] {
         if (PageControl1->currentWidget() == TabSheet5)
             RefreshMap();
@@ -97,24 +92,13 @@ bool TForm1::RefreshFeedPage(FeedPage *Page)
     Session->SetFolder(folder);
     const bool findingsOfFeed = !TabSheet4->CheckedZip() && !TabSheet4->CheckedPath().isEmpty()
                                 && FeedOf(TabSheet4->CheckedPath()) == FeedOf(folder);
-    const bool reads = Session->ReadingIsOld(Page->Parts);
+    const bool reads = Page->ReadingIsOld();
     if (reads)
         ShowStatus(QStringLiteral("フィードを読み込んでいます"));
-    QString error;
-    std::shared_ptr<const feed::Reading> reading = Session->CurrentReading(&error, Page->Parts);
+    const bool changed = Page->TakeReading(findingsOfFeed ? TabSheet4->CheckedPath() + TabSheet4->Label_target->text() : QString());
     if (reads)
         HideStatus();
-    // The folder first (the map keeps its view within one feed), then the
-    // session's reading and the check the findings come from.
-    const QString key = QStringList{folder, QString::number(Page->Parts) + QLatin1Char(':') + QString::number(Session->Generation(Page->Parts)),
-                                    findingsOfFeed ? TabSheet4->CheckedPath() + TabSheet4->Label_target->text() : QString()}
-                            .join(QLatin1Char('\n'));
-    if (key == Page->ReadingKey)
-        return false;
-    Page->ReadingKey = key;
-    Page->Reading = reading;
-    Page->ReadingError = error;
-    return true;
+    return changed;
 }
 
 void TForm1::RefreshMap()

@@ -27,6 +27,7 @@ void TForm1::BuildTimetablePage()
 {
     TabSheet6 = new TimetablePage;
     TabSheet6->Parts = feed::kTimetableParts;
+    TabSheet6->SetSession(Session);
     PageControl1->addTab(TabSheet6, QStringLiteral("時刻表"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() == TabSheet6)
