@@ -81,6 +81,15 @@ void FeedCheck::Progress(qint64 doneBytes, const QString &stage)
     m_progress(percent, m_stage);
 }
 
+EntityTable &FeedCheck::DefinedBy(TableReader &r, int field, Kind kind)
+{
+    EntityTable &table = Table(kind);
+    table.file = r.FileName();
+    table.available = r.HasColumn(field);
+    table.column = r.Column(field);
+    return table;
+}
+
 int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
 {
     const Cell &cell = r[field];

@@ -80,6 +80,9 @@ private:
     EntityTable &Table(Kind k) { return m_tables[size_t(k)]; }
     // Defines the entity r's key field names; reports a second definition.
     int DefineKey(TableReader &r, int field, Kind kind);
+    // The table of the entities the file defines by its field: named after
+    // the file, available when the file has that column.
+    EntityTable &DefinedBy(TableReader &r, int field, Kind kind);
     // Reports a repeated composite key (several fields joined).
     void CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines,
                            const std::vector<int> &fields);

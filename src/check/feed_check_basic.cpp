@@ -40,10 +40,7 @@ void FeedCheck::ReadAgency(TableReader &r)
     const int fId = rule.Field("agency_id");
     const int fName = rule.Field("agency_name");
     const int fTimezone = rule.Field("agency_timezone");
-    EntityTable &agencies = Table(Kind::Agency);
-    agencies.file = r.FileName();
-    agencies.available = r.HasColumn(fId);
-    agencies.column = r.Column(fId);
+    DefinedBy(r, fId, Kind::Agency);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Agency);
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
@@ -90,10 +87,7 @@ void FeedCheck::ReadRoutes(TableReader &r)
     const int fDesc = rule.Field("route_desc");
     const int fColor = rule.Field("route_color");
     const int fText = rule.Field("route_text_color");
-    EntityTable &routes = Table(Kind::Route);
-    routes.file = r.FileName();
-    routes.available = r.HasColumn(fId);
-    routes.column = r.Column(fId);
+    DefinedBy(r, fId, Kind::Route);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Route);
         AddName(r[fShort].value);
@@ -147,10 +141,7 @@ void FeedCheck::ReadRoutesJp(TableReader &r)
 void FeedCheck::ReadPatterns(TableReader &r)
 {
     const int fId = r.Rule_().Field("jp_pattern_id");
-    EntityTable &patterns = Table(Kind::Pattern);
-    patterns.file = r.FileName();
-    patterns.available = r.HasColumn(fId);
-    patterns.column = r.Column(fId);
+    DefinedBy(r, fId, Kind::Pattern);
     ForEachRow(r, [&] { DefineKey(r, fId, Kind::Pattern); });
 }
 
@@ -159,10 +150,7 @@ void FeedCheck::ReadOffices(TableReader &r)
     const FileRule &rule = r.Rule_();
     const int fId = rule.Field("office_id");
     const int fName = rule.Field("office_name");
-    EntityTable &offices = Table(Kind::Office);
-    offices.file = r.FileName();
-    offices.available = r.HasColumn(fId);
-    offices.column = r.Column(fId);
+    DefinedBy(r, fId, Kind::Office);
     ForEachRow(r, [&] {
         DefineKey(r, fId, Kind::Office);
         AddName(r[fName].value);
@@ -172,10 +160,7 @@ void FeedCheck::ReadOffices(TableReader &r)
 void FeedCheck::ReadFareAttributes(TableReader &r)
 {
     const int fId = r.Rule_().Field("fare_id");
-    EntityTable &fares = Table(Kind::Fare);
-    fares.file = r.FileName();
-    fares.available = r.HasColumn(fId);
-    fares.column = r.Column(fId);
+    DefinedBy(r, fId, Kind::Fare);
     const int fPrice = r.Rule_().Field("price");
     const int fAgency = r.Rule_().Field("agency_id");
     // The 4th edition asks which agency a fare is of when there are several

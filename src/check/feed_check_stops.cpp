@@ -48,10 +48,7 @@ void FeedCheck::ReadStops(TableReader &r)
     const int fParent = rule.Field("parent_station");
     m_stopNameColumn = r.Column(fName);
     m_stopLatColumn = r.Column(fLat);
-    EntityTable &stops = Table(Kind::Stop);
-    stops.file = r.FileName();
-    stops.available = r.HasColumn(fId);
-    stops.column = r.Column(fId);
+    EntityTable &stops = DefinedBy(r, fId, Kind::Stop);
     EntityTable &zones = Table(Kind::Zone);
     zones.file = QStringLiteral("stops.txt の zone_id");
     zones.available = true;

@@ -32,10 +32,7 @@ void FeedCheck::ReadShapes(TableReader &r)
     const FileRule &rule = r.Rule_();
     const int fId = rule.Field("shape_id");
     const int fSeq = rule.Field("shape_pt_sequence");
-    EntityTable &shapes = Table(Kind::Shape);
-    shapes.file = r.FileName();
-    shapes.available = r.HasColumn(fId);
-    shapes.column = r.Column(fId);
+    EntityTable &shapes = DefinedBy(r, fId, Kind::Shape);
     IdTable seen;
     RowsSeen lines;
     ForEachRow(r, [&] {
@@ -52,10 +49,7 @@ void FeedCheck::ReadTrips(TableReader &r)
 {
     const FileRule &rule = r.Rule_();
     const int fId = rule.Field("trip_id");
-    EntityTable &trips = Table(Kind::Trip);
-    trips.file = r.FileName();
-    trips.available = r.HasColumn(fId);
-    trips.column = r.Column(fId);
+    EntityTable &trips = DefinedBy(r, fId, Kind::Trip);
     const int names[] = {rule.Field("trip_headsign"), rule.Field("trip_short_name"), rule.Field("jp_trip_desc")};
     // A trip a line, and mostly a headsign of its own.
     const qsizetype rows = r.LineFeeds() + 1;

@@ -583,17 +583,31 @@ bool Read(const check::FeedSource &source, Reading &reading, QString &error, uns
     return true;
 }
 
+namespace {
+
+// Opens name into f: true when there are records to read; false otherwise,
+// with read false (and error said) when the file is there and cannot be read.
+bool OpenOrSay(FileRecords &f, const check::FeedSource &source, const QString &name, QString &error, bool &read)
+{
+    QString failure;
+    read = true;
+    if (f.Open(source, name, failure))
+        return true;
+    if (!failure.isEmpty()) {
+        error = QStringLiteral("×") + failure;
+        read = false;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTable &table, QString &error)
 {
     table = TextTable();
     FileRecords f;
-    QString failure;
-    if (!f.Open(source, name, failure)) {
-        if (failure.isEmpty())
-            return true;
-        error = QStringLiteral("×") + failure;
-        return false;
-    }
+    if (bool read = true; !OpenOrSay(f, source, name, error, read))
+        return read;
     for (const QByteArray &name : f.Header())
         table.header << TextOf(name);
     while (f.Next()) {
@@ -610,13 +624,8 @@ bool ReadFieldValues(const check::FeedSource &source, const QString &name, const
 {
     fields.clear();
     FileRecords f;
-    QString failure;
-    if (!f.Open(source, name, failure)) {
-        if (failure.isEmpty())
-            return true;
-        error = QStringLiteral("×") + failure;
-        return false;
-    }
+    if (bool read = true; !OpenOrSay(f, source, name, error, read))
+        return read;
     std::vector<int> columns;
     for (int c = 0; c < int(f.Header().size()); ++c) {
         const QString field = TextOf(f.Header()[size_t(c)]);
