@@ -1,4 +1,5 @@
 #include "check/edition_guess.h"
+#include "platform/feed_file.h"
 
 #include "platform/csv_reader.h"
 
@@ -15,9 +16,7 @@ QList<QByteArray> Header(const FeedSource &source, const QString &name)
         return {};
     // A header line is short: the file's first bytes hold it.
     const QByteArray head = source.ReadHead(name, 64 * 1024);
-    QByteArrayView text = head;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    const QByteArrayView text = feedfile::WithoutUtf8Mark(head);
     const qsizetype end = text.indexOf('\n');
     QList<QByteArray> names;
     for (const QByteArray &n : csv::SplitRecord(end < 0 ? text : text.first(end)))

@@ -1,5 +1,6 @@
 // The standard's files and fields as the checker sees them.
 #include "check/schema.h"
+#include "platform/feed_file.h"
 
 #include "data/help_table.h"
 #include "platform/csv_reader.h"
@@ -425,9 +426,7 @@ const FileRule &TranslationsByTableRule()
 bool IsTranslationsByTable(const QByteArrayView header)
 {
     bool table = false, transId = false;
-    QByteArrayView text = header;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    const QByteArrayView text = feedfile::WithoutUtf8Mark(header);
     const qsizetype end = text.indexOf('\n');
     for (const QByteArray &name : csv::SplitRecord(end < 0 ? text : text.first(end))) {
         const QByteArray n = name.trimmed();

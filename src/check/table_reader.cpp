@@ -351,9 +351,9 @@ bool IsLikelyTypo(QByteArrayView name, const char *field)
 TextScan ScanText(QByteArrayView bytes)
 {
     TextScan scan;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    if (feedfile::StartsWithUtf16Mark(bytes))
         return scan;
-    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    const QByteArrayView text = feedfile::WithoutUtf8Mark(bytes);
     scan.utf8 = ScanUtf8(text, scan.controls, scan.lineFeeds);
     return scan;
 }
@@ -392,9 +392,9 @@ QString TableReader::FieldName(int field) const
 
 bool TableReader::CheckEncoding()
 {
-    const bool utf16 = m_text.startsWith("\xFF\xFE") || m_text.startsWith("\xFE\xFF");
+    const bool utf16 = feedfile::StartsWithUtf16Mark(m_text);
     if (!utf16) {
-        const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
+        const QByteArrayView text = feedfile::WithoutUtf8Mark(m_text);
         bool controls = false;
         bool utf8;
         if (m_scanned) {
@@ -426,7 +426,7 @@ bool TableReader::CheckEncoding()
                 .arg(sjis ? QStringLiteral("Shift_JIS") : QStringLiteral("EUC-JP"));
         });
     } else {
-        const QByteArrayView text = m_text.startsWith("\xEF\xBB\xBF") ? m_text.sliced(3) : m_text;
+        const QByteArrayView text = feedfile::WithoutUtf8Mark(m_text);
         const qsizetype bad = FirstBadUtf8(text);
         const int line = LineOfOffset(text, bad);
         if (m_sink.Take(Rule::not_utf8))

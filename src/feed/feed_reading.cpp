@@ -47,10 +47,8 @@ public:
                 error = QStringLiteral("%1 を読めません。").arg(name);
             return false;
         }
-        QByteArrayView text = m_bytes->View();
-        if (text.startsWith("\xEF\xBB\xBF"))
-            text = text.sliced(3);
-        const bool utf16 = text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
+        QByteArrayView text = feedfile::WithoutUtf8Mark(m_bytes->View());
+        const bool utf16 = feedfile::StartsWithUtf16Mark(text);
         if (utf16 || !feedfile::IsValidUtf8(text)) {
             // Shift_JIS or UTF-16, read as the window reads it after its question.
             m_decoded = m_bytes->View().toByteArray();

@@ -96,7 +96,7 @@ bool IsValidUtf8(QByteArrayView text, const Progress &progress)
 
 TextKind ToUtf8Text(QByteArray &bytes, qsizetype &start, const Progress &progress)
 {
-    start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    start = StartsWithUtf8Mark(bytes) ? 3 : 0;
     if (IsValidUtf8(QByteArrayView(bytes).sliced(start), progress))
         return TextKind::Utf8;
     start = 0;

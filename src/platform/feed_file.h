@@ -10,6 +10,21 @@
 
 namespace feedfile {
 
+// The one test of a UTF-8 byte order mark at the start of a file, and of a
+// UTF-16 one (either byte order).
+inline bool StartsWithUtf8Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+inline QByteArrayView WithoutUtf8Mark(QByteArrayView bytes)
+{
+    return StartsWithUtf8Mark(bytes) ? bytes.sliced(3) : bytes;
+}
+inline bool StartsWithUtf16Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 // Told how far a long read or check has come (done out of total); may let the
 // window's events run.
 using Progress = std::function<void(qint64 done, qint64 total)>;

@@ -184,7 +184,7 @@ bool LineBuffer::LoadFromFile(const QString &path, Encoding encoding, const Prog
     if (!feedfile::ReadWholeFile(path, bytes, progress))
         return false;
 
-    const bool utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
+    const bool utf8Mark = feedfile::StartsWithUtf8Mark(bytes);
     if (encoding == Encoding::ByMark) {
         if (utf8Mark)
             encoding = Encoding::Utf8;
