@@ -1,5 +1,7 @@
 #include "feed/feed_session.h"
 
+#include "check/edition_guess.h"
+#include "feed/edition_choice.h"
 #include "platform/table_document.h"
 
 #include <QDateTime>
@@ -38,6 +40,35 @@ void FeedSession::SetFolder(const QString &folder)
     if (clean == m_folder)
         return;
     m_folder = clean;
+    GuessEdition();
+    emit Changed();
+}
+
+void FeedSession::GuessEdition()
+{
+    m_guessed = Edition::Third;
+    m_signals.clear();
+    bool zip = false;
+    QString error;
+    check::FeedLayers layers;
+    QStringList changed;
+    if (m_folder.isEmpty())
+        return;
+    if (const auto source = check::OpenFeedAsUserHasIt(m_folder, zip, error, layers, changed)) {
+        const check::EditionGuess guess = check::GuessEdition(*source);
+        m_guessed = guess.edition;
+        m_signals = guess.signalsFound;
+    }
+}
+
+int FeedSession::ChosenEdition() const
+{
+    return SavedEditionChoice(m_folder);
+}
+
+void FeedSession::ChooseEdition(int edition)
+{
+    SaveEditionChoice(m_folder, edition);
     emit Changed();
 }
 

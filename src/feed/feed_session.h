@@ -6,6 +6,7 @@
 #pragma once
 
 #include "check/feed_source.h"
+#include "data/help_table.h"
 #include "feed/feed_reading.h"
 
 #include <QObject>
@@ -48,8 +49,18 @@ public:
     // Whether CurrentReading would read the feed again.
     bool ReadingIsOld(unsigned parts = kAllParts) const;
 
+    // The feed's edition of the standard: the one chosen for its folder
+    // (kept between runs), else the one its signals tell.
+    int ChosenEdition() const;   // 1 to 4, or 0 for 自動
+    void ChooseEdition(int edition);
+    Edition GuessedEdition() const { return m_guessed; }
+    // Guesses again from the files as they now are (after a conversion).
+    void GuessEdition();
+    QStringList EditionSignals() const { return m_signals; }
+    Edition EditionInForce() const { return ChosenEdition() >= 1 ? Edition(ChosenEdition()) : m_guessed; }
+
 signals:
-    // The folder, the table or its edits changed.
+    // The folder, the table or its edits changed, or the edition chosen.
     void Changed();
 
 private:
@@ -57,6 +68,8 @@ private:
     bool TableOfFeed() const;
 
     QString m_folder;
+    Edition m_guessed = Edition::Third;
+    QStringList m_signals;
     TableDocument *m_document = nullptr;
     QString m_tablePath;
     quint64 m_documentChanges = 0;

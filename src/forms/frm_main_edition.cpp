@@ -43,35 +43,24 @@ int TForm1::ChosenEdition() const
 Edition TForm1::EditionInForce() const
 {
     const int chosen = ChosenEdition();
-    return chosen >= 1 ? Edition(chosen) : m_guessedEdition;
+    return chosen >= 1 ? Edition(chosen) : Session->GuessedEdition();
 }
 
 void TForm1::UpdateEdition()
 {
-    const QString folder = dir1 ? dir1->Directory() : QString();
-    m_guessedEdition = Edition::Third;
-    m_editionSignals.clear();
-    bool zip = false;
-    QString error;
-    check::FeedLayers layers;
-    QStringList changed;
-    if (!folder.isEmpty()) {
-        if (const auto source = check::OpenFeedAsUserHasIt(folder, zip, error, layers, changed)) {
-            const check::EditionGuess guess = check::GuessEdition(*source);
-            m_guessedEdition = guess.edition;
-            m_editionSignals = guess.signalsFound;
-        }
-    }
+    // The session guesses the folder's edition and keeps its choice.
+    Session->SetFolder(dir1 ? dir1->Directory() : QString());
+    Session->GuessEdition();
     if (cmb_edition) {
         const QSignalBlocker quiet(cmb_edition);
-        cmb_edition->setCurrentIndex(SavedEditionChoice(folder));
+        cmb_edition->setCurrentIndex(Session->ChosenEdition());
     }
     ShowEdition();
 }
 
 void TForm1::cmb_editionChange(QObject *)
 {
-    SaveEditionChoice(dir1 ? dir1->Directory() : QString(), ChosenEdition());
+    Session->ChooseEdition(ChosenEdition());
     ShowEdition();
 }
 
@@ -86,7 +75,7 @@ void TForm1::ShowEdition()
             m_editionHelp.Add(line);
     }
     if (Label_edition) {
-        Label_edition->setText(check::EditionLine(edition, ChosenEdition() >= 1, m_editionSignals)
+        Label_edition->setText(check::EditionLine(edition, ChosenEdition() >= 1, Session->EditionSignals())
                                + QStringLiteral("　　下の説明は%1のものです。").arg(EditionName(edition)));
     }
     // The field in view explained anew, once a file is open.
@@ -129,7 +118,7 @@ void TForm1::btn_convert_editionClick(QObject *)
     }
     if (c.files.empty()) {
         ShowMessage(QStringLiteral("◎%1の形式に変換するものはありません。").arg(EditionName(target)));
-        SaveEditionChoice(folder, int(target));
+        Session->ChooseEdition(int(target));
         UpdateEdition();
         return;
     }
@@ -160,7 +149,7 @@ void TForm1::btn_convert_editionClick(QObject *)
         ShowMessage(QStringLiteral("×ファイル「%1」を書き込めません。何も書き込みませんでした。").arg(QDir::toNativeSeparators(failed)));
         return;
     }
-    SaveEditionChoice(folder, int(target));
+    Session->ChooseEdition(int(target));
     UpdateEdition();
     ShowMessage(QStringLiteral("◎変更フォルダ「%1」に「%2」を書き込みました。").arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「"))));
 }

@@ -416,8 +416,6 @@ private:
     // Above zero while the user has already agreed to drop the table, so the
     // steps of one way out do not ask again.
     int m_dropAgreed = 0;
-    Edition m_guessedEdition = Edition::Third;
-    QStringList m_editionSignals;
     LineBuffer m_editionHelp;   // the help table of an edition after the first
     bool m_shownOnce = false;
 };
