@@ -108,6 +108,38 @@ void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
     }
 }
 
+namespace {
+
+// The part of the segment a-b inside rect (Liang and Barsky); false when
+// none is.
+bool ClipSegment(const QRectF &rect, QPointF &a, QPointF &b)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(), rect.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF from = a;
+    a = QPointF(from.x() + t0 * dx, from.y() + t0 * dy);
+    b = QPointF(from.x() + t1 * dx, from.y() + t1 * dy);
+    return true;
+}
+
+} // namespace
+
 void PaintLines(QPainter &p, const Viewport &view, const MapScene &scene)
 {
     const double s = view.Scale();
@@ -164,8 +196,23 @@ void PaintLines(QPainter &p, const Viewport &view, const MapScene &scene)
             p.setPen(pen);
             current = piece.line;
         }
-        if (piece.end - piece.begin >= 2)
-            p.drawPolyline(screen.data() + piece.begin, piece.end - piece.begin);
+        if (piece.end - piece.begin < 2)
+            continue;
+        // A dashed line joins stops that may lie far outside the view: the
+        // dashes are made only for the part of each segment in view.
+        if (lines[size_t(piece.line)].dashed && !thin) {
+            const QRectF area(-8, -8, view.width + 16, view.height + 16);
+            std::vector<QLineF> parts;
+            for (int i = piece.begin; i + 1 < piece.end; ++i) {
+                QPointF a = screen[size_t(i)], b = screen[size_t(i) + 1];
+                if (ClipSegment(area, a, b))
+                    parts.emplace_back(a, b);
+            }
+            if (!parts.empty())
+                p.drawLines(parts.data(), int(parts.size()));
+            continue;
+        }
+        p.drawPolyline(screen.data() + piece.begin, piece.end - piece.begin);
     }
 }
 
