@@ -294,6 +294,49 @@ TEST(EditionZip, TheFilesOfTheEditionCheckedBy)
     EXPECT_TRUE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("routes_jp.txt")));
 }
 
+// A small feed in each edition's layout is clean by its own edition's rules.
+TEST(EditionRules, AFeedOfEachEditionHasNoErrorInItsOwn)
+{
+    const auto third = [] {
+        Feed f = CleanFeed();
+        f.erase("routes_jp.txt");
+        f["pattern_jp.txt"] = {"jp_pattern_id,route_update_date,origin_stop,via_stop,destination_stop", "P1,20260401,駅前,市役所,病院"};
+        f["trips.txt"][0] += ",jp_pattern_id";
+        f["trips.txt"][1] += ",P1";
+        f["trips.txt"][2] += ",P1";
+        f["translations.txt"] = {"table_name,field_name,language,translation,record_id,record_sub_id,field_value",
+                                 "stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所",
+                                 "stops,stop_name,ja-Hrkt,びょういん,,,病院", "stops,stop_name,en,Ekimae,,,駅前"};
+        f["fare_rules.txt"][1] = "F1,,,,";   // a flat fare as the 2nd edition on allows
+        return f;
+    };
+    const auto fourth = [&] {
+        Feed f = third();
+        f["routes.txt"][1] = "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,";   // a tram
+        f["attributions.txt"] = {"organization_name,is_producer", "みなと交通,1"};
+        return f;
+    };
+    struct Case
+    {
+        Edition edition;
+        Feed feed;
+    };
+    const Case cases[] = {{Edition::First, CleanFeed()}, {Edition::Second, CleanFeed()}, {Edition::Third, third()},
+                          {Edition::Fourth, fourth()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(EditionName(c.edition).toStdString());
+        QTemporaryDir dir;
+        WriteFeed(dir.path(), c.feed);
+        const check::Result result = CheckFolder(dir.path(), Today(), int(c.edition));
+        EXPECT_EQ(result.errors, 0) << Listing(result);
+        // And guessed as what it is, from the 2nd edition on.
+        if (c.edition >= Edition::Third) {
+            const check::Result guessed = CheckFolder(dir.path(), Today(), 0);
+            EXPECT_EQ(guessed.edition, Edition::Third) << Listing(guessed);
+        }
+    }
+}
+
 // The conversion to a newer edition, byte for byte on a small feed.
 TEST(ConvertEdition, TranslationsAndPatternsIntoTheChangedFolder)
 {
