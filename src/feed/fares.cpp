@@ -143,14 +143,38 @@ QStringList RideFares(const Reading &reading, int from, int to)
     if (from < 0 || to < 0)
         return lines;
     const QString a = ZoneOf(reading, from), b = ZoneOf(reading, to);
+    // A flat rule of a route prices the rides on it: a route that stops at
+    // both (at a station, at one of its poles).
+    const auto serves = [&](int route, int stop) {
+        std::vector<int32_t> stops{stop};
+        for (const int32_t pole : reading.Poles(stop))
+            stops.push_back(pole);
+        for (const int32_t s : stops) {
+            const std::vector<int32_t> routes = reading.RoutesAt(s);
+            if (std::binary_search(routes.begin(), routes.end(), route))
+                return true;
+        }
+        return false;
+    };
+    std::vector<uint8_t> ruled(reading.fares.size(), 0);
     for (const FareRule &rule : reading.fareRules) {
-        if (!Matches(rule, a, b, -1))
+        if (rule.fare >= 0)
+            ruled[size_t(rule.fare)] = 1;
+        const bool flat = !IsZoneRule(rule) && rule.contains.isEmpty() && rule.fare >= 0
+                          && (rule.routeId.isEmpty() || (rule.route >= 0 && serves(rule.route, from) && serves(rule.route, to)));
+        if (!flat && !Matches(rule, a, b, -1))
             continue;
         const Fare &fare = reading.fares[size_t(rule.fare)];
         QString line = fare.price + QLatin1Char('\t') + fare.currency;
         if (!rule.routeId.isEmpty())
             line = rule.routeId + QLatin1Char('\t') + line;
         if (!lines.contains(line))
+            lines << line;
+    }
+    // A fare without rules prices every ride.
+    for (size_t f = 0; f < reading.fares.size(); ++f) {
+        const QString line = reading.fares[f].price + QLatin1Char('\t') + reading.fares[f].currency;
+        if (!ruled[f] && !lines.contains(line))
             lines << line;
     }
     return lines;

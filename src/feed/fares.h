@@ -51,10 +51,11 @@ struct FlatFare
 std::vector<FlatFare> FlatFares(const Reading &reading);
 std::vector<QStringList> FlatFareCells(const Reading &reading, const std::vector<FlatFare> &fares);
 
-// The fares of a ride between two stops (by their zones; a station without a
-// zone takes its first pole's): "PRICE<TAB>CURRENCY", or
-// "ROUTE<TAB>PRICE<TAB>CURRENCY" when the rule names a route; one line per
-// distinct answer, empty when no rule matches.
+// The fares of a ride between two stops: by their zones (a station without a
+// zone takes its first pole's); a flat rule (no zones) of a route that
+// stops at both, or of every route; a fare without rules, which prices
+// every ride. "PRICE<TAB>CURRENCY", or "ROUTE<TAB>PRICE<TAB>CURRENCY" when the
+// rule names a route; one line per distinct answer, empty when none.
 QStringList RideFares(const Reading &reading, int from, int to);
 
 } // namespace feed

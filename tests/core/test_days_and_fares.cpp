@@ -147,6 +147,37 @@ TEST(Fares, ZoneBoardWithAMissingAndAConflictingPairAndAFlatFare)
     EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("B")),
               (QStringList{"R1\t220\tJPY", "R1\t240\tJPY"}));
     EXPECT_TRUE(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")).isEmpty());
+    // The flat fare of R2 prices a ride on R2 (ST_2 to 病院), and no other.
+    EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("ST_2"), reading.StopIndex("H")), (QStringList{"R2\t200\tJPY"}));
+    EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("ST"), reading.StopIndex("H")), (QStringList{"R2\t200\tJPY"}));
+}
+
+// Flat fares as feeds write them: a rule without zones and route prices
+// every ride; a fare without rules too.
+TEST(Fares, FlatFaresPriceEveryRide)
+{
+    QTemporaryDir dir;
+    timetabletest::WriteFareFeed(dir.path());
+    const struct
+    {
+        const char *name;
+        QByteArray attributes, rules;
+        QStringList expected;
+    } cases[] = {
+        {"a rule of no route nor zone", "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\nF1,,,\n",
+         {"210\tJPY"}},
+        {"a fare without rules", "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\n", {"210\tJPY"}},
+        {"no fare file at all", "fare_id,price,currency_type\n", "fare_id,route_id,origin_id,destination_id\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        timetabletest::Write(dir.filePath("fare_attributes.txt"), c.attributes);
+        timetabletest::Write(dir.filePath("fare_rules.txt"), c.rules);
+        feed::Reading reading;
+        QString error;
+        ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+        EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")), c.expected);
+    }
 }
 
 using commandtest::Capture;

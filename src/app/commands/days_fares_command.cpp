@@ -43,7 +43,7 @@ int RunHolidaysCommand(const QString &year, std::FILE *out, std::FILE *err)
 int RunFareCommand(const QString &from, const QString &to, const QString &path, std::FILE *out, std::FILE *err)
 {
     feed::Reading reading;
-    if (!ReadFeedForCommand(path, reading, err, feed::kStops | feed::kRoutes | feed::kFares))
+    if (!ReadFeedForCommand(path, reading, err, feed::kFareParts))
         return 2;
     const int a = reading.StopIndex(from.toUtf8()), b = reading.StopIndex(to.toUtf8());
     if (a < 0 || b < 0) {
