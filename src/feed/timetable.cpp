@@ -1,5 +1,7 @@
 #include "feed/timetable.h"
 
+#include "data/search_fold.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -343,9 +345,12 @@ std::vector<int> StopsNamed(const Reading &reading, const QString &text)
         return out;
     if (const int s = reading.StopIndex(wanted.toUtf8()); s >= 0)
         return {s};
+    // By name or reading as a person types them (hiragana or katakana, any
+    // width).
+    const QString folded = FoldForSearch(wanted);
     for (size_t s = 0; s < reading.stops.size(); ++s) {
         const Stop &stop = reading.stops[s];
-        if (stop.name == wanted || (!stop.reading.isEmpty() && stop.reading == wanted))
+        if (FoldForSearch(stop.name) == folded || (!stop.reading.isEmpty() && FoldForSearch(stop.reading) == folded))
             out.push_back(int(s));
     }
     std::stable_partition(out.begin(), out.end(), [&](int s) { return reading.stops[size_t(s)].locationType == 1; });

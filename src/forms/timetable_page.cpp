@@ -1,5 +1,7 @@
 #include "forms/timetable_page.h"
 
+#include "data/search_fold.h"
+
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"
 #include "platform/whole_write.h"
@@ -28,6 +30,15 @@ namespace {
 
 constexpr int kRowRole = Qt::UserRole;        // a cell's stop_times row
 constexpr int kStopRole = Qt::UserRole + 1;   // a completion's stop
+constexpr int kSearchRole = Qt::UserRole + 2; // its text as searched (FoldForSearch)
+
+// A completer that folds what is typed as its entries are folded.
+class FoldingCompleter : public QCompleter
+{
+public:
+    using QCompleter::QCompleter;
+    QStringList splitPath(const QString &path) const override { return {FoldForSearch(path)}; }
+};
 
 QString DirectionText(int direction)
 {
@@ -69,9 +80,12 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     edt_tt_stop->setObjectName(QStringLiteral("edt_tt_stop"));
     edt_tt_stop->setFont(ui::Font(12));
     edt_tt_stop->setMinimumWidth(320);
-    StopCompleter = new QCompleter(new QStandardItemModel(this), this);
+    StopCompleter = new FoldingCompleter(this);
+    StopCompleter->setModel(new QStandardItemModel(this));
     StopCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     StopCompleter->setFilterMode(Qt::MatchContains);
+    // Matched against each entry's folded text, shown as written.
+    StopCompleter->setCompletionRole(kSearchRole);
     edt_tt_stop->setCompleter(StopCompleter);
     Label_tt_stop = new QLabel(stopPage);
     Label_tt_stop->setObjectName(QStringLiteral("Label_tt_stop"));
@@ -201,6 +215,7 @@ void TimetablePage::ShowReading()
         text += QStringLiteral("　") + stop.id;
         auto *item = new QStandardItem(text);
         item->setData(s, kStopRole);
+        item->setData(FoldForSearch(text), kSearchRole);
         model->appendRow(item);
     }
     // The model before belongs to the completer, which deletes it.

@@ -3,6 +3,7 @@
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/commands/timetable_command.h"
 #include "check/values.h"
+#include "data/search_fold.h"
 #include "feed/timetable.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
@@ -204,6 +205,38 @@ TEST(ValueReading, CoordinatesAsTheCheckerReadsThem)
                       && check::CheckValue(check::ValueType::Longitude, c.lon, 0, lon) == check::ValueIssue::None,
                   c.position);
     }
+}
+
+// A stop is found as a person types it: hiragana for katakana, any width,
+// any case, the long vowel in any of its dashes.
+TEST(SearchFold, WhatAnInputMethodLeavesToChance)
+{
+    struct Case
+    {
+        const char *typed, *stored;
+        bool same;
+    };
+    const Case cases[] = {
+        {"てんまや", "テンマヤ", true}, {"てんまや", "ﾃﾝﾏﾔ", true},     {"ゔぃら", "ヴィラ", true},
+        {"ｶﾞｰﾃﾞﾝ", "ガーデン", true},   {"ガ－デン", "ガーデン", true}, {"ＡＢＣ１", "abc1", true},
+        {"てんまや", "天満屋", false},  {"ばす", "パス", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FoldForSearch(QString::fromUtf8(c.typed)) == FoldForSearch(QString::fromUtf8(c.stored)), c.same)
+            << c.typed << " / " << c.stored;
+}
+
+TEST_F(Timetable, StopsByAReadingTypedInKatakana)
+{
+    // The fixture's readings are hiragana; a reading in katakana finds them.
+    QTemporaryDir d;
+    timetabletest::WriteTimetableFeed(d.path());
+    timetabletest::Write(d.filePath("translations.txt"), "trans_id,lang,translation\n市役所,ja-Hrkt,しやくしょ\n");
+    feed::Reading r;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(d.path(), {}, r, error));
+    EXPECT_EQ(feed::StopsNamed(r, QStringLiteral("シヤクショ")), (std::vector<int>{r.StopIndex("C")}));
+    EXPECT_EQ(feed::StopsNamed(r, QStringLiteral("ｼﾔｸｼｮ")), (std::vector<int>{r.StopIndex("C")}));
 }
 
 TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)

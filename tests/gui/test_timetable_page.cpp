@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,26 @@ TEST_F(TimetablePageTest, APdfThatRunsOutOfDiskLeavesTheOldFile)
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadFile(pdf), "old pdf");
+}
+
+TEST(TimetablePageSearch, TheCompleterFindsAReadingTypedInKatakanaOrHalfWidth)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    timetabletest::WriteTimetableFeed(folder);
+    WriteFile(folder + "/translations.txt", "trans_id,lang,translation\n駅前,ja-Hrkt,えきまえ\n");
+    auto windows = MakeWindows();
+    TForm1 *f = windows->form.get();
+    OpenFolder(*f, folder);
+    f->PageControl1->setCurrentWidget(f->TabSheet6);
+    QCoreApplication::processEvents();
+    TimetablePage *page = f->TabSheet6;
+    for (const QString &typed : {QStringLiteral("エキマエ"), QStringLiteral("ｴｷﾏｴ"), QStringLiteral("えきまえ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        page->StopCompleter->setCompletionPrefix(typed);
+        // The station and its two poles, all named 駅前.
+        EXPECT_EQ(page->StopCompleter->completionCount(), 3);
+    }
 }
 
 TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
