@@ -38,7 +38,7 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
     case StartAction::MapImage:
         return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
     case StartAction::Timetable:
-        return RunTimetableCommand(request.stopId, request.path, stdout, stderr);
+        return RunTimetableCommand(request.stopId, request.path, stdout, stderr, request.byService);
     case StartAction::TimetablePdf:
         return RunTimetablePdfCommand(argc, argv, request.output, request.stopId, request.path);
     case StartAction::ServiceDays:

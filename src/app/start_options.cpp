@@ -128,6 +128,10 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--timetable-pdf には書き出すPDFファイルを指定してください。"));
                 continue;
             }
+            if (arg == QLatin1String("--by-service")) {
+                request.byService = true;
+                continue;
+            }
             if (arg == QLatin1String("--service-days")) {
                 if (request.action == StartAction::OpenWindow)
                     request.action = StartAction::ServiceDays;
@@ -287,9 +291,10 @@ QString UsageText()
         "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"
         "                  PNGに書き出します（既定 1200x800、背景は地理院タイル）。\n"
         "                  終了コード 0：書き出した　2：読めない・書けない\n"
-        "  --timetable STOP_ID PATH\n"
-        "                  停留所の時刻表を画面なしで1行に1時間「運行日ID<TAB>時<TAB>分 分 …」で\n"
-        "                  出力します（親の停留所はその標柱をまとめます）。\n"
+        "  --timetable STOP_ID PATH [--by-service]\n"
+        "                  停留所の時刻表を画面なしで1行に1時間「曜日区分<TAB>時<TAB>分 分 …」で\n"
+        "                  出力します（平日・土曜・日曜・祝日など。親の停留所はその標柱をまとめます）。\n"
+        "                  --by-service では曜日区分の代わりに運行日IDごとに出力します。\n"
         "                  終了コード 0：出力した　2：読めない・停留所がない\n"
         "  --timetable-pdf OUT.pdf STOP_ID PATH\n"
         "                  停留所の時刻表を印刷の形でPDFに書き出します。\n"

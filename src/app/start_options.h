@@ -44,6 +44,8 @@ struct StartRequest
     // --edition auto|1|2|3|4: the edition of the standard a feed is checked
     // (and zipped) by; 0 guesses it from the feed.
     int edition = 0;
+    // --by-service: --timetable by service_id rather than by day type.
+    bool byService = false;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

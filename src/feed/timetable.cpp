@@ -1,5 +1,6 @@
 #include "feed/timetable.h"
 
+#include "data/day_type.h"
 #include "data/search_fold.h"
 
 #include <QDate>
@@ -119,9 +120,42 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop)
     return table;
 }
 
-QString StopTimetableText(const Reading &reading, const StopTimetable &table)
+QString DayTypeOf(const Reading &reading, int service)
+{
+    if (service < 0 || size_t(service) >= reading.calendars.size() || !reading.calendars[size_t(service)].inCalendar)
+        return daytype::NameOf(0);
+    return daytype::NameOf(reading.calendars[size_t(service)].weekdays);
+}
+
+QString StopTimetableText(const Reading &reading, const StopTimetable &table, bool byService)
 {
     QString out;
+    if (!byService) {
+        // One line per day type and hour: the services of a day type merged,
+        // in the order the day types first come.
+        QStringList types;
+        std::map<QString, std::map<size_t, std::vector<int>>> minutes;
+        for (const auto &column : table.columns) {
+            const QString type = DayTypeOf(reading, column.service);
+            if (!types.contains(type))
+                types << type;
+            for (size_t hour = 0; hour < column.hours.size(); ++hour) {
+                for (const Departure &d : column.hours[hour])
+                    minutes[type][hour].push_back(d.seconds / 60 % 60);
+            }
+        }
+        for (const QString &type : types) {
+            for (auto &[hour, list] : minutes[type]) {
+                std::sort(list.begin(), list.end());
+                QStringList shown;
+                for (const int m : list)
+                    shown << TwoDigits(m);
+                out += type + QLatin1Char('\t') + TwoDigits(int(hour)) + QLatin1Char('\t') + shown.join(QLatin1Char(' '))
+                       + QLatin1Char('\n');
+            }
+        }
+        return out;
+    }
     for (const auto &column : table.columns) {
         for (size_t hour = 0; hour < column.hours.size(); ++hour) {
             if (column.hours[hour].empty())

@@ -52,9 +52,16 @@ struct StopTimetable
 // that is not the last of its trip and whose pickup_type is not 1.
 StopTimetable BuildStopTimetable(const Reading &reading, int stop);
 
-// The command line's text: "SERVICE<TAB>HH<TAB>MM MM ..." per service and
-// hour that has a departure, minutes ascending, no marks.
-QString StopTimetableText(const Reading &reading, const StopTimetable &table);
+// A service's day type from the weekdays calendar.txt gives it (平日, 土曜,
+// 日曜・祝日, 土日祝, 月〜土, 毎日, "月水金"); 特定日 for one that runs only on the
+// dates calendar_dates.txt lists.
+QString DayTypeOf(const Reading &reading, int service);
+
+// The command line's text: "DAYTYPE<TAB>HH<TAB>MM MM ..." per day type and
+// hour that has a departure (the services of a day type merged), minutes
+// ascending, no marks; with byService one line per service instead,
+// "SERVICE<TAB>HH<TAB>MM MM ...".
+QString StopTimetableText(const Reading &reading, const StopTimetable &table, bool byService = true);
 
 // The marks' legend lines ("無印：1 駅前線　市役所", "a：...").
 QStringList MarkLegend(const Reading &reading, const StopTimetable &table);

@@ -241,20 +241,43 @@ TEST_F(Timetable, StopsByAReadingTypedInKatakana)
 
 TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)
 {
-    const auto run = [&](const QString &stop, const QString &path, QString &err) {
-        const commandtest::CommandRun r =
-            commandtest::Capture([&](std::FILE *out, std::FILE *e) { return RunTimetableCommand(stop, path, out, e); });
+    const auto run = [&](const QString &stop, const QString &path, QString &err, bool byService = false) {
+        const commandtest::CommandRun r = commandtest::Capture(
+            [&](std::FILE *out, std::FILE *e) { return RunTimetableCommand(stop, path, out, e, byService); });
         err = r.err;
         return std::make_pair(r.status, r.out);
     };
     QString err;
+    // By day type: 平日 runs Monday to Friday; 土日 only on a listed date.
     const auto [status, text] = run(QStringLiteral("ST"), dir.path(), err);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(text, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
+    EXPECT_EQ(text, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n特定日\t09\t30\n"));
+    EXPECT_EQ(run(QStringLiteral("ST"), dir.path(), err, true).second, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
     EXPECT_EQ(run(QStringLiteral("NOPE"), dir.path(), err).first, 2);
     EXPECT_TRUE(err.startsWith(QStringLiteral("×停留所「NOPE」"))) << err.toStdString();
     EXPECT_EQ(run(QStringLiteral("ST"), dir.filePath("none"), err).first, 2);
     EXPECT_TRUE(err.startsWith(QStringLiteral("×")));
+}
+
+// Two services of one day type are one line per hour: their minutes merged.
+TEST(TimetableByDayType, ServicesOfOneDayTypeMerge)
+{
+    QTemporaryDir d;
+    timetabletest::WriteTimetableFeed(d.path());
+    timetabletest::Write(d.filePath("calendar.txt"),
+                         "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                         "平日,1,1,1,1,1,0,0,20260401,20270331\n土日,0,0,0,0,0,1,1,20260401,20270331\n");
+    timetabletest::Write(d.filePath("trips.txt"), "route_id,service_id,trip_id,trip_headsign,direction_id\n"
+                                                  "R1,平日,T1,市役所,0\nR1,平日_2,T2,市役所,0\nR1,土日,T4,市役所,0\n");
+    timetabletest::Write(d.filePath("calendar.txt"),
+                         "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                         "平日,1,1,1,1,1,0,0,20260401,20270331\n平日_2,1,1,1,1,1,0,0,20260401,20270331\n土日,0,0,0,0,0,1,1,20260401,20270331\n");
+    feed::Reading r;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(d.path(), {}, r, error));
+    const feed::StopTimetable t = feed::BuildStopTimetable(r, r.StopIndex("ST"));
+    EXPECT_EQ(feed::StopTimetableText(r, t, false), QStringLiteral("平日\t07\t05 05\n土日祝\t09\t30\n"));
+    EXPECT_EQ(feed::DayTypeOf(r, r.ServiceIndex("土日")), QStringLiteral("土日祝"));
 }
 
 } // namespace

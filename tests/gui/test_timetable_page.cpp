@@ -308,9 +308,13 @@ TEST(TimetablePdfCommand, WritesThePrintedFormWithoutADisplay)
     EXPECT_EQ(status, 0) << text.toStdString();
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("NOPE"), dir.filePath("feed")}).first, 2);
+    // By day type (土日 runs only on a listed date: 特定日), or by service.
     const auto [textStatus, out] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed")});
     EXPECT_EQ(textStatus, 0);
-    EXPECT_EQ(out, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
+    EXPECT_EQ(out, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n特定日\t09\t30\n"));
+    const auto [byStatus, byService] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), QStringLiteral("--by-service"), dir.filePath("feed")});
+    EXPECT_EQ(byStatus, 0);
+    EXPECT_EQ(byService, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
 }
 
 } // namespace

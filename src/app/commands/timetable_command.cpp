@@ -15,13 +15,13 @@ bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &
     return true;
 }
 
-int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err)
+int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err, bool byService)
 {
     feed::Reading reading;
     int stop = -1;
     if (!ReadFeedAndStop(stopId, path, reading, stop, err))
         return 2;
-    std::fputs(feed::StopTimetableText(reading, feed::BuildStopTimetable(reading, stop)).toUtf8().constData(), out);
+    std::fputs(feed::StopTimetableText(reading, feed::BuildStopTimetable(reading, stop), byService).toUtf8().constData(), out);
     std::fflush(out);
     return 0;
 }

@@ -14,4 +14,5 @@ bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &
 
 // Prints the timetable to out; 0, or 2 (with a message on err) when the feed
 // cannot be read or the stop is unknown.
-int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err);
+// byService: a line per service_id (--by-service), else per day type.
+int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err, bool byService = false);
