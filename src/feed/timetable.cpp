@@ -1,7 +1,7 @@
 #include "feed/timetable.h"
 
 #include "data/day_type.h"
-#include "data/search_fold.h"
+#include "platform/search_fold.h"
 
 #include <QDate>
 

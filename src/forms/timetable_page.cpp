@@ -1,6 +1,6 @@
 #include "forms/timetable_page.h"
 
-#include "data/search_fold.h"
+#include "platform/search_fold.h"
 
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"

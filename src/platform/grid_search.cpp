@@ -1,6 +1,8 @@
 // Finding and replacing values in the feed table's storage.
 #include "platform/grid_search.h"
 
+#include "platform/search_fold.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -36,16 +38,34 @@ bool EqualFolded(const char *a, const char *b, qsizetype n)
 
 Matcher::Matcher(const Options &options)
     : m_pattern(options.pattern), m_whole(options.wholeCell),
-      m_fold(!options.matchCase && HasAsciiLetter(options.pattern))
+      m_fold(!options.matchCase && HasAsciiLetter(options.pattern)), m_kana(!options.matchCase)
 {
     if (m_fold) {
         for (char &c : m_pattern)
             c = char(FoldAscii(static_cast<unsigned char>(c)));
     }
+    if (m_kana)
+        FoldKanaUtf8(m_pattern, m_pattern.data());
+    // Every character a fold makes is a katakana-block one (E3 ..): a
+    // pattern without one matches folded text exactly where it matches the
+    // text itself, which then need not be folded.
+    m_kana = m_kana && m_pattern.contains(char(0xE3));
 }
 
-qsizetype Matcher::IndexIn(QByteArrayView text, qsizetype from) const
+QByteArrayView Matcher::Searched(QByteArrayView text) const
 {
+    if (!m_kana || !MayFoldKana(text))
+        return text;
+    // One buffer per thread, grown as needed: a search folds a cell at a time.
+    thread_local std::string folded;
+    folded.resize(size_t(text.size()));
+    FoldKanaUtf8(text, folded.data());
+    return QByteArrayView(folded.data(), text.size());
+}
+
+qsizetype Matcher::IndexIn(QByteArrayView original, qsizetype from) const
+{
+    const QByteArrayView text = Searched(original);
     const qsizetype m = m_pattern.size();
     if (m == 0 || text.size() - from < m)
         return -1;
@@ -75,8 +95,9 @@ bool Matcher::Matches(QByteArrayView cell) const
     if (m_whole) {
         if (cell.size() != m_pattern.size())
             return false;
-        return m_fold ? EqualFolded(cell.data(), m_pattern.constData(), cell.size())
-                      : std::memcmp(cell.data(), m_pattern.constData(), size_t(cell.size())) == 0;
+        const QByteArrayView text = Searched(cell);
+        return m_fold ? EqualFolded(text.data(), m_pattern.constData(), text.size())
+                      : std::memcmp(text.data(), m_pattern.constData(), size_t(text.size())) == 0;
     }
     return IndexIn(cell) >= 0;
 }

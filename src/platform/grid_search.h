@@ -18,7 +18,7 @@ struct Options
 {
     QByteArray pattern;       // UTF-8; an empty pattern finds nothing
     bool wholeCell = false;   // the cell must be exactly the pattern
-    bool matchCase = false;   // off: ASCII letters match in either case
+    bool matchCase = false;   // off: ASCII letters match in either case, and kana as FoldKana folds them
     int column = 0;           // 0: every field; else only this column
 };
 
@@ -47,9 +47,14 @@ public:
     bool AppendReplaced(QByteArrayView cell, QByteArrayView replacement, std::string &out) const;
 
 private:
+    // The text searched: folded by FoldKanaUtf8 when the search is kana-blind
+    // (same length, so positions carry over), else the text itself.
+    QByteArrayView Searched(QByteArrayView text) const;
+
     QByteArray m_pattern;
     bool m_whole;
     bool m_fold;   // compare ASCII letters without case
+    bool m_kana;   // compare hiragana and katakana, and the kana's widths, alike
 };
 
 // The next data cell after from, in reading order (along the row, then down;

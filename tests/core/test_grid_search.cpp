@@ -53,6 +53,14 @@ TEST(GridSearch, CellMatchingOptions)
         {"anything", Find(QString()), false},
         {"", Find(QStringLiteral("a")), false},
         {"aXa", Find(QStringLiteral("xA")), true},
+        // Kana as a person types them: hiragana for katakana, half-width
+        // katakana, the long vowel's dashes; matching case keeps them apart.
+        {"テンマヤ前", Find(QStringLiteral("てんまや")), true},
+        {"ﾃﾝﾏﾔ", Find(QStringLiteral("てんまや"), true), true},
+        {"センター", Find(QStringLiteral("せんた－")), true},
+        {"ヴィラ", Find(QStringLiteral("ゔぃら")), true},
+        {"テンマヤ", Find(QStringLiteral("てんまや"), false, true), false},
+        {"天満屋", Find(QStringLiteral("てんまや")), false},
     };
     for (const Case &c : cases) {
         const gridsearch::Matcher m(c.options);
@@ -72,6 +80,13 @@ TEST(GridSearch, ReplacesEveryOccurrenceOrTheWholeCell)
 }
 
 const QStringList kTable{"id|name|note", "S1|市役所前|", "S2|駅前|s1", "S3|市役所北|", "S1|本町|"};
+
+// Replacing where a fold found the match replaces the text as written there.
+TEST(GridSearch, AKanaBlindReplaceReplacesWhatWasFound)
+{
+    const gridsearch::Matcher m(Find(QStringLiteral("えき")));
+    EXPECT_EQ(m.Replaced(QByteArrayView("北エキ前ｴｷ"), QByteArrayView("駅")), QByteArray("北駅前駅"));
+}
 
 TEST(GridSearch, FindsInReadingOrderAndWraps)
 {

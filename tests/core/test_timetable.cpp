@@ -3,7 +3,7 @@
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/commands/timetable_command.h"
 #include "check/values.h"
-#include "data/search_fold.h"
+#include "platform/search_fold.h"
 #include "feed/timetable.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
