@@ -286,7 +286,9 @@ void TimetablePage::FillStopGrid()
     if (t.stop < 0) {
         grid_tt_stop->setRowCount(0);
         grid_tt_stop->setColumnCount(0);
-        Label_tt_stop->setText(QString());
+        // An empty page says what to type.
+        Label_tt_stop->setText(Reading->stops.empty() ? QStringLiteral("フィードのフォルダを選ぶと、その停留所の時刻表を表示できます。")
+                                                      : QStringLiteral("停留所の名前・よみ・IDを入力すると、その時刻表を表示します。"));
         Label_tt_legend->clear();
         return;
     }

@@ -250,6 +250,12 @@ TEST_F(TimetablePageTest, APdfThatRunsOutOfDiskLeavesTheOldFile)
     EXPECT_EQ(ReadFile(pdf), "old pdf");
 }
 
+TEST_F(TimetablePageTest, AnEmptyPageSaysWhatToType)
+{
+    page->ChooseStop(-1);
+    EXPECT_EQ(page->Label_tt_stop->text(), QStringLiteral("停留所の名前・よみ・IDを入力すると、その時刻表を表示します。"));
+}
+
 TEST(TimetablePageSearch, TheCompleterFindsAReadingTypedInKatakanaOrHalfWidth)
 {
     QTemporaryDir dir;
