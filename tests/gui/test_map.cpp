@@ -7,6 +7,7 @@
 #include "check/checker.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
+#include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
 #include "platform/edit_history.h"
 
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QProcess>
 
@@ -191,6 +193,32 @@ TEST(MapTiles, ADrawingDropsTheWaitingRequestsItNoLongerShows)
     tiles.BeginFrame();
     ASSERT_TRUE(WaitFor([&] { return tiles.Pending() == 0; }));
     EXPECT_EQ(server.paths.size(), map::TileCache::kMaxRequests);
+}
+
+// The background's attribution stands over tiles, not over a ground still waiting for them.
+TEST(MapTiles, NoAttributionBeforeATileIsThere)
+{
+    TileUrl url(kNoServer);
+    map::TileCache tiles;
+    tiles.SetSource(map::TileSources().front());
+    ASSERT_TRUE(tiles.Enabled());
+    map::Viewport view;
+    view.centre = {0.875, 0.4};
+    view.zoom = 12;
+    view.width = 300;
+    view.height = 200;
+    const map::MapScene scene;
+    const auto paint = [&](map::TileCache *with) {
+        QImage image(view.width, view.height, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        map::PaintOptions options;
+        options.tiles = with;
+        options.attribution = QStringLiteral("© OpenStreetMap contributors");
+        map::PaintMap(painter, view, scene, options);
+        return image;
+    };
+    EXPECT_EQ(paint(&tiles), paint(nullptr));
 }
 
 // A feed of two routes around 35°N 135°E, written into folder.

@@ -64,7 +64,8 @@ void PaintGround(QPainter &p, const Viewport &view)
     }
 }
 
-void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
+// Draws the tiles there are; true when any was drawn (a coarser one's part too).
+bool PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
 {
     const TileSourceInfo &source = tiles.Source();
     const int z = std::clamp(int(std::lround(view.zoom)), source.minZoom, source.maxZoom);
@@ -77,7 +78,8 @@ void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
     const int y0 = std::max(0, int(std::floor(topLeft.y * n)));
     const int y1 = std::min(n - 1, int(std::floor(bottomRight.y * n)));
     if (x1 < x0 || y1 < y0 || (qint64(x1 - x0 + 1) * (y1 - y0 + 1)) > 400)
-        return;
+        return false;
+    bool drawn = false;
     p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(tileScreen - kTileSize) > 0.5);
     // The tiles nearest the centre are asked for first.
     const double cx = view.centre.x * n, cy = view.centre.y * n;
@@ -93,6 +95,7 @@ void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
         const QRectF target(corner, QSizeF(tileScreen, tileScreen));
         if (const QImage *image = tiles.Tile(key)) {
             p.drawImage(target, *image);
+            drawn = true;
             continue;
         }
         // Until it comes, a part of a coarser tile that is here already.
@@ -102,10 +105,12 @@ void PaintTiles(QPainter &p, const Viewport &view, TileCache &tiles)
                 const double part = kTileSize / (1 << up);
                 const QRectF from((key.x - (parent.x << up)) * part, (key.y - (parent.y << up)) * part, part, part);
                 p.drawImage(target, *image, from);
+                drawn = true;
                 break;
             }
         }
     }
+    return drawn;
 }
 
 namespace {
@@ -427,8 +432,8 @@ void PaintMap(QPainter &painter, const Viewport &view, const MapScene &scene, co
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     PaintGround(painter, view);
-    if (options.tiles && options.tiles->Enabled())
-        PaintTiles(painter, view, *options.tiles);
+    // The attribution stands only over tiles that are there.
+    const bool tilesDrawn = options.tiles && options.tiles->Enabled() && PaintTiles(painter, view, *options.tiles);
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintLines(painter, view, scene);
     PaintParentLinks(painter, view, scene);
@@ -436,7 +441,7 @@ void PaintMap(QPainter &painter, const Viewport &view, const MapScene &scene, co
     PaintRings(painter, view, scene);
     PaintNames(painter, view, scene, shown);
     PaintScaleBar(painter, view);
-    if (options.tiles && options.tiles->Enabled())
+    if (tilesDrawn)
         PaintAttribution(painter, view, options.attribution);
     painter.restore();
 }

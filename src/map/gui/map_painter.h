@@ -19,7 +19,7 @@ class TileCache;
 struct PaintOptions
 {
     TileCache *tiles = nullptr;   // null: no background tiles
-    QString attribution;          // of the tiles; drawn whenever tiles are
+    QString attribution;          // of the tiles; drawn when any tile was
     int highlightStop = -1;       // drawn larger (under the pointer, dragged)
 };
 
