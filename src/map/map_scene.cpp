@@ -98,7 +98,7 @@ bool MapScene::StopBounds(World &min, World &max) const
 {
     bool any = false;
     for (size_t i = 0; i < m_stopPos.size(); ++i) {
-        if (!m_hasPos[i])
+        if (!m_hasPos[i] || !StopShown(int(i)))
             continue;
         const World &p = m_stopPos[i];
         if (!any) {

@@ -56,7 +56,7 @@ public:
     const std::vector<Run> &Runs() const { return m_runs; }
     const std::vector<World> &Points() const { return m_points; }
 
-    // The bounds of the stops that have a position; false when none has.
+    // The bounds of the stops shown that have a position; false when none has.
     bool StopBounds(World &min, World &max) const;
 
     // Which routes show: all of them, or those chosen. A stop shows when a

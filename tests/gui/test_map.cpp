@@ -292,6 +292,13 @@ TEST_F(MapPageTest, ShowsTheFeedWithItsRoutesAndSaysOnceWhenTheBackgroundIsMissi
     EXPECT_FALSE(f->TabSheet5->lst_map_routes->item(0)->isSelected());
     EXPECT_FALSE(scene->StopShown(1));
     EXPECT_TRUE(scene->StopShown(3));
+    // "全体表示" then fits route 2: its stops fill the view, route 1's pole lies outside.
+    const double fittedAll = View()->View().zoom;
+    f->TabSheet5->btn_map_fit->click();
+    EXPECT_GT(View()->View().zoom, fittedAll);
+    EXPECT_TRUE(View()->rect().contains(ScreenOf(2)));
+    EXPECT_TRUE(View()->rect().contains(ScreenOf(3)));
+    EXPECT_FALSE(View()->rect().contains(ScreenOf(1)));
     f->TabSheet5->lst_map_routes->item(0)->setSelected(true);
     EXPECT_FALSE(f->TabSheet5->lst_map_routes->item(2)->isSelected());
     EXPECT_TRUE(scene->StopShown(1));
