@@ -205,8 +205,10 @@ void TForm1::btn_show_on_mapClick(QObject *, const check::Finding &Finding)
 {
     PageControl1->setCurrentWidget(TabSheet5);
     RefreshMap();
-    const map::MapScene *scene = TabSheet5->view_map->Scene();
+    map::MapScene *scene = TabSheet5->view_map->Scene();
     const auto place = scene ? scene->PlaceOf(Finding) : std::nullopt;
+    if (scene)
+        scene->ChoosePlace(place);
     if (!place) {
         ShowMessage(QStringLiteral("×この指摘の場所は地図にありません。"));
         return;

@@ -74,6 +74,9 @@ public:
     // Rings where findings are.
     void SetFindings(const std::vector<check::Finding> &findings);
     const std::vector<World> &FindingPlaces() const { return m_findingPlaces; }
+    // The place of the finding chosen on the findings page, set apart from the other rings.
+    void ChoosePlace(std::optional<World> place) { m_chosenPlace = place; }
+    const std::optional<World> &ChosenPlace() const { return m_chosenPlace; }
 
     // The stop shown nearest to screen within radius pixels; -1 when none.
     int StopAt(const Viewport &view, QPointF screen, double radius) const;
@@ -92,6 +95,7 @@ private:
     std::vector<uint8_t> m_routeShown;
     std::vector<uint8_t> m_stopShown;
     std::vector<World> m_findingPlaces;
+    std::optional<World> m_chosenPlace;
 };
 
 // route_color as 0xRRGGBB; kDefaultLineColour when it is not six hex digits.

@@ -221,6 +221,31 @@ TEST(MapTiles, NoAttributionBeforeATileIsThere)
     EXPECT_EQ(paint(&tiles), paint(nullptr));
 }
 
+// The chosen finding's ring stands apart: larger than the others, with ticks beyond it.
+TEST(MapRings, TheChosenFindingIsSetApart)
+{
+    map::Viewport view;
+    view.centre = {0.875, 0.4};
+    view.zoom = 15;
+    view.width = 200;
+    view.height = 200;
+    map::MapScene scene;
+    const auto paint = [&] {
+        QImage image(view.width, view.height, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        map::PaintMap(painter, view, scene, {});
+        return image;
+    };
+    const QImage without = paint();
+    scene.ChoosePlace(view.centre);
+    const QImage with = paint();
+    const QColor tick = with.pixelColor(100, 100 + 24);
+    EXPECT_GT(tick.red(), 150);
+    EXPECT_LT(tick.green(), 60);
+    EXPECT_NE(without.pixelColor(100, 124), tick);
+    EXPECT_EQ(with.pixelColor(100, 100), without.pixelColor(100, 100));
+}
+
 // A feed of two routes around 35°N 135°E, written into folder.
 void WriteMapFeed(const QString &folder)
 {
@@ -388,6 +413,8 @@ TEST_F(MapPageTest, AFindingWithAPlaceIsShownOnTheMap)
     f->btn_show_on_mapClick(nullptr, onStop);
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet5);
     EXPECT_EQ(View()->Scene()->FindingPlaces().size(), 1u);
+    ASSERT_TRUE(View()->Scene()->ChosenPlace());
+    EXPECT_EQ(View()->View().ToScreen(*View()->Scene()->ChosenPlace()).toPoint(), ScreenOf(2));
     const QPoint centre = ScreenOf(2);
     EXPECT_NEAR(centre.x(), View()->width() / 2, 1);
     EXPECT_NEAR(centre.y(), View()->height() / 2, 1);

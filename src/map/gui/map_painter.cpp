@@ -342,6 +342,16 @@ void PaintRings(QPainter &p, const Viewport &view, const MapScene &scene)
         if (area.contains(q))
             p.drawEllipse(q, 11, 11);
     }
+    // The chosen one: larger, thicker, over a white halo, with a cross of ticks.
+    if (const auto &chosen = scene.ChosenPlace()) {
+        const QPointF q = view.ToScreen(*chosen);
+        p.setPen(QPen(Qt::white, 8));
+        p.drawEllipse(q, 17, 17);
+        p.setPen(QPen(QColor(0xd0, 0x00, 0x00), 4));
+        p.drawEllipse(q, 17, 17);
+        for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+            p.drawLine(q + d * 21, q + d * 28);
+    }
 }
 
 // Names beside their stops, each only where it overlaps no name placed
