@@ -5,6 +5,7 @@
 #include "feed_fixture.h"
 
 #include "check/checker.h"
+#include "feed/feed_reading.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
 #include "map/gui/map_painter.h"
@@ -263,6 +264,43 @@ void WriteMapFeed(const QString &folder)
               "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n"
               "T1,08:00:00,08:00:00,S_1,1\r\nT1,08:10:00,08:10:00,P,2\r\n"
               "T2,09:00:00,09:00:00,P,1\r\nT2,09:10:00,09:10:00,Q,2\r\n");
+}
+
+// A name gives way to the pole beside it: placed on the other side, not over its mark.
+TEST(MapNames, ANameNeverHidesAnotherPole)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("stops.txt"),
+              "stop_id,stop_name,stop_lat,stop_lon\r\n"
+              "A,市民病院前東口,35.0,135.0\r\nB,北,35.0,135.0003\r\n");
+    WriteFile(dir.filePath("routes.txt"), "route_id,route_short_name,route_type\r\nR,1,3\r\n");
+    WriteFile(dir.filePath("trips.txt"), "route_id,service_id,trip_id\r\nR,WD,T\r\n");
+    WriteFile(dir.filePath("stop_times.txt"),
+              "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\nT,08:00:00,08:00:00,A,1\r\nT,08:01:00,08:01:00,B,2\r\n");
+    auto reading = std::make_shared<feed::Reading>();
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, *reading, error)) << error.toStdString();
+    const map::MapScene scene(reading);
+    map::Viewport view;
+    view.centre = scene.StopPos(0);
+    view.zoom = 17;
+    view.width = 400;
+    view.height = 200;
+    QImage image(view.width, view.height, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    map::PaintMap(painter, view, scene, {});
+    painter.end();
+    const QPoint b = view.ToScreen(scene.StopPos(1)).toPoint();
+    ASSERT_GT(b.x() - 200, 15);
+    const QColor mark = image.pixelColor(b);
+    EXPECT_GT(mark.red(), 180);
+    EXPECT_LT(mark.green(), 80);
+    // A's name stands left of A instead: dark text there.
+    int dark = 0;
+    for (int x = 100; x < 193; ++x)
+        for (int y = 92; y < 108; ++y)
+            dark += image.pixelColor(x, y).lightness() < 80;
+    EXPECT_GT(dark, 20);
 }
 
 class MapPageTest : public ::testing::Test

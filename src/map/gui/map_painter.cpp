@@ -355,7 +355,7 @@ void PaintRings(QPainter &p, const Viewport &view, const MapScene &scene)
 }
 
 // Names beside their stops, each only where it overlaps no name placed
-// before it.
+// before it and no stop's mark.
 void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const std::vector<int> &stops)
 {
     if (view.zoom < kLabelZoom || stops.size() > 1500)
@@ -365,6 +365,14 @@ void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const 
     p.setFont(font);
     const QFontMetricsF metrics(font);
     std::vector<QRectF> placed;
+    // The marks of the stops, which names give way to.
+    std::vector<QRectF> marks;
+    marks.reserve(stops.size());
+    for (const int i : stops) {
+        const double half = scene.Kind(i) == MapScene::StopKind::Station ? 6 : 5;
+        const QPointF q = view.ToScreen(scene.StopPos(i));
+        marks.emplace_back(q.x() - half, q.y() - half, 2 * half, 2 * half);
+    }
     const feed::Reading &r = scene.Reading();
     // Stations first: a pole's name mostly repeats its station's.
     std::vector<int> order = stops;
@@ -377,9 +385,18 @@ void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const 
         if (name.isEmpty() || (parent >= 0 && r.stops[size_t(parent)].name == name && scene.StopShown(parent)))
             continue;
         const QPointF q = view.ToScreen(scene.StopPos(i));
-        const QRectF box(q.x() + 7, q.y() - metrics.height() / 2, metrics.horizontalAdvance(name) + 4, metrics.height());
-        if (std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(box); }))
-            continue;
+        const QSizeF size(metrics.horizontalAdvance(name) + 4, metrics.height());
+        const auto free = [&](const QRectF &box) {
+            return std::none_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(box); })
+                   && std::none_of(marks.begin(), marks.end(), [&](const QRectF &o) { return o.intersects(box); });
+        };
+        // Right of the mark, else left of it; never over another stop.
+        QRectF box(QPointF(q.x() + 7, q.y() - size.height() / 2), size);
+        if (!free(box)) {
+            box.moveRight(q.x() - 7);
+            if (!free(box))
+                continue;
+        }
         placed.push_back(box);
         p.fillRect(box, QColor(255, 255, 255, 200));
         p.setPen(QColor(0x10, 0x10, 0x10));
