@@ -312,7 +312,7 @@ void MapPage::FillRoutes()
     for (const feed::Route &route : r.routes) {
         auto *item = new QListWidgetItem(route.Label(), lst_map_routes);
         item->setData(Qt::UserRole, route.id);
-        item->setToolTip(QStringLiteral("route_id：%1").arg(route.id));
+        item->setToolTip(QStringLiteral("%1\nroute_id：%2").arg(route.Label(), route.id));
         QPixmap swatch(14, 14);
         swatch.fill(QColor::fromRgb(map::RouteColour(route.color)));
         item->setIcon(QIcon(swatch));

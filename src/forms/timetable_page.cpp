@@ -91,6 +91,8 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     Label_tt_stop->setObjectName(QStringLiteral("Label_tt_stop"));
     Label_tt_stop->setFont(ui::Font(13, true));
     Label_tt_stop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long stop and direction wrap rather than being cut.
+    Label_tt_stop->setWordWrap(true);
     stopBar->addWidget(stopLabel);
     stopBar->addWidget(edt_tt_stop);
     stopBar->addSpacing(12);
@@ -123,8 +125,11 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     cmb_tt_direction->setObjectName(QStringLiteral("cmb_tt_direction"));
     cmb_tt_service = new QComboBox(routePage);
     cmb_tt_service->setObjectName(QStringLiteral("cmb_tt_service"));
-    for (QComboBox *box : {cmb_tt_route, cmb_tt_direction, cmb_tt_service})
+    for (QComboBox *box : {cmb_tt_route, cmb_tt_direction, cmb_tt_service}) {
         box->setFont(ui::Font(12));
+        // The whole text of a choice too long for the box.
+        connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip);
+    }
     spn_tt_minutes = new QSpinBox(routePage);
     spn_tt_minutes->setObjectName(QStringLiteral("spn_tt_minutes"));
     spn_tt_minutes->setRange(-1440, 1440);

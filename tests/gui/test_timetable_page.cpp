@@ -108,6 +108,14 @@ TEST_F(TimetablePageTest, AStopChosenByNameShowsItsServicesHoursAndMarks)
     page->edt_tt_stop->setText(QStringLiteral("どこにもない"));
     QTest::keyClick(page->edt_tt_stop, Qt::Key_Return);
     EXPECT_TRUE(page->Label_tt_stop->text().startsWith(QStringLiteral("×")));
+    // A title longer than the window wraps: the label is as tall as its lines.
+    f->show();
+    page->edt_tt_stop->setText(QString(QStringLiteral("長い名前の停留所")).repeated(20));
+    QTest::keyClick(page->edt_tt_stop, Qt::Key_Return);
+    QTest::qWait(20);
+    QLabel *title = page->Label_tt_stop;
+    EXPECT_GT(title->heightForWidth(title->width()), title->fontMetrics().height() * 2);
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
 
     // A minute double-clicked: its row in stop_times.txt (the table held
     // stops.txt, unedited: no question).
