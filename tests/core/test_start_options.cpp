@@ -136,6 +136,9 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
     for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
+    // Each option begins a line of its own.
+    for (const QString &line : usage.split(u'\n'))
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("\\S\\s+--[a-z]+ (auto|PATH|OUT)")).match(line).hasMatch()) << line.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Tamarack GTFS Editor \\(gtfs-jp-editor\\) [0-9]+(\\.[0-9]+)+\n$"))
                     .match(VersionText())
                     .hasMatch())

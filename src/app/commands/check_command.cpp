@@ -58,7 +58,7 @@ QString CheckOptionHelp()
     return QStringLiteral(
         "  --check PATH    フィード（フォルダまたは.zip）を画面なしでチェックし、1行に1件\n"
         "                  「ファイル:行:項目: 重大度: メッセージ [コード]」で出力します。\n"
-        "                  終了コード 0：エラーなし　1：エラーあり　2：読めない");
+        "                  終了コード 0：エラーなし　1：エラーあり　2：読めない\n");
 }
 
 } // namespace check
