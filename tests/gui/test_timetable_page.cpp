@@ -318,9 +318,18 @@ TEST(TimetablePdfCommand, WritesThePrintedFormWithoutADisplay)
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
     };
     const QString pdf = dir.filePath("st.pdf");
+    // 西 and 大 have look-alike Kangxi radicals: the PDF's text must be the characters written.
+    const QString stops = dir.filePath("feed/stops.txt");
+    WriteFile(stops, QString::fromUtf8(ReadFile(stops)).replace(QStringLiteral("駅前"), QStringLiteral("西大寺")).toUtf8());
     const auto [status, text] = run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("ST"), dir.filePath("feed")});
     EXPECT_EQ(status, 0) << text.toStdString();
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    const QString extracted = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(extracted.contains(QStringLiteral("西大寺"))) << extracted.toStdString();
+    EXPECT_FALSE(extracted.contains(QChar(0x2EC4)) || extracted.contains(QChar(0x2F24))) << extracted.toStdString();
     EXPECT_EQ(run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("NOPE"), dir.filePath("feed")}).first, 2);
     // By day type (土日 runs only on a listed date: 特定日), or by service.
     const auto [textStatus, out] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed")});

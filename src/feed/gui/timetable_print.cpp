@@ -15,11 +15,15 @@ namespace feed {
 
 namespace {
 
+// The PDF writer names each glyph by one character of the font's map; fonts
+// that give the Kangxi radicals the glyphs of 西, 大… (Noto Sans CJK,
+// IPAexGothic) make the text come out as ⻄⼤. VL PGothic has no radicals, so
+// its text searches and copies as written; the others stand in without it.
 QFont PrintFont(double points, bool bold = false)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("メイリオ"),
-                      QStringLiteral("Meiryo")});
+    font.setFamilies({QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("メイリオ"), QStringLiteral("Meiryo")});
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
