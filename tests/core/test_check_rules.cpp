@@ -16,6 +16,17 @@ namespace {
 
 using Change = std::function<void(Feed &)>;
 
+// The clean feed with change made, written out and checked.
+check::Result CheckChanged(const Change &change, QDate today = Today(), int edition = 1)
+{
+    Feed feed = CleanFeed();
+    change(feed);
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    WriteFeed(dir.path(), feed);
+    return CheckFolder(dir.path(), today, edition);
+}
+
 Change SetLine(const char *file, int line, std::string text)
 {
     return [=](Feed &f) { f[file].at(size_t(line - 1)) = text; };
@@ -386,12 +397,7 @@ class CheckRule : public testing::TestWithParam<Case>
 TEST_P(CheckRule, FiresAtItsPlace)
 {
     const Case &c = GetParam();
-    Feed feed = CleanFeed();
-    c.change(feed);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    WriteFeed(dir.path(), feed);
-    const check::Result result = CheckFolder(dir.path(), c.today, c.edition);
+    const check::Result result = CheckChanged(c.change, c.today, c.edition);
     ASSERT_EQ(result.status, check::Result::Status::Done);
     const check::Finding *f = Find(result, QString::fromLatin1(c.code), QString::fromLatin1(c.file), c.line,
                                    QString::fromLatin1(c.field));
@@ -464,11 +470,7 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Feed feed = CleanFeed();
-        c.change(feed);
-        QTemporaryDir dir;
-        WriteFeed(dir.path(), feed);
-        const check::Result result = CheckFolder(dir.path());
+        const check::Result result = CheckChanged(c.change);
         for (const check::Finding &f : result.findings)
             EXPECT_NE(f.code, QLatin1String(c.code)) << Listing(result);
     }
@@ -498,20 +500,12 @@ TEST(FareCoverage, EveryWayOfPricingARide)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Feed feed = CleanFeed();
-        c.change(feed);
-        QTemporaryDir dir;
-        WriteFeed(dir.path(), feed);
-        const check::Result result = CheckFolder(dir.path(), Today(), c.edition);
+        const check::Result result = CheckChanged(c.change, Today(), c.edition);
         for (const check::Finding &f : result.findings)
             EXPECT_NE(f.code, QLatin1String("ride_without_fare")) << Listing(result);
     }
     // A gap says where: the route, the zones, its stops and trips.
-    Feed feed = CleanFeed();
-    SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,Z1,Z2,"})(feed);
-    QTemporaryDir dir;
-    WriteFeed(dir.path(), feed);
-    const check::Result result = CheckFolder(dir.path());
+    const check::Result result = CheckChanged(SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,Z1,Z2,"}));
     const check::Finding *gap = Find(result, "ride_without_fare", "routes.txt", 2, "route_id");
     ASSERT_NE(gap, nullptr) << Listing(result);
     EXPECT_EQ(gap->message, QStringLiteral("経路「R1」の乗車ゾーン「Z2」から降車ゾーン「Z1」までの運賃が fare_rules.txt にありません（「病院」→「市役所」など、1便）。"));

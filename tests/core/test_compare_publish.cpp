@@ -249,23 +249,22 @@ TEST(Compare, DeparturesLostWhereNoTripStopsAnyMore)
     ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
     const feed::Comparison c = feed::CompareFeeds(a, b);
     ExpectEveryChangeAtALine(c, now);
-    QStringList departures;
-    for (const feed::Change &change : c.changes) {
-        if (change.kind == QLatin1String("departures_changed"))
-            departures << change.id + QLatin1Char(' ') + change.detail;
-    }
+    const auto departuresOf = [](const feed::Comparison &comparison) {
+        QStringList lines;
+        for (const feed::Change &change : comparison.changes) {
+            if (change.kind == QLatin1String("departures_changed"))
+                lines << change.id + QLatin1Char(' ') + change.detail;
+        }
+        return lines;
+    };
+    const QStringList departures = departuresOf(c);
     // Every stop with a weekday departure lost it under the old name and
     // gained it under the new; U lost its one.
     EXPECT_TRUE(departures.contains(QStringLiteral("U 廃止（平日）削除 6:00"))) << departures.join('\n').toStdString();
     EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日）削除 7:40"))) << departures.join('\n').toStdString();
     EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日2025）追加 7:40"))) << departures.join('\n').toStdString();
     // Swapped, what was added is removed.
-    const feed::Comparison back = feed::CompareFeeds(b, a);
-    QStringList mirrored;
-    for (const feed::Change &change : back.changes) {
-        if (change.kind == QLatin1String("departures_changed"))
-            mirrored << change.id + QLatin1Char(' ') + change.detail;
-    }
+    const QStringList mirrored = departuresOf(feed::CompareFeeds(b, a));
     EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日2025）削除 7:40"))) << mirrored.join('\n').toStdString();
     EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日）追加 7:40"))) << mirrored.join('\n').toStdString();
 }

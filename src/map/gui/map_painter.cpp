@@ -386,15 +386,15 @@ void PaintNames(QPainter &p, const Viewport &view, const MapScene &scene, const 
             continue;
         const QPointF q = view.ToScreen(scene.StopPos(i));
         const QSizeF size(metrics.horizontalAdvance(name) + 4, metrics.height());
-        const auto free = [&](const QRectF &box) {
+        const auto roomFor = [&](const QRectF &box) {
             return std::none_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(box); })
                    && std::none_of(marks.begin(), marks.end(), [&](const QRectF &o) { return o.intersects(box); });
         };
         // Right of the mark, else left of it; never over another stop.
         QRectF box(QPointF(q.x() + 7, q.y() - size.height() / 2), size);
-        if (!free(box)) {
+        if (!roomFor(box)) {
             box.moveRight(q.x() - 7);
-            if (!free(box))
+            if (!roomFor(box))
                 continue;
         }
         placed.push_back(box);
