@@ -24,11 +24,11 @@
 
 #include "forms/find_bar.h"
 #include "forms/frm_main_form.h"
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
-#include "platform/table_document.h"
+#include "document/table_document.h"
 
 #include <QAction>
 #include <QApplication>

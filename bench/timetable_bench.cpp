@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("stop_times.txt"), times}};
     QTemporaryDir empty;
     bool zip = false;
-    auto source = check::WithFilesInMemory(check::OpenFeedSource(empty.path(), zip, error), loop);
+    auto source = io::WithFilesInMemory(io::OpenFeedSource(empty.path(), zip, error), loop);
     feed::Reading hostile;
     if (!source || !feed::Read(*source, hostile, error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());

@@ -102,7 +102,7 @@ int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
         const int first = table.line[size_t(n)], firstRecord = table.record[size_t(n)];
         r.Report(Rule::duplicate_key, field, [&] {
             return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
-                .arg(r.FieldName(field), Shown(cell.value), m_sink.Mention(first, firstRecord));
+                .arg(r.FieldName(field), io::Shown(cell.value), m_sink.Mention(first, firstRecord));
         });
     }
     return n;
@@ -144,7 +144,7 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines
             if (!r.HasColumn(f))
                 continue;
             names << r.FieldName(f);
-            values << Shown(r[f].value);
+            values << io::Shown(r[f].value);
         }
         return QStringLiteral("（%1）＝（%2）の行が重複しています（%3行目にもあります）。")
             .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
@@ -167,8 +167,8 @@ Result FeedCheck::Run(const QString &path)
 
     QString error;
     bool zip = false;
-    FeedLayers layers;
-    std::unique_ptr<FeedSource> source = OpenFeedAsUserHasIt(path, zip, error, layers, result.changedFiles);
+    io::FeedLayers layers;
+    std::unique_ptr<io::FeedSource> source = io::OpenFeedAsUserHasIt(path, zip, error, layers, result.changedFiles);
     result.feedFolder = layers.feed;
     result.changedFolder = layers.changed;
     result.zip = zip;
@@ -181,11 +181,11 @@ Result FeedCheck::Run(const QString &path)
     return Run(std::move(result), *source);
 }
 
-Result FeedCheck::Run(Result result, const FeedSource &opened)
+Result FeedCheck::Run(Result result, const io::FeedSource &opened)
 {
     QElapsedTimer clock;
     clock.start();
-    const FeedSource *const source = &opened;
+    const io::FeedSource *const source = &opened;
     const QStringList names = source->Names();
     // The edition: chosen, or guessed from the feed's signals.
     if (m_options.edition >= 1 && m_options.edition <= 4) {
@@ -223,7 +223,7 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
     // nothing they find.
     struct Ahead
     {
-        std::unique_ptr<FileBytes> bytes;
+        std::unique_ptr<io::FileBytes> bytes;
         QString error;
         TextScan scan;
     };
@@ -275,7 +275,7 @@ Result FeedCheck::Run(Result result, const FeedSource &opened)
         m_fileBytes = std::max<qint64>(source->Size(name), 0);
         Progress(m_doneBytes, QStringLiteral("%1 を確認中").arg(name));
         QString readError;
-        std::unique_ptr<FileBytes> bytes;
+        std::unique_ptr<io::FileBytes> bytes;
         bool scanned = false;
         TextScan scan;
         if (name == aheadName && ahead.valid()) {
@@ -391,7 +391,7 @@ Result CheckFeed(const QString &path, const Options &options, const ProgressFn &
     }
 }
 
-Result CheckSource(const QString &path, const FeedSource &source, const FeedLayers &layers,
+Result CheckSource(const QString &path, const io::FeedSource &source, const io::FeedLayers &layers,
                    const QStringList &changedFiles, bool zip, const Options &options)
 {
     Result result;

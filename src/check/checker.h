@@ -3,7 +3,7 @@
 // in whichever thread calls it, and reads the big files in one pass.
 #pragma once
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "check/finding.h"
 #include "data/help_table.h"
 
@@ -85,7 +85,7 @@ Result CheckFeed(const QString &path, const Options &options = {}, const Progres
 
 // Checks a feed already opened (by OpenFeedAsUserHasIt, say) as CheckFeed
 // checks the feed at path: what the check reads is exactly source's bytes.
-Result CheckSource(const QString &path, const FeedSource &source, const FeedLayers &layers,
+Result CheckSource(const QString &path, const io::FeedSource &source, const io::FeedLayers &layers,
                    const QStringList &changedFiles, bool zip, const Options &options = {});
 
 // The folder the finding's file was read from (for opening it): the changed

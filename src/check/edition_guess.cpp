@@ -1,7 +1,7 @@
 #include "check/edition_guess.h"
-#include "platform/feed_file.h"
+#include "io/feed_file.h"
 
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace check {
 namespace {
 
 // The trimmed names of a file's header line; empty when the file is absent.
-QList<QByteArray> Header(const FeedSource &source, const QString &name)
+QList<QByteArray> Header(const io::FeedSource &source, const QString &name)
 {
     if (!source.Names().contains(name))
         return {};
@@ -26,7 +26,7 @@ QList<QByteArray> Header(const FeedSource &source, const QString &name)
 
 } // namespace
 
-EditionGuess GuessEdition(const FeedSource &source)
+EditionGuess GuessEdition(const io::FeedSource &source)
 {
     EditionGuess guess;
     std::vector<Edition> found;

@@ -5,7 +5,7 @@
 // feeds follow today; with signals that disagree, the newest signalled.
 #pragma once
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "data/help_table.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ struct EditionGuess
     bool disagree = false;   // signals of more than one edition
 };
 
-EditionGuess GuessEdition(const FeedSource &source);
+EditionGuess GuessEdition(const io::FeedSource &source);
 
 // The edition a check uses: the one chosen (1 to 4), else the guess.
 // "規格：第3版（推定：translations.txt の形式）", "規格：第2版（指定）".

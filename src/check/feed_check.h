@@ -5,7 +5,7 @@
 #pragma once
 
 #include "check/checker.h"
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "check/feed_state.h"
 #include "check/table_reader.h"
 
@@ -30,7 +30,7 @@ public:
     FeedCheck(const Options &options, const ProgressFn &progress, const std::atomic<bool> *cancel);
     Result Run(const QString &path);
     // Checks a feed already opened; result holds what opening it said.
-    Result Run(Result result, const FeedSource &source);
+    Result Run(Result result, const io::FeedSource &source);
 
     // Per-file readers.
     void ReadAgency(TableReader &r);

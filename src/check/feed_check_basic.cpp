@@ -45,7 +45,7 @@ void FeedCheck::ReadAgency(TableReader &r)
         DefineKey(r, fId, Kind::Agency);
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
             r.Report(Rule::agency_id_not_corporate_number, fId, [&] {
-                return QStringLiteral("agency_id「%1」は法人番号（13桁の数字）ではありません。").arg(Shown(r[fId].value));
+                return QStringLiteral("agency_id「%1」は法人番号（13桁の数字）ではありません。").arg(io::Shown(r[fId].value));
             });
         AddName(r[fName].value);
         const Cell &tz = r[fTimezone];
@@ -57,7 +57,7 @@ void FeedCheck::ReadAgency(TableReader &r)
             } else if (tz.value != QByteArrayView(m_timezone)) {
                 r.Report(Rule::inconsistent_agency_timezone, fTimezone, [&] {
                     return QStringLiteral("agency_timezone「%1」が%2行目の「%3」と違います。事業者のタイムゾーンはそろえます。")
-                        .arg(Shown(tz.value), m_sink.Mention(m_timezoneLine, m_timezoneRecord), Shown(m_timezone));
+                        .arg(io::Shown(tz.value), m_sink.Mention(m_timezoneLine, m_timezoneRecord), io::Shown(m_timezone));
                 });
             }
         }
@@ -107,7 +107,7 @@ void FeedCheck::ReadRoutes(TableReader &r)
         if (ratio < 3.0)
             r.Report(Rule::low_contrast_route_color, color.state == Cell::Good ? fColor : fText, [&] {
                 return QStringLiteral("route_color「%1」と route_text_color「%2」の明るさの差が小さく、文字が読みにくくなります（コントラスト比 %3）。")
-                    .arg(Shown(c), Shown(t), QString::number(ratio, 'f', 1));
+                    .arg(io::Shown(c), io::Shown(t), QString::number(ratio, 'f', 1));
             });
     });
 }
@@ -131,7 +131,7 @@ void FeedCheck::ReadRoutesJp(TableReader &r)
             if (stopsKnown && c.state == Cell::Good && m_stopNames.Find(c.value) < 0)
                 r.Report(Rule::unknown_stop_name, f, [&] {
                     return QStringLiteral("%1「%2」と同じ名前の停留所が stops.txt にありません。")
-                        .arg(r.FieldName(f), Shown(c.value));
+                        .arg(r.FieldName(f), io::Shown(c.value));
                 });
         }
         AddName(r[fVia].value);
@@ -261,7 +261,7 @@ void FeedCheck::ReadFeedInfo(TableReader &r)
         if (start.state == Cell::Good && end.state == Cell::Good && end.parsed.integer < start.parsed.integer)
             r.Report(Rule::end_before_start, fEnd, [&] {
                 return QStringLiteral("feed_end_date「%1」が feed_start_date「%2」より前です。")
-                    .arg(Shown(end.value), Shown(start.value));
+                    .arg(io::Shown(end.value), io::Shown(start.value));
             });
     });
 }

@@ -29,7 +29,7 @@ void FeedCheck::ReadCalendar(TableReader &r)
         const Cell &end = r[fEnd];
         if (start.state == Cell::Good && end.state == Cell::Good && end.parsed.integer < start.parsed.integer)
             r.Report(Rule::end_before_start, fEnd, [&] {
-                return QStringLiteral("end_date「%1」が start_date「%2」より前です。").arg(Shown(end.value), Shown(start.value));
+                return QStringLiteral("end_date「%1」が start_date「%2」より前です。").arg(io::Shown(end.value), io::Shown(start.value));
             });
         if (n < 0)
             return;
@@ -95,8 +95,8 @@ void FeedCheck::CheckServices()
         // The days the service runs: the chosen weekdays of its period, less
         // the dates removed from them, plus the dates added. Julian day 0 is
         // a Monday, so a day number modulo 7 is its weekday from Monday.
-        const int64_t from = s.calendar ? DayNumber(s.start) : 0;
-        const int64_t to = s.calendar ? std::min(DayNumber(s.end), from + 366 * 30) : -1;
+        const int64_t from = s.calendar ? io::DayNumber(s.start) : 0;
+        const int64_t to = s.calendar ? std::min(io::DayNumber(s.end), from + 366 * 30) : -1;
         const auto runsByCalendar = [&](int64_t day) {
             return s.calendar && day >= from && day <= to && ((s.days >> (day % 7)) & 1);
         };
@@ -115,7 +115,7 @@ void FeedCheck::CheckServices()
             if (i > 0 && exceptions[i].first == exceptions[i - 1].first)
                 continue;   // a repeated date, reported as a duplicate: the first counts
             const auto [date, add] = exceptions[i];
-            const int64_t day = DayNumber(date);
+            const int64_t day = io::DayNumber(date);
             if (add && !runsByCalendar(day)) {
                 ++active;
                 first = first == 0 ? date : std::min(first, date);
@@ -129,7 +129,7 @@ void FeedCheck::CheckServices()
             m_serviceLast = std::max(m_serviceLast, last);
         }
         if (active <= 0) {
-            const QString id = Shown(services.ids.Key(int(n)));
+            const QString id = io::Shown(services.ids.Key(int(n)));
             const QString file = s.inCalendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
             m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), s.column, [&] {
                 return QStringLiteral("service_id「%1」は運行する日が1日もありません。").arg(id);
@@ -157,20 +157,20 @@ void FeedCheck::CheckFeedDates()
         if (end < t) {
             m_sink.Add(Rule::feed_expired, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), endColumn, [&] {
                 return QStringLiteral("データの有効期間（%1）は%2に終わっています（今日は%3）。")
-                    .arg(source, DateText(end), DateText(t));
+                    .arg(source, io::DateText(end), io::DateText(t));
             });
             return;
         }
-        if (DayNumber(end) - DayNumber(t) < 30)
+        if (io::DayNumber(end) - io::DayNumber(t) < 30)
             m_sink.Add(Rule::feed_expires_soon, file, line, record, fromInfo ? QStringLiteral("feed_end_date") : QString(), endColumn, [&] {
                 return QStringLiteral("データの有効期間（%1）が%2で終わります（あと%3日）。")
-                    .arg(source, DateText(end), QString::number(DayNumber(end) - DayNumber(t)));
+                    .arg(source, io::DateText(end), QString::number(io::DayNumber(end) - io::DayNumber(t)));
             });
     }
     if (start != 0 && start > t)
         m_sink.Add(Rule::feed_not_yet_valid, file, line, record, fromInfo ? QStringLiteral("feed_start_date") : QString(), startColumn, [&] {
             return QStringLiteral("データの有効期間（%1）は%2からで、まだ始まっていません（今日は%3）。")
-                .arg(source, DateText(start), DateText(t));
+                .arg(source, io::DateText(start), io::DateText(t));
         });
 }
 
@@ -246,7 +246,7 @@ void FeedCheck::CheckHolidays()
         // A service that also runs on Sundays runs on holidays by design.
         if (!s.calendar || !daytype::IsWeekdayService(s.days) || days[n].holidays.empty())
             continue;
-        const QString id = Shown(services.ids.Key(int(n)));
+        const QString id = io::Shown(services.ids.Key(int(n)));
         if (!days[n].runs.empty()) {
             at(n, Rule::weekday_service_on_holiday,
                QStringLiteral("月〜金曜の運行日「%1」が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
@@ -272,7 +272,7 @@ void FeedCheck::CheckHolidays()
             continue;
         at(n, Rule::holiday_without_service,
            QStringLiteral("土日の運行日「%1」は祝日に運行せず、平日の運行日「%2」も祝日は運休のため、どの便も走らない祝日があります（%3）。")
-               .arg(Shown(services.ids.Key(int(n))), Shown(services.ids.Key(int(w))), DateList(idle)));
+               .arg(io::Shown(services.ids.Key(int(n))), io::Shown(services.ids.Key(int(w))), DateList(idle)));
     }
 }
 

@@ -228,7 +228,7 @@ void FeedCheck::CheckFareCoverage()
         return QString::fromUtf8(m_stopNames.Key(m_stops[size_t(stop)].name));
     };
     const auto zoneName = [&](int32_t zone) {
-        return zone >= 0 ? Shown(zones.ids.Key(zone)) : QStringLiteral("（なし）");
+        return zone >= 0 ? io::Shown(zones.ids.Key(zone)) : QStringLiteral("（なし）");
     };
     const auto at = [&](Rule rule, int32_t route, const QString &message) {
         m_sink.Add(rule, routes.file, routes.line[size_t(route)], routes.record[size_t(route)], QStringLiteral("route_id"),
@@ -242,7 +242,7 @@ void FeedCheck::CheckFareCoverage()
         m_sink.Add(Rule::ride_without_fare, routes.file, routes.line[size_t(route)], routes.record[size_t(route)],
                    QStringLiteral("route_id"), routes.column, [&] {
                        return QStringLiteral("経路「%1」の乗車ゾーン「%2」から降車ゾーン「%3」までの運賃が fare_rules.txt にありません（「%4」→「%5」など、%6便）。")
-                           .arg(Shown(routes.ids.Key(route)), zoneName(from), zoneName(to), stopName(gap.from), stopName(gap.to),
+                           .arg(io::Shown(routes.ids.Key(route)), zoneName(from), zoneName(to), stopName(gap.from), stopName(gap.to),
                                 QString::number(gap.trips));
                    });
     }
@@ -252,7 +252,7 @@ void FeedCheck::CheckFareCoverage()
     for (const auto &[route, c] : cheaper) {
         at(Rule::longer_ride_cheaper, route,
            QStringLiteral("経路「%1」で「%2」から「%3」まで（%4円）が手前の「%5」まで（%6円）より安くなっています。")
-               .arg(Shown(routes.ids.Key(route)), stopName(c.from), stopName(c.longer), QString::number(c.longerPrice),
+               .arg(io::Shown(routes.ids.Key(route)), stopName(c.from), stopName(c.longer), QString::number(c.longerPrice),
                     stopName(c.shorter), QString::number(c.shorterPrice)));
     }
 }

@@ -35,7 +35,7 @@ void FeedCheck::ReadTranslations(TableReader &r)
             return;
         if (m_names.Find(id.value) < 0)
             r.Report(Rule::unused_translation, fId, [&] {
-                return QStringLiteral("trans_id「%1」と同じ名称がデータの中にありません。").arg(Shown(id.value));
+                return QStringLiteral("trans_id「%1」と同じ名称がデータの中にありません。").arg(io::Shown(id.value));
             });
         const Cell &lang = r[fLang];
         if (lang.state == Cell::Good && lang.value.compare("ja-Hrkt", Qt::CaseInsensitive) == 0) {
@@ -43,7 +43,7 @@ void FeedCheck::ReadTranslations(TableReader &r)
             const Cell &text = r[fText];
             if (text.state == Cell::Good && HasKanji(text.value))
                 r.Report(Rule::reading_not_kana, fText, [&] {
-                    return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(Shown(text.value));
+                    return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(io::Shown(text.value));
                 });
         }
     });
@@ -63,7 +63,7 @@ void FeedCheck::CheckReadings()
         const StopInfo &s = m_stops[size_t(m_stopNameFirst[size_t(name)])];
         m_sink.Add(Rule::missing_stop_name_reading, file, s.line, s.record, QStringLiteral("stop_name"), m_stopNameColumn, [&] {
             return QStringLiteral("停留所名「%1」の読み仮名（translations.txt の lang が ja-Hrkt の行）がありません。")
-                .arg(Shown(m_stopNames.Key(name)));
+                .arg(io::Shown(m_stopNames.Key(name)));
         });
     }
 }
@@ -78,7 +78,7 @@ void FeedCheck::CheckUnused()
             if (t.used[size_t(n)])
                 continue;
             m_sink.Add(rule, t.file, t.line[size_t(n)], t.record[size_t(n)], field, t.column, [&] {
-                return what.arg(Shown(t.ids.Key(n)));
+                return what.arg(io::Shown(t.ids.Key(n)));
             });
         }
     };
@@ -105,7 +105,7 @@ void FeedCheck::CheckUnused()
             m_sink.Add(Rule::unused_service, calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt"),
                        info ? info->line : t.line[size_t(n)], info ? info->record : t.record[size_t(n)],
                        QStringLiteral("service_id"), info ? info->column : -1, [&] {
-                           return QStringLiteral("運行日ID「%1」を使う便が trips.txt にありません。").arg(Shown(t.ids.Key(n)));
+                           return QStringLiteral("運行日ID「%1」を使う便が trips.txt にありません。").arg(io::Shown(t.ids.Key(n)));
                        });
         }
     }
@@ -124,8 +124,8 @@ void FeedCheck::CheckUnused()
                 continue;
             m_sink.Add(Rule::unused_stop, stops.file, s.line, s.record, QStringLiteral("stop_id"), stops.column, [&] {
                 return s.locationType == 1
-                           ? QStringLiteral("停留所「%1」の標柱に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))))
-                           : QStringLiteral("標柱「%1」に停車する便がありません。").arg(Shown(stops.ids.Key(int(i))));
+                           ? QStringLiteral("停留所「%1」の標柱に停車する便がありません。").arg(io::Shown(stops.ids.Key(int(i))))
+                           : QStringLiteral("標柱「%1」に停車する便がありません。").arg(io::Shown(stops.ids.Key(int(i))));
             });
         }
         // Zones are needed on every pole a trip stops at once fares use them.
@@ -136,7 +136,7 @@ void FeedCheck::CheckUnused()
                     continue;
                 m_sink.Add(Rule::missing_zone_id, stops.file, s.line, s.record, QStringLiteral("zone_id"), m_stopZoneColumn, [&] {
                     return QStringLiteral("fare_rules.txt が運賃エリアを使っていますが、標柱「%1」に zone_id がありません。")
-                        .arg(Shown(stops.ids.Key(int(i))));
+                        .arg(io::Shown(stops.ids.Key(int(i))));
                 });
             }
         }
@@ -182,7 +182,7 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
         if (!target) {
             r.Report(Rule::unknown_translation_table, fTable, [&] {
                 return QStringLiteral("table_name「%1」は翻訳できるファイル名（stops、routes、trips など。拡張子なし）ではありません。")
-                    .arg(Shown(table.value));
+                    .arg(io::Shown(table.value));
             });
             return;
         }
@@ -191,7 +191,7 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
         if (const FileRule *file = FindFileRule(QString::fromLatin1(target->table) + QStringLiteral(".txt"), m_edition);
             file && field.state == Cell::Good && file->Field(field.value.toByteArray().constData()) < 0)
             r.Report(Rule::unknown_translation_field, fField, [&] {
-                return QStringLiteral("field_name「%1」は %2.txt の項目にありません。").arg(Shown(field.value), QString::fromLatin1(target->table));
+                return QStringLiteral("field_name「%1」は %2.txt の項目にありません。").arg(io::Shown(field.value), QString::fromLatin1(target->table));
             });
         const Cell &record = r[fRecord];
         const Cell &value = r[fValue];
@@ -201,7 +201,7 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
         const bool hasRecordId = record.state == Cell::Good || record.state == Cell::Bad;
         if (hasSub && (!stopTimes || !hasRecordId))
             r.Report(Rule::misplaced_record_sub_id, fSub, [&] {
-                return QStringLiteral("record_sub_id は stop_times の行を record_id で指すときだけ設定します（「%1」）。").arg(Shown(sub.value));
+                return QStringLiteral("record_sub_id は stop_times の行を record_id で指すときだけ設定します（「%1」）。").arg(io::Shown(sub.value));
             });
         else if (stopTimes && hasRecordId && !hasSub)
             r.Report(Rule::misplaced_record_sub_id, r.HasColumn(fSub) ? fSub : fRecord, [] {
@@ -223,14 +223,14 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
             const int n = t.available ? t.ids.Find(record.value) : 0;
             if (n < 0)
                 r.Report(UnknownRule(target->kind), fRecord, [&] {
-                    return QStringLiteral("record_id「%1」は%2にありません。").arg(Shown(record.value), t.file);
+                    return QStringLiteral("record_id「%1」は%2にありません。").arg(io::Shown(record.value), t.file);
                 });
             else if (target->kind == Kind::Stop && t.available)
                 stop = n;
         }
         if (hasValue && m_names.Find(value.value) < 0)
             r.Report(Rule::unused_translation, fValue, [&] {
-                return QStringLiteral("field_value「%1」と同じ名称がデータの中にありません。").arg(Shown(value.value));
+                return QStringLiteral("field_value「%1」と同じ名称がデータの中にありません。").arg(io::Shown(value.value));
             });
         const Cell &language = r[fLanguage];
         if (language.state != Cell::Good || language.value.compare("ja-Hrkt", Qt::CaseInsensitive) != 0)
@@ -238,7 +238,7 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
         const Cell &text = r[fText];
         if (text.state == Cell::Good && HasKanji(text.value))
             r.Report(Rule::reading_not_kana, fText, [&] {
-                return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(Shown(text.value));
+                return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(io::Shown(text.value));
             });
         if (table.value != "stops" || r[fField].value != "stop_name")
             return;

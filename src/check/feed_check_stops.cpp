@@ -72,18 +72,18 @@ void FeedCheck::ReadStops(TableReader &r)
         const Cell &lat = r[fLat];
         const Cell &lon = r[fLon];
         const auto number = [](const Cell &c) {
-            return c.state == Cell::Good || (c.state == Cell::Bad && c.issue == ValueIssue::OutOfRange);
+            return c.state == Cell::Good || (c.state == Cell::Bad && c.issue == io::ValueIssue::OutOfRange);
         };
         if (number(lat) && number(lon)) {
             const double la = lat.parsed.number;
             const double lo = lon.parsed.number;
             if (InJapan(lo, la)) {
                 r.Report(Rule::stop_lat_lon_swapped, fLat, [&] {
-                    return QStringLiteral("緯度「%1」と経度「%2」が逆になっているようです。").arg(Shown(lat.value), Shown(lon.value));
+                    return QStringLiteral("緯度「%1」と経度「%2」が逆になっているようです。").arg(io::Shown(lat.value), io::Shown(lon.value));
                 });
             } else if (!InJapan(la, lo)) {
                 r.Report(Rule::stop_outside_japan, fLat, [&] {
-                    return QStringLiteral("位置（緯度%1、経度%2）が日本の範囲の外です。").arg(Shown(lat.value), Shown(lon.value));
+                    return QStringLiteral("位置（緯度%1、経度%2）が日本の範囲の外です。").arg(io::Shown(lat.value), io::Shown(lon.value));
                 });
             } else {
                 info.hasCoordinates = true;
@@ -111,13 +111,13 @@ void FeedCheck::ReadStops(TableReader &r)
         if (const QByteArrayView type = r[fType].value; (type == "2" || type == "3" || type == "4")
                                                         && r[fParent].state != Cell::Good && r[fParent].state != Cell::Bad)
             r.Report(Rule::missing_parent_station, r.HasColumn(fParent) ? fParent : fType, [&] {
-                return QStringLiteral("location_type が %1 の場所には parent_station（属する停留所）を設定します。").arg(Shown(type));
+                return QStringLiteral("location_type が %1 の場所には parent_station（属する停留所）を設定します。").arg(io::Shown(type));
             });
         if (r[fParent].state == Cell::Good) {
             if (info.locationType == 1)
                 r.Report(Rule::station_with_parent_station, fParent, [&] {
                     return QStringLiteral("停留所（location_type=1）には parent_station を設定しません（「%1」）。")
-                        .arg(Shown(r[fParent].value));
+                        .arg(io::Shown(r[fParent].value));
                 });
             else
                 parents.push_back({n, r[fParent].value.toByteArray(), r.Line(), r.Record()});
@@ -134,20 +134,20 @@ void FeedCheck::ReadStops(TableReader &r)
         };
         if (parent < 0) {
             report(Rule::unknown_parent_station,
-                   QStringLiteral("parent_station「%1」は stops.txt にありません。").arg(Shown(p.parent)));
+                   QStringLiteral("parent_station「%1」は stops.txt にありません。").arg(io::Shown(p.parent)));
         } else if (parent < int(m_stops.size())) {
             m_stops[size_t(p.stop)].parent = parent;
             const StopInfo &child = m_stops[size_t(p.stop)];
             const StopInfo &station = m_stops[size_t(parent)];
             if (station.locationType != 1) {
                 report(Rule::parent_station_not_station,
-                       QStringLiteral("parent_station「%1」は停留所（location_type=1）ではありません。").arg(Shown(p.parent)));
+                       QStringLiteral("parent_station「%1」は停留所（location_type=1）ではありません。").arg(io::Shown(p.parent)));
             } else if (child.hasCoordinates && station.hasCoordinates) {
                 const double km = DistanceKm(child.lat, child.lon, station.lat, station.lon);
                 if (km > kFromParentKm)
                     report(Rule::stop_far_from_parent,
                            QStringLiteral("標柱が親の停留所「%1」から %2 km 離れています。位置か parent_station を確かめてください。")
-                               .arg(Shown(p.parent), QString::number(km, 'f', 1)));
+                               .arg(io::Shown(p.parent), QString::number(km, 'f', 1)));
             }
         }
     }

@@ -129,12 +129,12 @@ void FeedCheck::ReadStopTimes(TableReader &r)
         if (row.arrival >= 0 && row.departure >= 0 && row.arrival > row.departure)
             r.Report(Rule::arrival_after_departure, fArrival, [&] {
                 return QStringLiteral("到着時刻「%1」が出発時刻「%2」より後です。")
-                    .arg(Shown(r[fArrival].value), Shown(r[fDeparture].value));
+                    .arg(io::Shown(r[fArrival].value), io::Shown(r[fDeparture].value));
             });
         if (row.stop >= 0 && size_t(row.stop) < m_stops.size() && m_stops[size_t(row.stop)].locationType == 1)
             r.Report(Rule::stop_time_at_station, fStop, [&] {
                 return QStringLiteral("stop_id「%1」は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。")
-                    .arg(Shown(r[fStop].value));
+                    .arg(io::Shown(r[fStop].value));
             });
         AddName(r[fHeadsign].value);
         if (t >= 0) {
@@ -201,7 +201,7 @@ void FeedCheck::CheckStopTimes()
                     m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
                                seqColumn, [&] {
                                    return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
-                                       .arg(Shown(trips.ids.Key(trip)), QString::number(row.sequence),
+                                       .arg(io::Shown(trips.ids.Key(trip)), QString::number(row.sequence),
                                             m_sink.Mention(earlier.line, earlier.record));
                                });
                 }
@@ -211,8 +211,8 @@ void FeedCheck::CheckStopTimes()
                     m_sink.Add(Rule::time_goes_backwards, file, row.line, row.record, QStringLiteral("arrival_time"),
                                arrivalColumn, [&] {
                                    return QStringLiteral("便「%1」の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
-                                       .arg(Shown(trips.ids.Key(trip)), TimeText(arrive), m_sink.Mention(prev.line, prev.record),
-                                            TimeText(lastTime));
+                                       .arg(io::Shown(trips.ids.Key(trip)), io::TimeText(arrive), m_sink.Mention(prev.line, prev.record),
+                                            io::TimeText(lastTime));
                                });
                 }
                 if (row.distance >= 0) {
@@ -266,7 +266,7 @@ void FeedCheck::CheckStopTimes()
                 m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
                            arrivalColumn, [&] {
                                return QStringLiteral("便「%1」は「%2」から「%3」までの %4 km を%5分で走ることになり、時速 %6 km です。")
-                                   .arg(Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop),
+                                   .arg(io::Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop),
                                         QString::number(fastestKm, 'f', 1),
                                         QString::number(fastestSeconds / 60.0, 'f', fastestSeconds % 60 ? 1 : 0),
                                         QString::number(fastest, 'f', 0));
@@ -287,8 +287,8 @@ void FeedCheck::CheckStopTimes()
             m_sink.Add(Rule::too_few_stops_in_trip, trips.file, trips.line[size_t(t)], trips.record[size_t(t)],
                        QStringLiteral("trip_id"), trips.column, [&] {
                            return count == 0
-                                      ? QStringLiteral("便「%1」には stop_times.txt に停車が1つもありません。").arg(Shown(trips.ids.Key(t)))
-                                      : QStringLiteral("便「%1」の停車が1つしかありません。").arg(Shown(trips.ids.Key(t)));
+                                      ? QStringLiteral("便「%1」には stop_times.txt に停車が1つもありません。").arg(io::Shown(trips.ids.Key(t)))
+                                      : QStringLiteral("便「%1」の停車が1つしかありません。").arg(io::Shown(trips.ids.Key(t)));
                        });
         }
     }
@@ -311,7 +311,7 @@ void FeedCheck::ReadFrequencies(TableReader &r)
             return;
         if (end.parsed.integer <= start.parsed.integer) {
             r.Report(Rule::end_before_start, fEnd, [&] {
-                return QStringLiteral("end_time「%1」が start_time「%2」より後になっていません。").arg(Shown(end.value), Shown(start.value));
+                return QStringLiteral("end_time「%1」が start_time「%2」より後になっていません。").arg(io::Shown(end.value), io::Shown(start.value));
             });
             return;
         }
@@ -319,7 +319,7 @@ void FeedCheck::ReadFrequencies(TableReader &r)
         if (headway.state == Cell::Good && headway.parsed.integer > end.parsed.integer - start.parsed.integer)
             r.Report(Rule::invalid_headway, fHeadway, [&] {
                 return QStringLiteral("headway_secs「%1」秒が時間帯（%2～%3）より長くなっています。")
-                    .arg(Shown(headway.value), Shown(start.value), Shown(end.value));
+                    .arg(io::Shown(headway.value), io::Shown(start.value), io::Shown(end.value));
             });
     });
 }

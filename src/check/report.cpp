@@ -3,7 +3,7 @@
 
 #include "check/edition_guess.h"
 #include "check/rules.h"
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
 
 #include <map>

@@ -1,9 +1,9 @@
 // The standard's files and fields as the checker sees them.
 #include "check/schema.h"
-#include "platform/feed_file.h"
+#include "io/feed_file.h"
 
 #include "data/help_table.h"
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <QHash>
 
@@ -14,7 +14,7 @@ namespace check {
 
 namespace {
 
-using T = ValueType;
+using T = io::ValueType;
 
 constexpr uint64_t kDay = Bits({0, 1});
 // Route types of the standard's reference; a bus is 3.

@@ -5,7 +5,7 @@
 // program's one statement of them: the two are joined here, once.
 #pragma once
 
-#include "check/values.h"
+#include "io/values.h"
 #include "data/help_table.h"
 
 #include <QByteArrayView>
@@ -40,7 +40,7 @@ constexpr uint64_t Bits(std::initializer_list<int> values)
 struct FieldSpec
 {
     const char *name;
-    ValueType type = ValueType::Text;
+    io::ValueType type = io::ValueType::Text;
     Kind ref = Kind::None;          // the value is the id of an entity of this kind
     uint64_t allowed = 0;           // Enum values
     const char *fixed = nullptr;    // the value the standard fixes for Japan

@@ -1,10 +1,10 @@
 // Reading one feed file: encoding, header, records and single values.
 #include "check/table_reader.h"
 
-#include "platform/code_page.h"
-#include "platform/feed_file.h"
-#include "platform/feed_text.h"
-#include "platform/word_bytes.h"
+#include "io/code_page.h"
+#include "io/feed_file.h"
+#include "io/feed_text.h"
+#include "io/word_bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -49,40 +49,40 @@ Rule UnknownRule(Kind kind)
 
 namespace {
 
-Rule IssueRule(ValueIssue issue)
+Rule IssueRule(io::ValueIssue issue)
 {
     switch (issue) {
-    case ValueIssue::FullWidth:
+    case io::ValueIssue::FullWidth:
         return Rule::full_width_in_value;
-    case ValueIssue::NotInteger:
+    case io::ValueIssue::NotInteger:
         return Rule::invalid_integer;
-    case ValueIssue::NotNumber:
+    case io::ValueIssue::NotNumber:
         return Rule::invalid_number;
-    case ValueIssue::OutOfRange:
+    case io::ValueIssue::OutOfRange:
         return Rule::number_out_of_range;
-    case ValueIssue::BadTime:
+    case io::ValueIssue::BadTime:
         return Rule::invalid_time;
-    case ValueIssue::TimeOutOfRange:
+    case io::ValueIssue::TimeOutOfRange:
         return Rule::time_out_of_range;
-    case ValueIssue::BadDate:
+    case io::ValueIssue::BadDate:
         return Rule::invalid_date;
-    case ValueIssue::BadColor:
+    case io::ValueIssue::BadColor:
         return Rule::invalid_color;
-    case ValueIssue::BadUrl:
+    case io::ValueIssue::BadUrl:
         return Rule::invalid_url;
-    case ValueIssue::BadEmail:
+    case io::ValueIssue::BadEmail:
         return Rule::invalid_email;
-    case ValueIssue::BadTimezone:
+    case io::ValueIssue::BadTimezone:
         return Rule::invalid_timezone;
-    case ValueIssue::BadLanguage:
+    case io::ValueIssue::BadLanguage:
         return Rule::invalid_language_code;
-    case ValueIssue::BadCurrency:
+    case io::ValueIssue::BadCurrency:
         return Rule::invalid_currency_code;
-    case ValueIssue::BadEnum:
+    case io::ValueIssue::BadEnum:
         return Rule::invalid_enum_value;
-    case ValueIssue::BadZipNumber:
+    case io::ValueIssue::BadZipNumber:
         return Rule::invalid_zip_number;
-    case ValueIssue::None:
+    case io::ValueIssue::None:
         break;
     }
     return Rule::invalid_number;
@@ -499,7 +499,7 @@ void TableReader::ReadHeader()
         }
         if (name.size() != raw.size())
             report(Rule::leading_or_trailing_whitespace,
-                   QStringLiteral("項目名「%1」の前後に空白があります。").arg(Shown(raw)));
+                   QStringLiteral("項目名「%1」の前後に空白があります。").arg(io::Shown(raw)));
         int field = -1;
         for (size_t i = 0; i < m_rule.fields.size(); ++i) {
             if (name == QByteArrayView(m_rule.fields[i].spec.name)) {
@@ -557,22 +557,22 @@ void TableReader::ReadHeader()
             Quick quick = Quick::Full;
             if (f.status != Status::NotNeeded && !(f.fixed && f.spec.fixed)) {
                 switch (f.spec.type) {
-                case ValueType::Text:
+                case io::ValueType::Text:
                     quick = Quick::Text;
                     break;
-                case ValueType::Id:
+                case io::ValueType::Id:
                     quick = f.spec.ref == Kind::None ? Quick::Id : Quick::Ref;
                     break;
-                case ValueType::Integer:
+                case io::ValueType::Integer:
                     quick = Quick::Integer;
                     break;
-                case ValueType::PositiveInteger:
+                case io::ValueType::PositiveInteger:
                     quick = Quick::PositiveInteger;
                     break;
-                case ValueType::Enum:
+                case io::ValueType::Enum:
                     quick = Quick::Enum;
                     break;
-                case ValueType::Time:
+                case io::ValueType::Time:
                     quick = Quick::Time;
                     break;
                 default:
@@ -610,7 +610,7 @@ Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw
             return false;
         cell.value = raw;
         cell.ref = -1;
-        cell.issue = ValueIssue::None;
+        cell.issue = io::ValueIssue::None;
         cell.state = Cell::Empty;
         return true;
     }
@@ -625,7 +625,7 @@ Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw
     case Quick::Text:
         break;
     case Quick::Id:
-        if (HasFullWidthAlnumOrSpace(raw))
+        if (io::HasFullWidthAlnumOrSpace(raw))
             return false;
         break;
     case Quick::Ref: {
@@ -696,7 +696,7 @@ Q_ALWAYS_INLINE bool TableReader::QuickCell(const Present &p, QByteArrayView raw
     }
     cell.value = raw;
     cell.ref = ref;
-    cell.issue = ValueIssue::None;
+    cell.issue = io::ValueIssue::None;
     cell.state = Cell::Good;
     return true;
 }
@@ -729,7 +729,7 @@ bool TableReader::Next()
                 if (m_sink.Take(Rule::stray_after_quote))
                     m_sink.Keep(Rule::stray_after_quote, m_file, Line(), m_record, QString(), c,
                                 QStringLiteral("%1列目の値「%2」で、閉じた引用符（\"）の後に文字が続いています。")
-                                    .arg(QString::number(c + 1), Shown(m_reader.Field(c))));
+                                    .arg(QString::number(c + 1), io::Shown(m_reader.Field(c))));
             }
             if (m_reader.LineCount() > 1 && m_reader.Quoted(c)) {
                 const QByteArrayView v = m_reader.Field(c);
@@ -740,7 +740,7 @@ bool TableReader::Next()
                                         .arg(QString::number(c + 1), QString::number(m_reader.LineCount())));
                 }
             }
-            if (m_controls && HasControlCharacter(m_reader.Field(c))) {
+            if (m_controls && io::HasControlCharacter(m_reader.Field(c))) {
                 if (m_sink.Take(Rule::control_character))
                     m_sink.Keep(Rule::control_character, m_file, Line(), m_record, QString(), c,
                                 QStringLiteral("%1列目の値に制御文字（NULなど）が入っています。").arg(c + 1));
@@ -786,7 +786,7 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
     const QByteArrayView v = feedtext::TrimmedUtf8(raw);
     cell.value = v;
     cell.ref = -1;
-    cell.issue = ValueIssue::None;
+    cell.issue = io::ValueIssue::None;
     if (v.isEmpty()) {
         cell.state = Cell::Empty;
         if (rule.status == Status::Required && !rule.spec.emptyAllowed)
@@ -799,32 +799,32 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
         // will not look at.
         m_notNeededSaid[size_t(field)] = 1;
         Report(Rule::value_in_not_needed_field, field, [&] {
-            return QStringLiteral("%1はGTFS-JPでは不要な項目です（「%2」など、値は使われません）。").arg(FieldName(field), Shown(v));
+            return QStringLiteral("%1はGTFS-JPでは不要な項目です（「%2」など、値は使われません）。").arg(FieldName(field), io::Shown(v));
         });
     }
     if (v.size() != raw.size())
         Report(Rule::leading_or_trailing_whitespace, field, [&] {
-            return rule.spec.type == ValueType::Id
+            return rule.spec.type == io::ValueType::Id
                        ? QStringLiteral("%1「%2」の前後に空白があります。IDの参照が一致しない元になります（保存すると取り除かれます）。")
-                             .arg(FieldName(field), Shown(raw))
+                             .arg(FieldName(field), io::Shown(raw))
                        : QStringLiteral("%1「%2」の前後に空白があります（保存すると取り除かれます）。")
-                             .arg(FieldName(field), Shown(raw));
+                             .arg(FieldName(field), io::Shown(raw));
         });
-    const ValueIssue issue = CheckValue(rule.spec.type, v, rule.spec.allowed, cell.parsed);
-    if (issue != ValueIssue::None) {
+    const io::ValueIssue issue = io::CheckValue(rule.spec.type, v, rule.spec.allowed, cell.parsed);
+    if (issue != io::ValueIssue::None) {
         cell.state = Cell::Bad;
         cell.issue = issue;
         Report(IssueRule(issue), field,
-               [&] { return IssueMessage(issue, FieldName(field), v, rule.spec.allowed); });
+               [&] { return io::IssueMessage(issue, FieldName(field), v, rule.spec.allowed); });
         return;
     }
     cell.state = Cell::Good;
     // Where an id is defined, not at every reference to it: the references
     // match it all the same.
-    if (rule.spec.type == ValueType::Id && rule.spec.ref == Kind::None && HasFullWidthAlnumOrSpace(v))
+    if (rule.spec.type == io::ValueType::Id && rule.spec.ref == Kind::None && io::HasFullWidthAlnumOrSpace(v))
         Report(Rule::full_width_in_id, field, [&] {
             return QStringLiteral("%1「%2」に全角の英数字または空白が入っています。半角で入力するのが普通です。")
-                .arg(FieldName(field), Shown(v));
+                .arg(FieldName(field), io::Shown(v));
         });
     if (rule.fixed && rule.spec.fixed && v != QByteArrayView(rule.spec.fixed))
         Report(Rule::fixed_value_differs, field, [&] {
@@ -833,7 +833,7 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
                                      ? QStringLiteral("第4.0版はバス以外の交通機関も対象とし、GTFSのroute_typeを使えます。")
                                      : QString();
             return QStringLiteral("%1は日本では「%2」を設定します（「%3」になっています）。%4")
-                .arg(FieldName(field), QString::fromUtf8(rule.spec.fixed), Shown(v), more);
+                .arg(FieldName(field), QString::fromUtf8(rule.spec.fixed), io::Shown(v), more);
         });
     if (rule.spec.ref != Kind::None) {
         EntityTable &table = m_tables[size_t(rule.spec.ref)];
@@ -850,7 +850,7 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
             if (n < 0) {
                 cell.state = Cell::Bad;
                 Report(UnknownRule(rule.spec.ref), field, [&] {
-                    return QStringLiteral("%1「%2」は%3にありません。").arg(FieldName(field), Shown(v), table.file);
+                    return QStringLiteral("%1「%2」は%3にありません。").arg(FieldName(field), io::Shown(v), table.file);
                 });
             } else {
                 cell.ref = n;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "check/feed_state.h"
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -24,8 +24,8 @@ struct Cell
     };
     QByteArrayView value;   // trimmed
     State state = Absent;
-    ParsedValue parsed;     // what a Good value means; for a number out of range, the number
-    ValueIssue issue = ValueIssue::None;   // what is wrong with a Bad value
+    io::ParsedValue parsed;     // what a Good value means; for a number out of range, the number
+    io::ValueIssue issue = io::ValueIssue::None;   // what is wrong with a Bad value
     int ref = -1;           // the entity a reference names, or -1
 };
 

@@ -2,7 +2,7 @@
 // :/data/builtin_help.txt, the lookup, and the template's files.
 #include "data/help_table.h"
 
-#include "platform/line_buffer.h"
+#include "io/line_buffer.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "feed/convert_edition.h"
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "check/schema.h"
 #include "feed/feed_reading.h"
 #include "feed/timetable.h"
-#include "platform/changed_folder.h"
-#include "platform/whole_write.h"
+#include "io/changed_folder.h"
+#include "io/whole_write.h"
 
 #include <QDate>
 #include <QDir>
@@ -50,9 +50,9 @@ Conversion ConvertEdition(const QString &path, Edition edition)
 {
     Conversion c;
     bool zip = false;
-    check::FeedLayers layers;
+    io::FeedLayers layers;
     QStringList changed;
-    const std::unique_ptr<check::FeedSource> source = check::OpenFeedAsUserHasIt(path, zip, c.error, layers, changed);
+    const std::unique_ptr<io::FeedSource> source = io::OpenFeedAsUserHasIt(path, zip, c.error, layers, changed);
     if (!source)
         return c;
     if (zip) {

@@ -1,6 +1,6 @@
 #include "feed/edition_choice.h"
 
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <QDir>
 #include <QSettings>

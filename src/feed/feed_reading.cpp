@@ -3,11 +3,11 @@
 // numbered by id tables, so a million stop_times rows allocate nothing each.
 #include "feed/feed_reading.h"
 
-#include "check/values.h"
+#include "io/values.h"
 
-#include "platform/csv_reader.h"
-#include "platform/feed_file.h"
-#include "platform/feed_text.h"
+#include "io/csv_reader.h"
+#include "io/feed_file.h"
+#include "io/feed_text.h"
 
 #include <QStringDecoder>
 
@@ -37,7 +37,7 @@ public:
     // False when the feed has no such file, it is empty, or (with error set)
     // it cannot be read as text. A file read as Shift_JIS or UTF-16 adds a
     // note saying so.
-    bool Open(const check::FeedSource &source, const QString &name, QString &error, QStringList *notes = nullptr)
+    bool Open(const io::FeedSource &source, const QString &name, QString &error, QStringList *notes = nullptr)
     {
         if (!source.Names().contains(name))
             return false;
@@ -98,19 +98,19 @@ public:
     qsizetype Lines() const { return feedfile::CountLines(m_bytes->View()); }
 
 private:
-    std::unique_ptr<check::FileBytes> m_bytes;
+    std::unique_ptr<io::FileBytes> m_bytes;
     QByteArray m_decoded;
     csv::RecordReader m_reader;
     std::vector<QByteArray> m_header;
     int m_record = 0;
 };
 
-// Values are read as the checker reads them (check::CheckValue): a value it
+// Values are read as the checker reads them (io::CheckValue): a value it
 // rejects is no value here either, for the same reason.
-bool ParseCoordinate(QByteArrayView v, check::ValueType type, double &out)
+bool ParseCoordinate(QByteArrayView v, io::ValueType type, double &out)
 {
-    check::ParsedValue parsed;
-    if (check::CheckValue(type, v, 0, parsed) != check::ValueIssue::None || !std::isfinite(parsed.number))
+    io::ParsedValue parsed;
+    if (io::CheckValue(type, v, 0, parsed) != io::ValueIssue::None || !std::isfinite(parsed.number))
         return false;
     out = parsed.number;
     return true;
@@ -143,8 +143,8 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
         Stop s;
         s.id = TextOf(key);
         s.name = f.Text(name);
-        s.hasPosition = ParseCoordinate(f.Value(lat), check::ValueType::Latitude, s.lat)
-                        && ParseCoordinate(f.Value(lon), check::ValueType::Longitude, s.lon);
+        s.hasPosition = ParseCoordinate(f.Value(lat), io::ValueType::Latitude, s.lat)
+                        && ParseCoordinate(f.Value(lon), io::ValueType::Longitude, s.lon);
         s.locationType = ParseInt(f.Value(type), 0);
         s.zone = f.Text(zone);
         s.record = f.Record();
@@ -191,8 +191,8 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
     bool ordered = true;
     while (f.Next()) {
         Row row;
-        if (!ParseCoordinate(f.Value(lat), check::ValueType::Latitude, row.point.lat)
-            || !ParseCoordinate(f.Value(lon), check::ValueType::Longitude, row.point.lon))
+        if (!ParseCoordinate(f.Value(lat), io::ValueType::Latitude, row.point.lat)
+            || !ParseCoordinate(f.Value(lon), io::ValueType::Longitude, row.point.lon))
             continue;
         const QByteArrayView key = f.Value(id);
         if (key.isEmpty())
@@ -231,8 +231,8 @@ void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
 
 QDate ParseDate(QByteArrayView v)
 {
-    check::ParsedValue parsed;
-    if (check::CheckValue(check::ValueType::Date, v, 0, parsed) != check::ValueIssue::None)
+    io::ParsedValue parsed;
+    if (io::CheckValue(io::ValueType::Date, v, 0, parsed) != io::ValueIssue::None)
         return QDate();
     return QDate(int(parsed.integer / 10000), int(parsed.integer / 100 % 100), int(parsed.integer % 100));
 }
@@ -537,7 +537,7 @@ void Index(Reading &r, std::vector<int32_t> &tripBegin, std::vector<int32_t> &tr
     }
 }
 
-bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts)
+bool Read(const io::FeedSource &source, Reading &reading, QString &error, unsigned parts)
 {
     reading = Reading();
     if (!source.Subfolder().isEmpty())
@@ -585,7 +585,7 @@ namespace {
 
 // Opens name into f: true when there are records to read; false otherwise,
 // with read false (and error said) when the file is there and cannot be read.
-bool OpenOrSay(FileRecords &f, const check::FeedSource &source, const QString &name, QString &error, bool &read)
+bool OpenOrSay(FileRecords &f, const io::FeedSource &source, const QString &name, QString &error, bool &read)
 {
     QString failure;
     read = true;
@@ -600,7 +600,7 @@ bool OpenOrSay(FileRecords &f, const check::FeedSource &source, const QString &n
 
 } // namespace
 
-bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTable &table, QString &error)
+bool ReadTextTable(const io::FeedSource &source, const QString &name, TextTable &table, QString &error)
 {
     table = TextTable();
     FileRecords f;
@@ -617,7 +617,7 @@ bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTab
     return true;
 }
 
-bool ReadFieldValues(const check::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
+bool ReadFieldValues(const io::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
                      std::vector<FieldValues> &fields, QString &error)
 {
     fields.clear();
@@ -647,12 +647,12 @@ bool ReadFeed(const QString &path, const std::map<QString, QByteArray> &unsaved,
               unsigned parts)
 {
     bool zip = false;
-    check::FeedLayers layers;
+    io::FeedLayers layers;
     QStringList changed;
-    auto source = check::OpenFeedAsUserHasIt(path, zip, error, layers, changed);
+    auto source = io::OpenFeedAsUserHasIt(path, zip, error, layers, changed);
     if (!source)
         return false;
-    source = check::WithFilesInMemory(std::move(source), unsaved);
+    source = io::WithFilesInMemory(std::move(source), unsaved);
     return Read(*source, reading, error, parts);
 }
 
@@ -691,8 +691,8 @@ std::vector<int32_t> Reading::Poles(int station) const
 
 int ParseTime(QByteArrayView text)
 {
-    check::ParsedValue parsed;
-    if (check::CheckValue(check::ValueType::Time, text, 0, parsed) != check::ValueIssue::None || parsed.integer > INT32_MAX)
+    io::ParsedValue parsed;
+    if (io::CheckValue(io::ValueType::Time, text, 0, parsed) != io::ValueIssue::None || parsed.integer > INT32_MAX)
         return -1;
     return int(parsed.integer);
 }
@@ -710,7 +710,7 @@ QString TimeText(int seconds)
 bool ReadFeedAsItStands(const QString &path, Reading &reading, QString &error)
 {
     bool zip = false;
-    const auto source = check::OpenFeedSource(path, zip, error);
+    const auto source = io::OpenFeedSource(path, zip, error);
     return source && Read(*source, reading, error);
 }
 

@@ -6,7 +6,7 @@
 // file.
 #pragma once
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "check/id_table.h"
 
 #include <QByteArray>
@@ -189,7 +189,7 @@ public:
     // The stop a record of stops.txt holds; -1 when none.
     int StopOfRecord(int record) const;
 
-    friend bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts);
+    friend bool Read(const io::FeedSource &source, Reading &reading, QString &error, unsigned parts);
 
 private:
     check::IdTable m_stopIds;
@@ -215,7 +215,7 @@ struct TextTable
     std::vector<QStringList> rows;
     int Column(const QString &name) const { return int(header.indexOf(name)); }
 };
-bool ReadTextTable(const check::FeedSource &source, const QString &name, TextTable &table, QString &error);
+bool ReadTextTable(const io::FeedSource &source, const QString &name, TextTable &table, QString &error);
 // The distinct non-empty values of the file's columns whose names keep
 // takes, by column in the header's order: a big file without its rows.
 struct FieldValues
@@ -223,7 +223,7 @@ struct FieldValues
     QString field;
     QSet<QString> values;
 };
-bool ReadFieldValues(const check::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
+bool ReadFieldValues(const io::FeedSource &source, const QString &name, const std::function<bool(const QString &)> &keep,
                      std::vector<FieldValues> &fields, QString &error);
 
 // The parts of the feed a reading holds, by file: a page reads only what it
@@ -249,7 +249,7 @@ enum Part : unsigned {
 // Reads the parts of the feed asked for. A file that is missing or empty
 // leaves its part empty; false (with a Japanese error naming the file and
 // why) when a file is there and cannot be read.
-bool Read(const check::FeedSource &source, Reading &reading, QString &error, unsigned parts = kAllParts);
+bool Read(const io::FeedSource &source, Reading &reading, QString &error, unsigned parts = kAllParts);
 
 // Opens path (a folder or a zip) as the user now has it, with unsaved holding
 // file texts that take the place of the files of those names, and reads it.

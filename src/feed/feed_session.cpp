@@ -2,7 +2,7 @@
 
 #include "check/edition_guess.h"
 #include "feed/edition_choice.h"
-#include "platform/table_document.h"
+#include "document/table_document.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -50,11 +50,11 @@ void FeedSession::GuessEdition()
     m_signals.clear();
     bool zip = false;
     QString error;
-    check::FeedLayers layers;
+    io::FeedLayers layers;
     QStringList changed;
     if (m_folder.isEmpty())
         return;
-    if (const auto source = check::OpenFeedAsUserHasIt(m_folder, zip, error, layers, changed)) {
+    if (const auto source = io::OpenFeedAsUserHasIt(m_folder, zip, error, layers, changed)) {
         const check::EditionGuess guess = check::GuessEdition(*source);
         m_guessed = guess.edition;
         m_signals = guess.signalsFound;
@@ -106,13 +106,13 @@ bool FeedSession::TableOfFeed() const
     if (!m_document || m_tablePath.isEmpty() || !m_document->TableIsComplete || !m_document->HasUnsavedEdits())
         return false;
     const QString tableFolder = Clean(QFileInfo(m_tablePath).absolutePath());
-    const check::FeedLayers layers = Layers();
+    const io::FeedLayers layers = Layers();
     return tableFolder == m_folder || (!layers.feed.isEmpty() && (tableFolder == layers.feed || tableFolder == layers.changed));
 }
 
 QString FeedSession::Key() const
 {
-    const check::FeedLayers layers = Layers();
+    const io::FeedLayers layers = Layers();
     return QStringList{m_folder, FolderStamp(layers.feed.isEmpty() ? m_folder : layers.feed), FolderStamp(layers.changed),
                        TableOfFeed() ? m_tablePath + QLatin1Char(' ') + QString::number(m_documentChanges) : QString()}
         .join(QLatin1Char('\n'));

@@ -5,7 +5,7 @@
 // every page. Changed() tells the pages when what they show may be old.
 #pragma once
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "data/help_table.h"
 #include "feed/feed_reading.h"
 
@@ -28,9 +28,9 @@ public:
     // The feed folder chosen (or its changed folder).
     void SetFolder(const QString &folder);
     QString Folder() const { return m_folder; }
-    check::FeedLayers Layers() const { return check::LayersOf(m_folder); }
-    // The folder a file of the feed is read from (check::FolderOfFile).
-    QString FolderOfFile(const QString &name) const { return check::FolderOfFile(m_folder, name); }
+    io::FeedLayers Layers() const { return io::LayersOf(m_folder); }
+    // The folder a file of the feed is read from (io::FolderOfFile).
+    QString FolderOfFile(const QString &name) const { return io::FolderOfFile(m_folder, name); }
 
     // The open table and the path of the file it stands for: while it holds
     // edits not saved and its file is one of this feed's, the reading takes

@@ -1,9 +1,9 @@
 #include "feed/publish.h"
 
 #include "check/checker.h"
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "check/schema.h"
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +24,7 @@ struct ArchiveDiscard
 };
 
 // The zip of the files, made in memory; empty on failure.
-QByteArray ZipOf(const check::FeedSource &source, const QString &path,
+QByteArray ZipOf(const io::FeedSource &source, const QString &path,
                  const QStringList &names)
 {
     zip_error_t error;
@@ -38,10 +38,10 @@ QByteArray ZipOf(const check::FeedSource &source, const QString &path,
     std::unique_ptr<zip_t, ArchiveDiscard> archive(zip_open_from_source(buffer, ZIP_TRUNCATE, &error));
     if (!archive)
         return {};
-    std::vector<std::unique_ptr<check::FileBytes>> held;   // libzip reads them when the archive closes
+    std::vector<std::unique_ptr<io::FileBytes>> held;   // libzip reads them when the archive closes
     for (const QString &name : names) {
         QString failure;
-        std::unique_ptr<check::FileBytes> bytes = source.Read(name, failure);
+        std::unique_ptr<io::FileBytes> bytes = source.Read(name, failure);
         if (!bytes)
             return {};
         zip_source_t *file = zip_source_buffer(archive.get(), bytes->View().data(), zip_uint64_t(bytes->View().size()), 0);
@@ -53,7 +53,7 @@ QByteArray ZipOf(const check::FeedSource &source, const QString &path,
             return {};
         }
         zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
-        const QString folder = check::FolderOfFile(path, name);
+        const QString folder = io::FolderOfFile(path, name);
         const QDateTime modified = folder.isEmpty() ? QDateTime::currentDateTime() : QFileInfo(QDir(folder).filePath(name)).lastModified();
         zip_file_set_mtime(archive.get(), zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
         held.push_back(std::move(bytes));
@@ -82,12 +82,12 @@ CheckedFeed CheckToPublish(const QString &path, int edition)
     bool zip = false;
     QString error;
     QStringList changed;
-    const std::unique_ptr<check::FeedSource> source = check::OpenFeedAsUserHasIt(path, zip, error, checked.layers, changed);
+    const std::unique_ptr<io::FeedSource> source = io::OpenFeedAsUserHasIt(path, zip, error, checked.layers, changed);
     if (!source) {
         result.message = error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : error;
         return checked;
     }
-    checked.files = check::HeldInMemory(*source);
+    checked.files = io::HeldInMemory(*source);
     check::Options options;
     options.edition = edition;
     result.check = check::CheckSource(path, *checked.files, checked.layers, changed, zip, options);
@@ -115,7 +115,7 @@ PublishResult WritePublished(const CheckedFeed &checked, const QString &zipPath)
     PublishResult result = checked.result;
     if (result.outcome != PublishResult::Outcome::Checked || !checked.files)
         return result;
-    const check::FeedSource *const source = checked.files.get();
+    const io::FeedSource *const source = checked.files.get();
     const QString &path = checked.path;
     // The files of the edition the feed was checked by, GTFS's own that it
     // takes in included.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "check/checker.h"
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,8 +39,8 @@ struct CheckedFeed
 {
     PublishResult result;   // Checked when the zip may be written
     QString path;
-    check::FeedLayers layers;
-    std::unique_ptr<check::FeedSource> files;
+    io::FeedLayers layers;
+    std::unique_ptr<io::FeedSource> files;
 };
 // edition: the standard's edition to check and zip by (1 to 4), 0 to guess it.
 CheckedFeed CheckToPublish(const QString &path, int edition = 0);

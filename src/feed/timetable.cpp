@@ -1,7 +1,7 @@
 #include "feed/timetable.h"
 
 #include "data/day_type.h"
-#include "platform/search_fold.h"
+#include "document/search_fold.h"
 
 #include <QDate>
 

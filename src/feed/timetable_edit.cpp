@@ -1,8 +1,8 @@
 #include "feed/timetable_edit.h"
 
 #include "feed/feed_reading.h"
-#include "platform/table_document.h"
-#include "platform/undo_commands.h"
+#include "document/table_document.h"
+#include "document/undo_commands.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "forms/compare_page.h"
 
 #include "forms/page_export.h"
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QFileDialog>

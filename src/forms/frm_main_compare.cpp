@@ -8,7 +8,7 @@
 #include "forms/compare_page.h"
 #include "forms/findings_page.h"
 #include "forms/ui_helpers.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 
@@ -41,7 +41,7 @@ void TForm1::tree_cmpDblClick(QObject *, const QString &Feed, const QString &Fil
     if (!QFileInfo(Feed).isDir())
         return;
     // The file as the new feed was read: from its changed folder where it is there.
-    const QString fileFolder = check::FolderOfFile(Feed, File);
+    const QString fileFolder = io::FolderOfFile(Feed, File);
     const bool throughFeed = changedfolder::IsChangedFolder(fileFolder) && !changedfolder::IsChangedFolder(Feed);
     if (!OpenFeedFile(fileFolder, File, throughFeed))
         return;

@@ -5,8 +5,8 @@
 
 #include "forms/disabled_window.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
-#include "tools/vbfunc.h"
+#include "document/undo_commands.h"
+#include "platform/vbfunc.h"
 
 #include <QFrame>
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "forms/frm_main_form.h"
 
 #include "check/edition_guess.h"
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "forms/ui_helpers.h"
 #include "feed/convert_edition.h"
 #include "feed/edition_choice.h"

@@ -6,9 +6,9 @@
 #include "forms/disabled_window.h"
 #include "forms/frm_feeld_add_form.h"
 #include "forms/ui_helpers.h"
-#include "platform/feed_text.h"
+#include "io/feed_text.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QFrame>
 #include <QLineEdit>

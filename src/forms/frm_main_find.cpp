@@ -4,9 +4,9 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/find_bar.h"
-#include "platform/grid_search.h"
+#include "document/grid_search.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 #include "feed/feed_session.h"
 #include "feed/timetable_edit.h"
 #include "platform/file_list.h"
-#include "platform/line_buffer.h"
-#include "platform/table_document.h"
+#include "io/line_buffer.h"
+#include "document/table_document.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -6,7 +6,7 @@
 #include "forms/web_links.h"
 #include "platform/gui/directory_list.h"
 #include "platform/process.h"
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 void OpenInExplorer(const QString &Target)
 {

@@ -6,8 +6,8 @@
 
 #include "forms/load_progress.h"
 #include "forms/ui_helpers.h"
-#include "platform/feed_file.h"
-#include "platform/feed_text.h"
+#include "io/feed_file.h"
+#include "io/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 

@@ -6,16 +6,16 @@
 // would; a finding's "地図で見る" shows its place.
 #include "forms/frm_main_form.h"
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "feed/feed_reading.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
 #include "forms/ui_helpers.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,7 +40,7 @@ QString CleanFolder(const QString &folder)
 // The feed folder a folder belongs to: its own, or the one of its changed folder.
 QString FeedOf(const QString &folder)
 {
-    const check::FeedLayers layers = check::LayersOf(folder);
+    const io::FeedLayers layers = io::LayersOf(folder);
     return layers.feed.isEmpty() ? CleanFolder(folder) : layers.feed;
 }
 
@@ -118,7 +118,7 @@ void TForm1::RefreshMap()
 bool TForm1::OpenShownFeedFile(const QString &File)
 {
     const QString folder = CleanFolder(dir1->Directory());
-    const QString fileFolder = check::FolderOfFile(folder, File);
+    const QString fileFolder = io::FolderOfFile(folder, File);
     if (fileFolder.isEmpty() || !QFileInfo(QDir(fileFolder).filePath(File)).isFile()) {
         ShowMessage(QStringLiteral("×%1 はフォルダにないため、開けません。").arg(File));
         return false;

@@ -9,7 +9,7 @@
 
 #include "forms/disabled_window.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QApplication>
 #include <QEvent>

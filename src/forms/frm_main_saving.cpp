@@ -7,8 +7,8 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
-#include "platform/changed_folder.h"
-#include "platform/feed_text.h"
+#include "io/changed_folder.h"
+#include "io/feed_text.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 

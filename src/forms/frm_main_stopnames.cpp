@@ -10,12 +10,12 @@
 // million-row table is then annotated without one QString per cell.
 #include "forms/frm_main_form.h"
 
-#include "check/feed_source.h"
-#include "platform/csv_reader.h"
-#include "platform/feed_file.h"
+#include "io/feed_source.h"
+#include "io/csv_reader.h"
+#include "io/feed_file.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QDir>
 
@@ -79,13 +79,13 @@ void TForm1::Label2DblClick(QObject *)
         // there), in any encoding the window reads.
         bool zip = false;
         QString error;
-        check::FeedLayers layers;
+        io::FeedLayers layers;
         QStringList changed;
-        const auto source = check::OpenFeedAsUserHasIt(dir1->Directory(), zip, error, layers, changed);
+        const auto source = io::OpenFeedAsUserHasIt(dir1->Directory(), zip, error, layers, changed);
         const QString name = QStringLiteral("stops.txt");
         if (!source || !source->Names().contains(name))
             return;
-        const std::unique_ptr<check::FileBytes> file = source->Read(name, error);
+        const std::unique_ptr<io::FileBytes> file = source->Read(name, error);
         if (!file)
             return;
         QByteArray bytes = file->View().toByteArray();

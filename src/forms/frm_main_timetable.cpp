@@ -6,13 +6,13 @@
 // edits) as one step of its history.
 #include "forms/frm_main_form.h"
 
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "feed/timetable_edit.h"
 #include "forms/timetable_page.h"
 #include "forms/ui_helpers.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,7 +177,7 @@ void TForm1::btn_tt_copyClick(QObject *, int Trip, int Minutes)
     // trips.txt changes with stop_times.txt: read as the feed's pages read it.
     TableDocument *trips = Document->LinkedDocument(QStringLiteral("trips.txt"));
     if (!trips) {
-        const QString tripsFolder = check::FolderOfFile(QDir::fromNativeSeparators(dir1->Directory()), QStringLiteral("trips.txt"));
+        const QString tripsFolder = io::FolderOfFile(QDir::fromNativeSeparators(dir1->Directory()), QStringLiteral("trips.txt"));
         auto doc = std::make_unique<TableDocument>();
         TableDocument::LoadHooks hooks;
         hooks.confirmEncoding = [](feedfile::TextKind) { return true; };

@@ -5,7 +5,7 @@
 
 #include "forms/ui_helpers.h"
 #include "platform/gui/string_grid.h"
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include <QAction>
 #include <QFrame>

@@ -9,11 +9,11 @@
 #include "forms/frm_main_form.h"
 
 #include "forms/ui_helpers.h"
-#include "platform/check_script.h"
-#include "platform/whole_write.h"
+#include "tools/check_script.h"
+#include "io/whole_write.h"
 #include "tools/line_tools.h"
 #include "tools/program_files.h"
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include <QDir>
 #include <QFile>

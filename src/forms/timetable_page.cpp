@@ -1,10 +1,10 @@
 #include "forms/timetable_page.h"
 
-#include "platform/search_fold.h"
+#include "document/search_fold.h"
 
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QComboBox>

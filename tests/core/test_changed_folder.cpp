@@ -1,5 +1,5 @@
 // The changed folder beside a feed folder, and the way back from it.
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "app/commands/check_command.h"
 #include "check/report.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <gtest/gtest.h>
 

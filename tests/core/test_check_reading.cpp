@@ -5,7 +5,7 @@
 
 #include "app/commands/check_command.h"
 #include "check/report.h"
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The checker's table of files and fields against the built-in help table
 // (the two must never disagree), and the tests of single values.
 #include "check/schema.h"
-#include "check/values.h"
+#include "io/values.h"
 #include "data/help_table.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <QSet>
 
 using check::Status;
-using check::ValueIssue;
-using check::ValueType;
+using io::ValueIssue;
+using io::ValueType;
 
 namespace {
 
@@ -150,9 +150,9 @@ class CheckValue : public testing::TestWithParam<ValueCase>
 TEST_P(CheckValue, Judges)
 {
     const ValueCase &c = GetParam();
-    check::ParsedValue parsed;
+    io::ParsedValue parsed;
     const uint64_t allowed = check::Bits({0, 1, 2});
-    EXPECT_EQ(check::CheckValue(c.type, QByteArrayView(c.value), allowed, parsed), c.issue) << c.value;
+    EXPECT_EQ(io::CheckValue(c.type, QByteArrayView(c.value), allowed, parsed), c.issue) << c.value;
     if (c.issue == ValueIssue::None && c.integer) {
         EXPECT_EQ(parsed.integer, c.integer) << c.value;
     }
@@ -215,11 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckValueText, FullWidthDetection)
 {
-    EXPECT_TRUE(check::HasFullWidthAlnumOrSpace(QByteArrayView("Ｓ１")));
-    EXPECT_TRUE(check::HasFullWidthAlnumOrSpace(QByteArrayView("S\u30001")));
-    EXPECT_FALSE(check::HasFullWidthAlnumOrSpace(QByteArrayView("市内線（上り）")));
-    EXPECT_FALSE(check::HasFullWidthAlnumOrSpace(QByteArrayView("平日")));
-    EXPECT_TRUE(check::HasFullWidthAscii(QByteArrayView("08：00")));
+    EXPECT_TRUE(io::HasFullWidthAlnumOrSpace(QByteArrayView("Ｓ１")));
+    EXPECT_TRUE(io::HasFullWidthAlnumOrSpace(QByteArrayView("S\u30001")));
+    EXPECT_FALSE(io::HasFullWidthAlnumOrSpace(QByteArrayView("市内線（上り）")));
+    EXPECT_FALSE(io::HasFullWidthAlnumOrSpace(QByteArrayView("平日")));
+    EXPECT_TRUE(io::HasFullWidthAscii(QByteArrayView("08：00")));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "command_capture.h"
 #include "feed/compare.h"
 #include "feed/publish.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 #include "timetable_fixture.h"
 
 #include <gtest/gtest.h>

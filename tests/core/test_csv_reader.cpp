@@ -1,5 +1,5 @@
 // Reading feed records with the double-quote rules, and writing values back.
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <gtest/gtest.h>
 

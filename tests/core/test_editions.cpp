@@ -130,10 +130,10 @@ struct Files
         WriteFeed(dir.path(), feed);
         bool zip = false;
         QString error;
-        source = check::OpenFeedSource(dir.path(), zip, error);
+        source = io::OpenFeedSource(dir.path(), zip, error);
     }
     QTemporaryDir dir;
-    std::unique_ptr<check::FeedSource> source;
+    std::unique_ptr<io::FeedSource> source;
 };
 
 const std::vector<std::string> kTableTranslations = {

@@ -1,10 +1,10 @@
 // A feed file's bytes turned into UTF-8 text: what they are found to be
 // written in, the strict reading of code page 932, byte order marks inside
 // the text, and the line count the loader sizes the table by.
-#include "platform/code_page.h"
-#include "platform/csv_reader.h"
-#include "platform/feed_file.h"
-#include "platform/line_buffer.h"
+#include "io/code_page.h"
+#include "io/csv_reader.h"
+#include "io/feed_file.h"
+#include "io/line_buffer.h"
 
 #include <gtest/gtest.h>
 

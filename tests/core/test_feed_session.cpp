@@ -2,8 +2,8 @@
 // the reading kept while nothing changes and made again when a file or an
 // unsaved edit of the table does, and the signal that says so.
 #include "feed/feed_session.h"
-#include "platform/changed_folder.h"
-#include "platform/table_document.h"
+#include "io/changed_folder.h"
+#include "document/table_document.h"
 #include "timetable_fixture.h"
 
 #include <gtest/gtest.h>

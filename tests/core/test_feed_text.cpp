@@ -1,7 +1,7 @@
 // Feed records as bytes: the fields the loader takes agree with CsvFieldOrEnd
 // on lines without quotes and are values without their quotes otherwise; and
 // the measures and trimming the loader and the save rely on.
-#include "platform/feed_text.h"
+#include "io/feed_text.h"
 #include "tools/line_tools.h"
 
 #include <gtest/gtest.h>

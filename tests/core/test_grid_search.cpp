@@ -1,6 +1,6 @@
 // Finding and replacing in the table's storage: the matching options, the
 // reading order with its wrap, counting and replacing.
-#include "platform/grid_search.h"
+#include "document/grid_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The table's compact storage: cells, labels, row and column moves.
-#include "platform/grid_store.h"
+#include "document/grid_store.h"
 
-#include "platform/code_page.h"
+#include "io/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading and writing line buffers: line ends, byte order marks, failures.
-#include "platform/line_buffer.h"
+#include "io/line_buffer.h"
 
 #include <gtest/gtest.h>
 

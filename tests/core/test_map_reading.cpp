@@ -3,7 +3,7 @@
 #include "feed/feed_reading.h"
 #include "map/map_scene.h"
 #include "map/projection.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Command lines, starting programs, and the validator script "Chk.bat".
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "platform/process.h"
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include <gtest/gtest.h>
 

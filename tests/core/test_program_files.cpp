@@ -1,6 +1,6 @@
 // Where the files kept beside the program live: the program's folder of a
 // portable copy, the user's data folder of an installed program.
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "tools/program_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Row blocks of the table storage: narrow and wide offsets, rows larger than
 // a chunk, and many rows made and dropped (the sanitizers watch the chunks).
-#include "platform/grid_store.h"
+#include "document/grid_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keystroke player: keystroke texts and the key events they play, read
 // from a recording port.
 #include "platform/keyboard_port.h"
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include <gtest/gtest.h>
 

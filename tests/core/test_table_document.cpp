@@ -1,8 +1,8 @@
 // The table's document without a window: loading a file, edits through undo
 // steps, undo and redo, the clean state, saving and reading back, a partial
 // table refused, and the encoding question.
-#include "platform/table_document.h"
-#include "platform/undo_commands.h"
+#include "document/table_document.h"
+#include "document/undo_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // (no departure), pickup_type 1, 25時, two trips at the same minute, a station
 // with two poles, a route whose trips skip stops and pass a stop twice.
 #include "app/commands/timetable_command.h"
-#include "check/values.h"
-#include "platform/search_fold.h"
+#include "io/values.h"
+#include "document/search_fold.h"
 #include "feed/timetable.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
@@ -169,8 +169,8 @@ TEST_F(Timetable, Times)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(feed::ParseTime(c.text), c.seconds);
-        check::ParsedValue parsed;
-        const bool accepted = check::CheckValue(check::ValueType::Time, c.text, 0, parsed) == check::ValueIssue::None;
+        io::ParsedValue parsed;
+        const bool accepted = io::CheckValue(io::ValueType::Time, c.text, 0, parsed) == io::ValueIssue::None;
         EXPECT_EQ(accepted, c.seconds >= 0);
     }
     EXPECT_EQ(feed::TimeText(25 * 3600 + 600 + 5), QStringLiteral("25:10:05"));
@@ -200,9 +200,9 @@ TEST(ValueReading, CoordinatesAsTheCheckerReadsThem)
         ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
         ASSERT_EQ(reading.stops.size(), 1u);
         EXPECT_EQ(reading.stops[0].hasPosition, c.position);
-        check::ParsedValue lat, lon;
-        EXPECT_EQ(check::CheckValue(check::ValueType::Latitude, c.lat, 0, lat) == check::ValueIssue::None
-                      && check::CheckValue(check::ValueType::Longitude, c.lon, 0, lon) == check::ValueIssue::None,
+        io::ParsedValue lat, lon;
+        EXPECT_EQ(io::CheckValue(io::ValueType::Latitude, c.lat, 0, lat) == io::ValueIssue::None
+                      && io::CheckValue(io::ValueType::Longitude, c.lon, 0, lon) == io::ValueIssue::None,
                   c.position);
     }
 }

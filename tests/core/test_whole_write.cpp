@@ -7,10 +7,10 @@
 #include "check_fixture.h"
 #include "feed/publish.h"
 #include "file_size_limit.h"
-#include "platform/line_buffer.h"
-#include "platform/table_document.h"
-#include "platform/undo_commands.h"
-#include "platform/whole_write.h"
+#include "io/line_buffer.h"
+#include "document/table_document.h"
+#include "document/undo_commands.h"
+#include "io/whole_write.h"
 
 #include <gtest/gtest.h>
 

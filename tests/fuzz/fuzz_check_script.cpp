@@ -15,7 +15,7 @@
 // fuzz-options: -max_len=1024
 #include "fuzz_support.h"
 
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "platform/process.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 // fuzz-options: -max_len=4096
 #include "fuzz_support.h"
 
-#include "platform/code_page.h"
+#include "io/code_page.h"
 
 #include <QStringDecoder>
 

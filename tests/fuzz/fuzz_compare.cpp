@@ -8,10 +8,10 @@
 #include "fuzz_support.h"
 
 #include "../core/check_fixture.h"
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 #include "feed/compare.h"
 #include "feed/feed_reading.h"
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <QTemporaryDir>
 
@@ -32,7 +32,7 @@ bool ReadFiles(const Files &files, feed::Reading &reading, QString &error)
 {
     static QTemporaryDir empty;
     bool zip = false;
-    auto source = check::WithFilesInMemory(check::OpenFeedSource(empty.path(), zip, error), files);
+    auto source = io::WithFilesInMemory(io::OpenFeedSource(empty.path(), zip, error), files);
     return source && feed::Read(*source, reading, error);
 }
 

@@ -12,7 +12,7 @@
 // fuzz-options: -max_len=65536
 #include "fuzz_support.h"
 
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <QByteArrayList>
 

@@ -14,11 +14,11 @@
 // fuzz-options: -max_len=16384
 #include "fuzz_support.h"
 
-#include "platform/code_page.h"
-#include "platform/csv_reader.h"
-#include "platform/feed_file.h"
-#include "platform/feed_text.h"
-#include "platform/line_buffer.h"
+#include "io/code_page.h"
+#include "io/csv_reader.h"
+#include "io/feed_file.h"
+#include "io/feed_text.h"
+#include "io/line_buffer.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -8,9 +8,9 @@
 // fuzz-options: -max_len=65536
 #include "fuzz_support.h"
 
-#include "platform/code_page.h"
-#include "platform/feed_text.h"
-#include "platform/line_buffer.h"
+#include "io/code_page.h"
+#include "io/feed_text.h"
+#include "io/line_buffer.h"
 #include "tools/line_tools.h"
 
 #include <QFile>

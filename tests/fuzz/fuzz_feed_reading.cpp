@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static QTemporaryDir empty;
     bool zip = false;
     QString error;
-    auto source = check::WithFilesInMemory(check::OpenFeedSource(empty.path(), zip, error), files);
+    auto source = io::WithFilesInMemory(io::OpenFeedSource(empty.path(), zip, error), files);
     FUZZ_CHECK(source != nullptr, "the empty folder");
     auto reading = std::make_shared<feed::Reading>();
     const bool read = feed::Read(*source, *reading, error);

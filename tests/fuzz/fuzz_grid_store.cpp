@@ -9,7 +9,7 @@
 // fuzz-options: -max_len=4096
 #include "fuzz_support.h"
 
-#include "platform/grid_store.h"
+#include "document/grid_store.h"
 #include "tools/line_tools.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 
 #include "data/help_table.h"
-#include "platform/line_buffer.h"
+#include "io/line_buffer.h"
 
 #include <QDir>
 #include <QFile>

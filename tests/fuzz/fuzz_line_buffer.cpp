@@ -11,8 +11,8 @@
 // fuzz-options: -max_len=65536
 #include "fuzz_support.h"
 
-#include "platform/code_page.h"
-#include "platform/line_buffer.h"
+#include "io/code_page.h"
+#include "io/line_buffer.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -9,7 +9,7 @@
 
 #include "../core/check_fixture.h"
 #include "feed/publish.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <QTemporaryDir>
 

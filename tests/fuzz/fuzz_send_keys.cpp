@@ -11,7 +11,7 @@
 #include "fuzz_support.h"
 
 #include "platform/keyboard_port.h"
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "forms/check_runner.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "tools/line_tools.h"
 
 #include <gtest/gtest.h>

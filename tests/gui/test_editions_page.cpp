@@ -8,7 +8,7 @@
 
 #include "forms/findings_page.h"
 #include "forms/frm_main_form.h"
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 #include "platform/gui/string_grid.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "forms/frm_main_form.h"
 #include "forms/web_links.h"
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "platform/gui/directory_list.h"
 #include "tools/line_tools.h"
 

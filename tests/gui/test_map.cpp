@@ -10,7 +10,7 @@
 #include "forms/map_page.h"
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
-#include "platform/edit_history.h"
+#include "document/edit_history.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/qt_texts.h"
 #include "forms/frm_main_form.h"
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 #include "platform/gui/directory_list.h"
 #include "platform/gui/string_grid.h"
 #include "tools/line_tools.h"

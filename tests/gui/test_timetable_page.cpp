@@ -7,8 +7,8 @@
 #include "../core/timetable_fixture.h"
 
 #include "forms/timetable_page.h"
-#include "platform/changed_folder.h"
-#include "platform/edit_history.h"
+#include "io/changed_folder.h"
+#include "document/edit_history.h"
 
 #include <gtest/gtest.h>
 

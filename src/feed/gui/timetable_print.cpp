@@ -1,6 +1,6 @@
 #include "feed/gui/timetable_print.h"
 
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>

@@ -1,7 +1,7 @@
 // The feed table's widget over the compact row storage.
 #include "platform/gui/string_grid.h"
 
-#include "platform/code_page.h"
+#include "io/code_page.h"
 #include "tools/line_tools.h"
 
 #include <QApplication>

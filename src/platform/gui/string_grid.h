@@ -14,8 +14,8 @@
 // the table.)
 #pragma once
 
-#include "platform/grid_store.h"
-#include "platform/table_document.h"
+#include "document/grid_store.h"
+#include "document/table_document.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>

@@ -9,7 +9,7 @@
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
 #include "map/map_scene.h"
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 // Testing one value against the kind of its field.
-#include "check/values.h"
+#include "io/values.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace check {
+namespace io {
 
 namespace {
 
@@ -423,4 +423,4 @@ QString TimeText(int64_t seconds)
              QString::number(seconds % 60).rightJustified(2, u'0'));
 }
 
-} // namespace check
+} // namespace io

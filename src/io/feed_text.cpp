@@ -1,5 +1,5 @@
 // Feed lines as UTF-8 bytes.
-#include "platform/feed_text.h"
+#include "io/feed_text.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 // Building the validator script. A feed path is outside input (any folder
 // name the user has), so it is quoted for the interpreter that reads the
 // script, never pasted in raw.
-#include "platform/check_script.h"
+#include "tools/check_script.h"
 
-#include "platform/line_buffer.h"
+#include "io/line_buffer.h"
 #include "platform/process.h"
 #include "tools/program_files.h"
 

@@ -1,6 +1,6 @@
 // ShellRun: starting a program from a command line in the manner of the
 // classic Visual Basic Shell function, answering the new process's id.
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include "platform/process.h"
 

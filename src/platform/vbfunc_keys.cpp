@@ -1,6 +1,6 @@
 // The keystroke player: turns a keystroke text ("{RIGHT}", "+(ab)~", ...) into
 // key presses and releases through the keyboard port.
-#include "tools/vbfunc.h"
+#include "platform/vbfunc.h"
 
 #include "platform/keyboard_port.h"
 

@@ -1,8 +1,8 @@
 // Reading feed files from a folder or from a zip in memory.
-#include "check/feed_source.h"
+#include "io/feed_source.h"
 
-#include "platform/changed_folder.h"
-#include "platform/feed_file.h"
+#include "io/changed_folder.h"
+#include "io/feed_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <map>
 
-namespace check {
+namespace io {
 
 namespace {
 
@@ -484,4 +484,4 @@ std::unique_ptr<FeedSource> OpenLayeredSource(const QString &feedFolder, const Q
     return source;
 }
 
-} // namespace check
+} // namespace io

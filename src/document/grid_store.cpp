@@ -1,9 +1,9 @@
 // Compact storage of the feed table.
-#include "platform/grid_store.h"
+#include "document/grid_store.h"
 
-#include "platform/code_page.h"
+#include "io/code_page.h"
 #include "platform/resident_memory.h"
-#include "platform/word_bytes.h"
+#include "io/word_bytes.h"
 
 #include <algorithm>
 #include <cstdint>

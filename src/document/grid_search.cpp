@@ -1,7 +1,7 @@
 // Finding and replacing values in the feed table's storage.
-#include "platform/grid_search.h"
+#include "document/grid_search.h"
 
-#include "platform/search_fold.h"
+#include "document/search_fold.h"
 
 #include <algorithm>
 #include <cstring>

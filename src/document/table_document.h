@@ -6,10 +6,10 @@
 // signals, so everything here can be driven and measured without a window.
 #pragma once
 
-#include "platform/edit_history.h"
-#include "platform/feed_file.h"
-#include "platform/grid_store.h"
-#include "platform/line_buffer.h"
+#include "document/edit_history.h"
+#include "io/feed_file.h"
+#include "document/grid_store.h"
+#include "io/line_buffer.h"
 
 #include <QObject>
 #include <QString>

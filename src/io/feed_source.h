@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-namespace check {
+namespace io {
 
 // The bytes of one file, held as long as this lives.
 class FileBytes
@@ -98,4 +98,4 @@ std::unique_ptr<FeedSource> HeldInMemory(const FeedSource &source);
 // that claim or unpack to more than any feed holds.
 inline constexpr qint64 kMaxInflatedFile = qint64(1) << 30;
 
-} // namespace check
+} // namespace io

@@ -4,7 +4,7 @@
 // strings.
 #pragma once
 
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

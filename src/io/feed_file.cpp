@@ -1,9 +1,9 @@
 // A feed file's bytes and the encoding they are written in.
-#include "platform/feed_file.h"
+#include "io/feed_file.h"
 
-#include "platform/code_page.h"
+#include "io/code_page.h"
 #include "platform/resident_memory.h"
-#include "platform/word_bytes.h"
+#include "io/word_bytes.h"
 
 #include <QFile>
 #include <QStringDecoder>

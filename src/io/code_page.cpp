@@ -1,5 +1,5 @@
 // Text encodings: UTF-8 checks, code page 932 and the ANSI code page.
-#include "platform/code_page.h"
+#include "io/code_page.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

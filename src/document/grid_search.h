@@ -4,7 +4,7 @@
 // big table, cost one scan of their bytes and no string at all.
 #pragma once
 
-#include "platform/grid_store.h"
+#include "document/grid_store.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -4,12 +4,12 @@
 // is never held a second time. They are written through a temporary file in
 // the destination folder that replaces the old file only once complete: a
 // save that breaks off leaves the old file as it was.
-#include "platform/table_document.h"
+#include "document/table_document.h"
 
-#include "platform/csv_reader.h"
-#include "platform/feed_text.h"
-#include "platform/whole_write.h"
-#include "platform/word_bytes.h"
+#include "io/csv_reader.h"
+#include "io/feed_text.h"
+#include "io/whole_write.h"
+#include "io/word_bytes.h"
 
 #include <QBuffer>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 // The feed table's document: sizes, widths, announced changes and history.
-#include "platform/table_document.h"
+#include "document/table_document.h"
 
-#include "platform/feed_text.h"
+#include "io/feed_text.h"
 
 #include <algorithm>
 

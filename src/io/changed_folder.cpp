@@ -1,4 +1,4 @@
-#include "platform/changed_folder.h"
+#include "io/changed_folder.h"
 
 #include <QDir>
 

@@ -9,9 +9,9 @@
 // the cell it changed current.
 #pragma once
 
-#include "platform/edit_history.h"
-#include "platform/grid_store.h"
-#include "platform/table_document.h"
+#include "document/edit_history.h"
+#include "document/grid_store.h"
+#include "document/table_document.h"
 
 #include <QByteArray>
 

@@ -7,11 +7,11 @@
 // million-line stop_times.txt load in a fraction of a second and be held in
 // memory once. A record is one table row, also when a quoted value in it
 // holds line breaks; a row with quoted values keeps a copy of its own.
-#include "platform/table_document.h"
+#include "document/table_document.h"
 
-#include "platform/code_page.h"
-#include "platform/csv_reader.h"
-#include "platform/feed_text.h"
+#include "io/code_page.h"
+#include "io/csv_reader.h"
+#include "io/feed_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The steps of the table's undo history.
-#include "platform/undo_commands.h"
+#include "document/undo_commands.h"
 
 #include "platform/resident_memory.h"
 

@@ -1,5 +1,5 @@
 // The table's edit history.
-#include "platform/edit_history.h"
+#include "document/edit_history.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Hidden line buffers: reading, splitting and writing text files.
-#include "platform/line_buffer.h"
+#include "io/line_buffer.h"
 
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
-#include "platform/code_page.h"
-#include "platform/feed_file.h"
+#include "io/code_page.h"
+#include "io/feed_file.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "platform/search_fold.h"
+#include "document/search_fold.h"
 
 #include <algorithm>
 

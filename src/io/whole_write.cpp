@@ -1,4 +1,4 @@
-#include "platform/whole_write.h"
+#include "io/whole_write.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace check {
+namespace io {
 
 enum class ValueType : uint8_t {
     Text,
@@ -83,4 +83,4 @@ QString DateText(int64_t yyyymmdd);
 // Seconds as H:MM:SS.
 QString TimeText(int64_t seconds);
 
-} // namespace check
+} // namespace io

@@ -1,7 +1,7 @@
 // Records of feed text with the double-quote rules of CSV.
-#include "platform/csv_reader.h"
+#include "io/csv_reader.h"
 
-#include "platform/word_bytes.h"
+#include "io/word_bytes.h"
 
 #include <algorithm>
 #include <bit>
