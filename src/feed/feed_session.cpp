@@ -34,6 +34,33 @@ QString FolderStamp(const QString &folder)
 
 FeedSession::FeedSession(QObject *parent) : QObject(parent) {}
 
+void FeedSession::SetCheck(const QString &path, bool zip, std::vector<check::Finding> findings)
+{
+    m_checkPath = Clean(path);
+    m_checkZip = zip;
+    m_checkFindings = std::move(findings);
+    ++m_checkGeneration;
+    emit Changed();
+}
+
+bool FeedSession::CheckIsOfFeed() const
+{
+    if (m_checkZip || m_checkPath.isEmpty() || m_folder.isEmpty())
+        return false;
+    // A folder stands for its feed: the feed folder itself, or the one of its changed folder.
+    const auto feedOf = [](const QString &folder) {
+        const io::FeedLayers layers = io::LayersOf(folder);
+        return layers.feed.isEmpty() ? folder : layers.feed;
+    };
+    return feedOf(m_checkPath) == feedOf(m_folder);
+}
+
+const std::vector<check::Finding> &FeedSession::FindingsOfFeed() const
+{
+    static const std::vector<check::Finding> none;
+    return CheckIsOfFeed() ? m_checkFindings : none;
+}
+
 void FeedSession::SetFolder(const QString &folder)
 {
     const QString clean = Clean(folder);

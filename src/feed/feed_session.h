@@ -5,9 +5,10 @@
 // every page. Changed() tells the pages when what they show may be old.
 #pragma once
 
-#include "io/feed_source.h"
+#include "check/finding.h"
 #include "data/help_table.h"
 #include "feed/feed_reading.h"
+#include "io/feed_source.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,18 @@ public:
     // edits not saved and its file is one of this feed's, the reading takes
     // its text (and its linked documents') in place of the files.
     void SetDocument(TableDocument *document);
+    TableDocument *Document() const { return m_document; }
     void SetTablePath(const QString &path);
+
+    // The last check the user ran (or the one a refused publish showed): its
+    // findings belong to this feed when it checked this feed's folder or its
+    // changed folder, not a zip or another folder.
+    void SetCheck(const QString &path, bool zip, std::vector<check::Finding> findings);
+    bool CheckIsOfFeed() const;
+    // The last check's findings when they are this feed's, else none.
+    const std::vector<check::Finding> &FindingsOfFeed() const;
+    // Changes with every check set.
+    quint64 CheckGeneration() const { return m_checkGeneration; }
 
     // The reading of the parts of the feed asked for (see feed::Part), as the
     // user has it now; error (when given) receives why the feed could not
@@ -60,7 +72,8 @@ public:
     Edition EditionInForce() const { return ChosenEdition() >= 1 ? Edition(ChosenEdition()) : m_guessed; }
 
 signals:
-    // The folder, the table or its edits changed, or the edition chosen.
+    // The folder, the table or its edits changed, the edition chosen, or a
+    // check was run.
     void Changed();
 
 private:
@@ -73,6 +86,10 @@ private:
     TableDocument *m_document = nullptr;
     QString m_tablePath;
     quint64 m_documentChanges = 0;
+    QString m_checkPath;
+    bool m_checkZip = false;
+    std::vector<check::Finding> m_checkFindings;
+    quint64 m_checkGeneration = 0;
     struct Kept
     {
         QString key;

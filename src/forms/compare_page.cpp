@@ -22,9 +22,12 @@ constexpr int kRecordRole = Qt::UserRole + 1;
 
 } // namespace
 
-ComparePage::ComparePage(QWidget *parent) : QWidget(parent)
+ComparePage::ComparePage(QWidget *parent) : FeedPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet9"));
+    Parts = 0;
+    connect(this, &ComparePage::ChangeActivated, this, &ComparePage::OpenChange);
+    connect(this, &ComparePage::PublishRequested, this, &ComparePage::Publish);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     auto *grid = new QGridLayout;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "feed/compare.h"
+#include "forms/feed_page.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class ComparePage : public QWidget
+class ComparePage : public FeedPage
 {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     bool Compare();
     bool ExportHtml(const QString &path) const;
     bool ExportCsv(const QString &path) const;
+    // The new feed follows the folder now chosen until the user types another.
+    void Refresh() override;
 
     QLineEdit *edt_cmp_old = nullptr;
     QPushButton *btn_cmp_old_folder = nullptr;
@@ -47,6 +50,11 @@ signals:
     void PublishRequested();
 
 private:
+    // The change's row made current in the new feed's file.
+    void OpenChange(const QString &newFeed, const QString &file, int record);
+    // "公開用ZIPを作成": the new feed checked as the user has it, and zipped
+    // (where the user says) only when the check finds no error.
+    void Publish();
     void Fill();
     void ChooseExport(bool html);
 };

@@ -1,8 +1,9 @@
 #include "forms/fares_page.h"
 
+#include "document/table_document.h"
 #include "forms/page_export.h"
-#include "io/whole_write.h"
 #include "forms/ui_helpers.h"
+#include "io/whole_write.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +33,9 @@ QTableWidget *Grid(QWidget *parent, const char *name)
 
 FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
 {
+    connect(this, &FaresPage::RuleActivated, this, &FaresPage::OpenRule);
     setObjectName(QStringLiteral("TabSheet8"));
+    Parts = feed::kFareParts;
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     auto *bar = new QHBoxLayout;
@@ -224,4 +229,17 @@ void FaresPage::ChooseExport(bool pdf)
     else
         ui::ExportFile(this, QStringLiteral("CSVに書き出す"), QStringLiteral("運賃表.csv"), QStringLiteral("CSV (*.csv)"),
                        [this](const QString &path) { return ExportCsv(path); });
+}
+
+void FaresPage::OpenRule(int record)
+{
+    if (!Host() || !Session() || !Host()->OpenInTable(Session()->Folder(), QStringLiteral("fare_rules.txt")))
+        return;
+    // The table's row r is the file's record r.
+    const TableDocument &doc = *Session()->Document();
+    if (doc.RowCount() < 2 || doc.ColCount() < 2) {
+        Host()->ShowInTable(0, 0);
+        return;
+    }
+    Host()->ShowInTable(1, std::clamp(record, 1, doc.RowCount() - 1));
 }

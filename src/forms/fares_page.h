@@ -19,7 +19,7 @@ class FaresPage : public FeedPage
     Q_OBJECT
 public:
     explicit FaresPage(QWidget *parent = nullptr);
-    void ShowReading();
+    void ShowReading() override;
     void ChooseRoute(int route);
 
     feed::PrintedTable Printed() const;
@@ -40,6 +40,8 @@ signals:
     void RuleActivated(int record);
 
 private:
+    // The rule's record made current in fare_rules.txt's table.
+    void OpenRule(int record);
     void FillBoard();
     void FillFlat();
     void ChooseExport(bool pdf);

@@ -90,6 +90,7 @@ void TForm1::BuildCheckResults()
             return;
         TabSheet4->ShowResult(outcome->result, outcome->reportPath, outcome->reportError);
         TabSheet4->SetNote(check::LayerSummary(outcome->result));
+        Session->SetCheck(outcome->result.path, outcome->result.zip, outcome->result.findings);
         PageControl1->setCurrentWidget(TabSheet4);
         TabSheet4->grid_findings->setFocus();
     });

@@ -5,12 +5,12 @@
 
 #include "check/finding.h"
 #include "data/help_table.h"
+#include "document/table_document.h"
 #include "feed/edition_choice.h"
 #include "feed/feed_session.h"
-#include "feed/timetable_edit.h"
-#include "platform/file_list.h"
+#include "forms/page_host.h"
 #include "io/line_buffer.h"
-#include "document/table_document.h"
+#include "platform/file_list.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -43,7 +43,7 @@ class ShapeWidget;
 class StringGrid;
 class TableStep;
 
-class TForm1 : public QMainWindow
+class TForm1 : public QMainWindow, public PageHost
 {
     Q_OBJECT
 public:
@@ -221,7 +221,6 @@ public:
     // Asks whether the table's unsaved edits are saved before the table is
     // dropped: true to go on ("保存" that saved, or "保存しない"), false to
     // stay ("キャンセル", or a save that failed). A clean table asks nothing.
-    bool MayDropTable();
     // The name of the file the table holds, as the file chooser lists it.
     QString TableFileName() const;
     // The path the table was read from or last saved to; empty without a file.
@@ -311,30 +310,13 @@ public:
     void btn_open_reportClick(QObject *Sender);
     void btn_check_cancelClick(QObject *Sender);
 
-    // --- the feed's pages: the map and the timetables -------------------------
-    // Reads the feed folder now chosen for Page (with the changed folder laid
-    // over it and the table's unsaved edits), unless nothing changed since
-    // its last reading; a page that already holds that reading shares it.
-    // True when Page has a new reading.
-    bool RefreshFeedPage(FeedPage *Page);
-    void RefreshMap();
-    void RefreshTimetables();
-    // The feed file of the folder now chosen, as the feed's pages read it, opened in
-    // the table; true when the table holds it.
-    bool OpenShownFeedFile(const QString &File);
-    void view_mapStopActivated(QObject *Sender, int Stop);
-    void view_mapStopMoved(QObject *Sender, int Stop, double Lat, double Lon);
-    void btn_show_on_mapClick(QObject *Sender, const check::Finding &Finding);
-    void grid_tt_stopDblClick(QObject *Sender, int Row);
-    void grid_tt_routeCellEdited(QObject *Sender, int Row, int Seconds);
-    void btn_tt_shiftClick(QObject *Sender, int Trip, int Minutes);
-    void btn_tt_copyClick(QObject *Sender, int Trip, int Minutes);
-    void grid_fare_boardDblClick(QObject *Sender, int Record);
-    void tree_cmpDblClick(QObject *Sender, const QString &Feed, const QString &File, int Record);
-    void btn_publishClick(QObject *Sender);
-    // Writes the timetable's changes into stop_times.txt's table as one step
-    // named Text; false when the table could not take them.
-    bool WriteTimeChanges(const QString &Text, const std::vector<feed::TimeChange> &Changes);
+    // --- the feed's pages (frm_main_pages.cpp): what a page asks of the window
+    bool OpenInTable(const QString &Folder, const QString &File) override;
+    void ShowInTable(int Column, int Row) override;
+    bool MayDropTable() override;
+    void ShowStatus(const QString &Message) override;
+    void HideStatus() override;
+    void ShowCheckResult(const check::Result &Result) override;
     void btn_ex_openMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn3MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void BitBtn4MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -362,8 +344,6 @@ public:
     int ConfirmBox(const QString &Title, const QString &Text, int Kind);
     // Replaces the help table by gtfs_help.txt beside the program, if present.
     void LoadHelpOverride();
-    void ShowStatus(const QString &Message);
-    void HideStatus();
     // Whether the last load read its file completely (a partial table is never
     // saved over its file).
     bool &TableIsComplete = Document->TableIsComplete;
@@ -390,10 +370,7 @@ private:
     void BuildZipCheckPage();
     void BuildMenuAndTimers();
     void BuildCheckResults();
-    void BuildMapPage();
-    void BuildTimetablePage();
-    void BuildServiceDaysPage();
-    void BuildComparePage();
+    void BuildFeedPages();
     void BindEvents();
     void BuildUndo();
     void BuildFindBar();

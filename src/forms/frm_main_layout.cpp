@@ -142,10 +142,7 @@ void TForm1::BuildLayout()
     BuildZipCheckPage();
     BuildMenuAndTimers();
     BuildCheckResults();
-    BuildMapPage();
-    BuildTimetablePage();
-    BuildServiceDaysPage();
-    BuildComparePage();
+    BuildFeedPages();
     BuildUndo();
     BuildFindBar();
     ShowCheckerTexts();

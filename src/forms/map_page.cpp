@@ -209,6 +209,7 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 MapPage::MapPage(QWidget *parent) : FeedPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet5"));
+    Parts = feed::kMapParts;
     Tiles = new map::TileCache(this);
 
     auto *page = new QVBoxLayout(this);
@@ -269,6 +270,8 @@ MapPage::MapPage(QWidget *parent) : FeedPage(parent)
                 m_backgroundMessage = QStringLiteral("×背景地図を読み込めません。緯度・経度の線だけで表示します。");
                 UpdateStatus();
             });
+    connect(view_map, &MapView::StopActivated, this, &MapPage::OpenStop);
+    connect(view_map, &MapView::StopMoved, this, &MapPage::MoveStop);
     connect(view_map, &MapView::CursorMoved, this, [this](double lat, double lon) {
         m_cursor = QStringLiteral("緯度 %1　経度 %2").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6);
         UpdateStatus();

@@ -1,6 +1,5 @@
 // The page "地図": the feed's stops and lines on a background map, with the
-// routes to show beside it. The page draws a scene it is given (the window
-// reads the feed); what the user does on it comes back as signals.
+// routes to show beside it, read from the session of the open feed.
 #pragma once
 
 #include "forms/feed_page.h"
@@ -84,6 +83,16 @@ public:
     // Why the feed could not be read; empty when it could.
     void ShowFeedError(const QString &text);
 
+    void Refresh() override;
+    // Whether a finding has a place the map can show: one of this feed's
+    // last check, naming a stop or a point of a shape.
+    bool HasPlace(const check::Finding &finding) const;
+    // The finding's place chosen and in view (the page brought in front first).
+    void ShowFinding(const check::Finding &finding);
+    // A stop's row opened in stops.txt; a stop's new place written there.
+    void OpenStop(int stop);
+    void MoveStop(int stop, double lat, double lon);
+
     QComboBox *cmb_map_source = nullptr;
     QPushButton *btn_map_fit = nullptr;     // "全体表示"
     QCheckBox *chk_map_move = nullptr;      // "位置を修正"
@@ -91,6 +100,10 @@ public:
     MapView *view_map = nullptr;
     QLabel *Label_map_status = nullptr;     // the pointer's place, and what went wrong
     map::TileCache *Tiles = nullptr;
+
+signals:
+    // The findings the map can show may have changed (a new reading).
+    void PlacesChanged();
 
 private:
     void FillRoutes();

@@ -225,6 +225,7 @@ void ServiceCalendarView::paintEvent(QPaintEvent *event)
 ServiceDaysPage::ServiceDaysPage(QWidget *parent) : FeedPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet7"));
+    Parts = feed::kServiceDayParts;
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     Label_days_period = new QLabel(this);

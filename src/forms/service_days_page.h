@@ -63,7 +63,7 @@ class ServiceDaysPage : public FeedPage
     Q_OBJECT
 public:
     explicit ServiceDaysPage(QWidget *parent = nullptr);
-    void ShowReading();
+    void ShowReading() override;
 
     QLabel *Label_days_period = nullptr;   // the period shown, and the legend
     QScrollArea *Scroll_days = nullptr;

@@ -63,6 +63,11 @@ int ParseShownTime(const QString &text)
 TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
 {
     setObjectName(QStringLiteral("TabSheet6"));
+    Parts = feed::kTimetableParts;
+    connect(this, &TimetablePage::StopTimeActivated, this, &TimetablePage::OpenStopTime);
+    connect(this, &TimetablePage::CellTimeEdited, this, &TimetablePage::WriteEditedTime);
+    connect(this, &TimetablePage::ShiftRequested, this, &TimetablePage::ShiftTrip);
+    connect(this, &TimetablePage::CopyRequested, this, &TimetablePage::CopyTrip);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
     PageControl_tt = new QTabWidget(this);

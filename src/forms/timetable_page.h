@@ -1,11 +1,11 @@
 // The page "時刻表": a stop's timetable as posted at the pole and a route's
 // as printed, from the feed's reading; each prints, and exports to PDF and
-// CSV. What the user edits here comes back as signals: the window writes it
-// into stop_times.txt's table.
+// CSV. What the user edits here is written into stop_times.txt's table.
 #pragma once
 
 #include "feed/gui/timetable_print.h"
 #include "feed/timetable.h"
+#include "feed/timetable_edit.h"
 #include "forms/feed_page.h"
 
 class QComboBox;
@@ -27,7 +27,8 @@ public:
 
     // Shows the page's reading: the choosers filled anew, the stop and route
     // chosen before kept when the feed has them still.
-    void ShowReading();
+    void ShowReading() override;
+    void Refresh() override;
 
     // Chooses a stop (its timetable shown) and a route's timetable.
     void ChooseStop(int stop);
@@ -73,6 +74,15 @@ signals:
     void CopyRequested(int trip, int minutes);
 
 private:
+    // What the signals above ask, written into the table.
+    void OpenStopTime(int row);
+    void WriteEditedTime(int row, int seconds);
+    void ShiftTrip(int trip, int minutes);
+    void CopyTrip(int trip, int minutes);
+    // Writes the timetable's changes into stop_times.txt's table as one step
+    // named text; false when the table could not take them.
+    bool WriteTimeChanges(const QString &text, const std::vector<feed::TimeChange> &changes);
+
     void FillStopGrid();
     void FillRouteChoices();
     void FillRouteGrid();

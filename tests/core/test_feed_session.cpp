@@ -107,4 +107,50 @@ TEST(FeedSession, APageReadsOnlyWhatItShows)
     EXPECT_NE(days.get(), map.get());
 }
 
+// The map draws the last check's findings only when that check read this
+// feed: its folder or its changed folder, not a zip of it or another folder.
+TEST(FeedSession, TheLastChecksFindingsBelongToTheFeedItChecked)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    const QString other = dir.filePath("other");
+    timetabletest::WriteTimetableFeed(folder);
+    timetabletest::WriteTimetableFeed(other);
+    const QString changed = changedfolder::ChangedFolderOf(folder);
+    timetabletest::Write(changed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\r\nR1,X,1,新線,3\r\n");
+    check::Finding finding;
+    finding.file = QStringLiteral("stops.txt");
+    finding.record = 1;
+
+    feed::FeedSession session;
+    session.SetFolder(folder);
+    QSignalSpy spy(&session, &feed::FeedSession::Changed);
+    const struct
+    {
+        QString checked;
+        bool zip;
+        bool ofFeed;
+    } cases[] = {
+        {folder, false, true},
+        {changed, false, true},
+        {folder + "/", false, true},
+        {other, false, false},
+        {dir.filePath("feed.zip"), true, false},
+        {QString(), false, false},
+    };
+    quint64 generation = session.CheckGeneration();
+    for (const auto &c : cases) {
+        session.SetCheck(c.checked, c.zip, {finding});
+        EXPECT_EQ(session.CheckIsOfFeed(), c.ofFeed) << c.checked.toStdString();
+        EXPECT_EQ(session.FindingsOfFeed().size(), c.ofFeed ? 1u : 0u) << c.checked.toStdString();
+        EXPECT_GT(session.CheckGeneration(), generation);
+        generation = session.CheckGeneration();
+    }
+    EXPECT_EQ(spy.count(), int(std::size(cases)));
+    // The same check, seen from another feed chosen later, is not that feed's.
+    session.SetCheck(folder, false, {finding});
+    session.SetFolder(other);
+    EXPECT_TRUE(session.FindingsOfFeed().empty());
+}
+
 } // namespace

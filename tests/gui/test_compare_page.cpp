@@ -78,7 +78,7 @@ TEST(ComparePageTest, PublishRefusesAFeedWithAnErrorAndShowsTheFindings)
         }
     });
     poll.start();
-    const QList<ModalAnswer> boxes = AnswerModals([&] { f.btn_publishClick(f.TabSheet9->btn_publish); }, {QStringLiteral("OK")});
+    const QList<ModalAnswer> boxes = AnswerModals([&] { f.TabSheet9->btn_publish->click(); }, {QStringLiteral("OK")});
     poll.stop();
     EXPECT_FALSE(asked);
     ASSERT_FALSE(boxes.isEmpty());

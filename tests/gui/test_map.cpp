@@ -443,12 +443,12 @@ TEST_F(MapPageTest, AFindingWithAPlaceIsShownOnTheMap)
     onTrip.file = QStringLiteral("trips.txt");
     onTrip.record = 1;
     result.findings = {onStop, onTrip};
-    f->TabSheet4->ShowResult(result, QString(), QString());
+    f->ShowCheckResult(result);
     ASSERT_TRUE(f->TabSheet4->HasPlace);
     EXPECT_TRUE(f->TabSheet4->HasPlace(onStop));
     EXPECT_FALSE(f->TabSheet4->HasPlace(onTrip));
 
-    f->btn_show_on_mapClick(nullptr, onStop);
+    emit f->TabSheet4->MapRequested(onStop);
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet5);
     EXPECT_EQ(View()->Scene()->FindingPlaces().size(), 1u);
     ASSERT_TRUE(View()->Scene()->ChosenPlace());
