@@ -112,6 +112,9 @@ struct GridStore::Block
 
 namespace {
 
+// Rows a big cut or paste moves at a time (half a megabyte of handles).
+constexpr int kPartRows = 1 << 16;
+
 constexpr int kLengthBits = 23;
 constexpr quint64 kMaxViewLength = (quint64(1) << kLengthBits) - 1;
 constexpr quint64 kMaxViewOffset = (quint64(1) << (64 - 1 - kLengthBits)) - 1;
@@ -775,13 +778,45 @@ GridStore::RowBlocks GridStore::CutRows(int from, int count)
         return cut;   // also a table of no rows, which has no handles to move
     // The block's handles leave the table and the rows below move up over
     // the gap, one copy each; the vacated handles at the end are left empty.
+    // It goes a part at a time, and the handles read for the last time give
+    // their pages back as it goes, so the block taken out costs no memory
+    // beyond the part in hand.
     Row *data = m_rows.data();
-    cut.m_holder->rows.assign(data + from, data + from + count);
     cut.m_holder->shared = m_shared;
-    for (const Row h : cut.m_holder->rows)
+    std::vector<Row> &held = cut.m_holder->rows;
+    held.reserve(size_t(count));
+    const int end = rows - count;   // the rows left
+    int saved = 0;                  // handles of the block taken so far
+    // Places past the rows left that the block itself held (fewer rows below
+    // it than in it) are never read; the others go as the rows are moved.
+    const int unread = std::max(from + count, end);
+    int dead = unread;   // from here on, handles already given back
+    const auto take = [&](int upTo) {
+        if (upTo <= saved)
+            return;
+        held.insert(held.end(), data + from + saved, data + from + upTo);
+        saved = upTo;
+    };
+    const auto bury = [&](int to) {
+        if (to <= dead)
+            return;
+        std::fill(data + dead, data + to, Row(0));
+        memory::GiveBack(data + dead, size_t(to - dead) * sizeof(Row));
+        dead = to;
+    };
+    for (int d = from; d < end;) {
+        const int n = std::min(kPartRows, end - d);
+        take(std::min(count, d + n - from));
+        std::memmove(data + d, data + d + count, size_t(n) * sizeof(Row));
+        d += n;
+        bury(d + count);
+    }
+    take(count);
+    std::fill(data + end, data + unread, Row(0));
+    memory::GiveBack(data + end, size_t(unread - end) * sizeof(Row));
+    bury(rows);
+    for (const Row h : held)
         m_filled -= h != 0;
-    std::memmove(data + from, data + from + count, size_t(rows - from - count) * sizeof(Row));
-    std::fill(data + rows - count, data + rows, Row(0));
     return cut;
 }
 
@@ -822,10 +857,29 @@ void GridStore::PasteRows(int at, RowBlocks &&rows)
             --m_filled;
         }
     }
-    std::memmove(data + at + count, data + at, size_t(first - at) * sizeof(Row));
-    std::copy(held.rows.begin(), held.rows.end(), data + at);
     for (const Row h : held.rows)
         m_filled += h != 0;
+    // From the end, a part at a time: the rows below move down, and the gap
+    // they leave takes the blocks, whose pages go back once copied, so the
+    // block put back costs no memory beyond the part in hand.
+    Row *const blocks = held.rows.data();
+    int filled = at + count;   // the gap is filled from here on
+    const auto fill = [&](int downTo) {
+        if (downTo >= filled)
+            return;
+        std::copy(blocks + (downTo - at), blocks + (filled - at), data + downTo);
+        std::fill(blocks + (downTo - at), blocks + (filled - at), Row(0));
+        memory::GiveBack(blocks + (downTo - at), size_t(filled - downTo) * sizeof(Row));
+        filled = downTo;
+    };
+    for (int e = RowCount(); e > at + count;) {
+        const int n = std::min(kPartRows, e - (at + count));
+        std::memmove(data + e - n, data + e - n - count, size_t(n) * sizeof(Row));
+        e -= n;
+        // Every place of the gap from e - count up has been read.
+        fill(std::max(e - count, at));
+    }
+    fill(at);
     held.rows.clear();
     rows.m_holder.reset();
 }
@@ -854,7 +908,7 @@ void GridStore::RestoreLabels(const LabelState &state)
             ++it;
     }
     for (int r = state.from; r < end; ++r)
-        SetLabelled(r, state.labelled[size_t(r - state.from)] != 0);
+        SetLabelled(r, state.labelled[size_t(r - state.from)]);
     for (auto it = state.texts.constBegin(); it != state.texts.constEnd(); ++it) {
         if (it.key() < RowCount())
             m_col0Text.insert(it.key(), it.value());

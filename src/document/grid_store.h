@@ -121,7 +121,7 @@ public:
     struct LabelState
     {
         int from = 0;
-        std::vector<char> labelled;
+        std::vector<bool> labelled;   // a bit a position
         QHash<int, QString> texts;
     };
     LabelState Labels(int from) const;

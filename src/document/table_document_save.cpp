@@ -10,6 +10,7 @@
 #include "io/feed_text.h"
 #include "io/whole_write.h"
 #include "io/word_bytes.h"
+#include "platform/resident_memory.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -62,11 +63,13 @@ bool WriteRows(const GridStore &store, QIODevice &file)
     const int fields = std::max(store.ColCount() - 1, 0);
     std::vector<QByteArrayView> cells(size_t(fields) + 1);
     std::vector<qsizetype> costs(size_t(fields) + 1);
-    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    // Memory of its own from the system, given back when the save is done
+    // (the heap would keep it).
+    std::vector<char, memory::ZeroedArrayAllocator<char>> chunk(static_cast<size_t>(kChunkBytes));
     qsizetype used = 0;
     qint64 written = 0;
     const auto flush = [&] {
-        const bool ok = file.write(chunk.constData(), used) == used;
+        const bool ok = file.write(chunk.data(), used) == used;
 #ifdef Q_OS_LINUX
         // The disk starts on each part at once, so that the flush before the
         // file takes the old one's place waits only for the last parts.
@@ -80,11 +83,11 @@ bool WriteRows(const GridStore &store, QIODevice &file)
     // Where length more bytes go: the chunk is written out first when they
     // would not fit. nullptr when the writing failed.
     const auto room = [&](qsizetype length) -> char * {
-        if (used + length > chunk.size()) {
+        if (used + length > qsizetype(chunk.size())) {
             if (!flush())
                 return nullptr;
-            if (length > chunk.size())
-                chunk.resize(length);
+            if (length > qsizetype(chunk.size()))
+                chunk.resize(size_t(length));
         }
         return chunk.data() + used;
     };

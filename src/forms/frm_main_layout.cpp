@@ -11,6 +11,7 @@
 #include "platform/gui/string_grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -100,6 +101,10 @@ TForm1::TForm1(QWidget *parent)
     setWindowTitle(QStringLiteral("Tamarack GTFS Editor フリー  Ver.1.11\u3000 『標準的なバス情報フォーマット』 対応版"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app64.png")));
     setFont(ui::Font(12));
+    // Menus, tooltips and boxes take the application's font, not the
+    // window's: the same family, so their Japanese is not set in whatever
+    // font the system prefers for Japanese.
+    QApplication::setFont(ui::Font(12));
     BuildLayout();
     BindEvents();
     resize(1084, 484);

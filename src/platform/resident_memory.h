@@ -39,6 +39,24 @@ inline void MakeResident(void *data, size_t bytes)
 #endif
 }
 
+// Gives the whole pages within data[0, bytes) back to the system: on Linux
+// they read as zero bytes when next touched, and count again only then. The
+// caller writes the zeros it relies on first, so that elsewhere, where the
+// pages stay, nothing differs but the memory kept.
+inline void GiveBack(void *data, size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t kPage = 4096;
+    const auto from = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 // An allocator for big arrays of plain values whose new elements start as
 // zero bytes: the memory comes zero-filled from the system (in large pages
 // where it can), and growing the array writes nothing, so its pages are made

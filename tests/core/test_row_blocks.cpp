@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QStringList Cells(const GridStore &s, int row)
@@ -58,6 +60,75 @@ TEST(RowBlocks, ManyRowsComeAndGo)
     s.SetRowCount(0);
     s.SetRowCount(3);
     EXPECT_TRUE(s.RowIsEmpty(2));
+}
+
+// A block cut out and pasted back, around the size the table moves at a time:
+// the rows below move up and the end is left empty, and the paste gives back
+// the table as it was, rows that refer to the file's text and rows of their
+// own alike.
+TEST(RowBlocks, BigBlocksCutAndPastedBack)
+{
+    constexpr int kPart = 1 << 16;
+    constexpr int kRows = 3 * kPart + 17;
+    QByteArray text;
+    std::vector<qsizetype> starts;
+    for (int r = 0; r < kRows; ++r) {
+        starts.push_back(text.size());
+        text += QByteArray::number(r) + ",v\n";
+    }
+    // What row r holds: its number and "v" from the text, "own" in a row of
+    // its own, nothing in an empty row.
+    const auto holds = [&](const GridStore &s, int row, int r) {
+        if (r < 0 || r % 11 == 3)
+            return s.RowIsEmpty(row);
+        const QByteArray number = QByteArray::number(r);
+        QByteArrayView cells[4];
+        return s.RowCellsUtf8(row, cells, 4) == 2 && s.CellUtf8(1, row) == QByteArrayView(number)
+               && s.CellUtf8(2, row) == (r % 7 == 2 ? QByteArrayView("own") : QByteArrayView("v"));
+    };
+    const auto fill = [&](GridStore &s) {
+        s.ShareText(text);
+        for (int r = 0; r < kRows; ++r) {
+            if (r % 11 == 3)
+                continue;
+            const QByteArrayView line(text.constData() + starts[size_t(r)], QByteArray::number(r).size() + 2);
+            const qsizetype comma = line.indexOf(',');
+            const QByteArrayView fields[] = {line.first(comma), line.sliced(comma + 1)};
+            s.SetRowUtf8(r, fields, 2);
+            if (r % 7 == 2)
+                s.SetCellUtf8(2, r, "own");
+        }
+    };
+    const struct
+    {
+        int from;
+        int count;
+    } cases[] = {
+        {0, 1}, {5, kPart - 1}, {5, kPart}, {5, kPart + 1}, {1, kRows - 1}, {kRows - 70000, 70000},
+        {100, 150000}, {0, kRows}, {kRows / 2, 2 * kPart}, {kRows, 5},
+    };
+    for (const auto &c : cases) {
+        GridStore s(3, kRows);
+        fill(s);
+        ASSERT_GT(s.SharedRows(), kRows / 2);
+        GridStore::RowBlocks cut = s.CutRows(c.from, c.count);
+        // A block past the end is cut to what there is.
+        const int count = std::min(c.count, kRows - c.from);
+        ASSERT_EQ(cut.Count(), count);
+        ASSERT_EQ(s.RowCount(), kRows);
+        for (int r = 0; r < kRows; ++r) {
+            const int was = r < c.from ? r : r + count;
+            ASSERT_TRUE(holds(s, r, was < kRows ? was : -1)) << c.from << "+" << count << " row " << r;
+        }
+        s.PasteRows(c.from, std::move(cut));
+        for (int r = 0; r < kRows; ++r)
+            ASSERT_TRUE(holds(s, r, r)) << c.from << "+" << count << " row " << r;
+        // The table goes on as one: a row edited, the end cut away.
+        s.SetCellUtf8(1, kRows - 1, "last");
+        s.SetRowCount(kRows - 1);
+        s.SetRowCount(kRows);
+        EXPECT_TRUE(s.RowIsEmpty(kRows - 1));
+    }
 }
 
 } // namespace
