@@ -3,7 +3,9 @@
 // built-in checker on one of them, in one run. Prints check_ms, compare_ms
 // (both feeds read side by side, then compared) and their ratio, bound 3.
 //
-//     compare_bench [OLD NEW]
+//     compare_bench [--trips N] [OLD NEW]
+//
+// --trips 200000 makes the generated pair five-million-line feeds.
 #include "bench_support.h"
 #include "generated_feed.h"
 
@@ -14,19 +16,27 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
-    QString before = app.arguments().value(1), after = app.arguments().value(2);
+    QStringList args = app.arguments().mid(1);
+    int trips = 40000;
+    if (args.value(0) == QStringLiteral("--trips")) {
+        trips = std::max(args.value(1).toInt(), 1);
+        args = args.mid(2);
+    }
+    QString before = args.value(0), after = args.value(1);
     if (before.isEmpty() || after.isEmpty()) {
         before = temporary.filePath(QStringLiteral("old"));
         after = temporary.filePath(QStringLiteral("new"));
         QDir().mkpath(before);
         QDir().mkpath(after);
-        bench::WriteGeneratedFeed(before, 0);
-        bench::WriteGeneratedFeed(after, 1);
+        bench::WriteGeneratedFeed(before, 0, trips);
+        bench::WriteGeneratedFeed(after, 1, trips);
     }
     QElapsedTimer clock;
     double checkMs = 1e9, compareMs = 1e9;

@@ -13,11 +13,11 @@
 
 namespace bench {
 
-// 40,000 trips of 25 stops over 2,000 stops and 60 routes: a stop_times.txt
-// of a million lines. A variant changes a few hundred places: every 20th
-// stop's name and every 40th stop's place, every 400th trip five minutes
-// later.
-inline void WriteGeneratedFeed(const QString &folder, int variant = 0)
+// 40,000 trips (or as many as asked) of 25 stops over 2,000 stops and 60
+// routes: a stop_times.txt of a million lines. A variant changes a few
+// hundred places: every 20th stop's name and every 40th stop's place, every
+// 400th trip five minutes later.
+inline void WriteGeneratedFeed(const QString &folder, int variant = 0, int trips = 40000)
 {
     std::mt19937 random(1);
     const auto write = [&](const char *name, const QByteArray &bytes) {
@@ -25,7 +25,7 @@ inline void WriteGeneratedFeed(const QString &folder, int variant = 0)
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
     };
-    const int stops = 2000, routes = 60, trips = 40000, perTrip = 25;
+    const int stops = 2000, routes = 60, perTrip = 25;
     QByteArray text = "stop_id,stop_name,stop_lat,stop_lon\n";
     for (int s = 0; s < stops; ++s)
         text += "S" + QByteArray::number(s) + ",停留所" + QByteArray::number(s) + (variant && s % 20 == 0 ? "新" : "") + ",35."
