@@ -37,7 +37,10 @@ QString RouteName(const Reading &reading, int route)
 
 } // namespace
 
-StopTimetable BuildStopTimetable(const Reading &reading, int stop)
+namespace {
+
+// columnOfService: the column each service's departures go to, -1 for none.
+StopTimetable Build(const Reading &reading, int stop, const std::vector<DayColumn> &given, const std::vector<int> &columnOfService)
 {
     StopTimetable table;
     table.stop = stop;
@@ -89,20 +92,33 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop)
             all[i].mark = markOf[pairs[i]] == 0 ? -1 : markOf[pairs[i]];
     }
 
-    std::vector<int> columnOf(reading.services.size(), -1);
-    std::vector<int> services;
+    // The columns given that have a departure here, in their order.
+    std::vector<int> columnOf(given.size(), -1);
+    std::vector<int> services;   // of each departure
     for (const Departure &d : all)
         services.push_back(reading.trips[size_t(reading.stopTimes[size_t(d.row)].trip)].service);
-    std::vector<int> present = services;
-    std::sort(present.begin(), present.end());
-    present.erase(std::unique(present.begin(), present.end()), present.end());
-    for (const int service : present) {
-        columnOf[size_t(service)] = int(table.columns.size());
-        table.columns.push_back({service, {}});
+    std::vector<char> used(given.size(), 0);
+    for (const int service : services) {
+        const int c = columnOfService[size_t(service)];
+        if (c >= 0)
+            used[size_t(c)] = 1;
+    }
+    for (size_t c = 0; c < given.size(); ++c) {
+        if (!used[c])
+            continue;
+        columnOf[c] = int(table.columns.size());
+        StopTimetable::Column column;
+        column.title = given[c].title;
+        column.services = given[c].services;
+        column.service = column.services.empty() ? -1 : column.services.front();
+        table.columns.push_back(std::move(column));
     }
     int firstHour = 1 << 30, lastHour = -1;
     for (size_t i = 0; i < all.size(); ++i) {
-        auto &hours = table.columns[size_t(columnOf[size_t(services[i])])].hours;
+        const int given = columnOfService[size_t(services[i])];
+        if (given < 0)
+            continue;
+        auto &hours = table.columns[size_t(columnOf[size_t(given)])].hours;
         const int hour = all[i].seconds / 3600;
         if (hours.size() <= size_t(hour))
             hours.resize(size_t(hour) + 1);
@@ -120,11 +136,30 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop)
     return table;
 }
 
-QString DayTypeOf(const Reading &reading, int service)
+} // namespace
+
+StopTimetable BuildStopTimetable(const Reading &reading, int stop)
 {
-    if (service < 0 || size_t(service) >= reading.calendars.size() || !reading.calendars[size_t(service)].inCalendar)
-        return daytype::NameOf(0);
-    return daytype::NameOf(reading.calendars[size_t(service)].weekdays);
+    std::vector<DayColumn> columns(reading.services.size());
+    std::vector<int> columnOf(reading.services.size());
+    for (size_t s = 0; s < reading.services.size(); ++s) {
+        columns[s].title = reading.services[s];
+        columns[s].services = {int(s)};
+        columnOf[s] = int(s);
+    }
+    return Build(reading, stop, columns, columnOf);
+}
+
+StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns)
+{
+    std::vector<int> columnOf(reading.services.size(), -1);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        for (const int s : columns[c].services) {
+            if (s >= 0 && size_t(s) < columnOf.size() && columnOf[size_t(s)] < 0)
+                columnOf[size_t(s)] = int(c);
+        }
+    }
+    return Build(reading, stop, columns, columnOf);
 }
 
 QString StopTimetableText(const Reading &reading, const StopTimetable &table, bool byService)
@@ -181,13 +216,23 @@ QStringList MarkLegend(const Reading &reading, const StopTimetable &table)
     return lines;
 }
 
-std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table)
+std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table, bool withServices)
 {
     std::vector<QStringList> cells;
     QStringList head{QStringLiteral("時")};
     for (const auto &column : table.columns)
-        head << reading.services[size_t(column.service)];
+        head << column.title;
     cells.push_back(head);
+    if (withServices) {
+        QStringList ids{QStringLiteral("service_id")};
+        for (const auto &column : table.columns) {
+            QStringList names;
+            for (const int s : column.services)
+                names << reading.services[size_t(s)];
+            ids << names.join(QLatin1Char(' '));
+        }
+        cells.push_back(ids);
+    }
     for (int hour = table.firstHour; hour <= table.lastHour; ++hour) {
         QStringList line{QString::number(hour)};
         for (const auto &column : table.columns) {
@@ -228,6 +273,20 @@ std::vector<int> ServicesOf(const Reading &reading, int route, int direction)
     return out;
 }
 
+std::vector<DayColumn> DayColumnsOfRoute(const Reading &reading, const std::vector<DayColumn> &columns, int route, int direction)
+{
+    const std::vector<int> services = ServicesOf(reading, route, direction);
+    std::vector<DayColumn> out;
+    for (const DayColumn &column : columns) {
+        const bool runs = std::any_of(column.services.begin(), column.services.end(), [&](int s) {
+            return std::binary_search(services.begin(), services.end(), s);
+        });
+        if (runs)
+            out.push_back(column);
+    }
+    return out;
+}
+
 int RouteTimetable::CellSeconds(const Reading &reading, int t, int s) const
 {
     const int32_t row = cells[size_t(t)][size_t(s)];
@@ -239,10 +298,27 @@ int RouteTimetable::CellSeconds(const Reading &reading, int t, int s) const
 
 RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, int service)
 {
+    DayColumn column;
+    if (service >= 0 && size_t(service) < reading.services.size()) {
+        column.title = reading.services[size_t(service)];
+        column.services = {service};
+    }
+    return BuildRouteTimetable(reading, route, direction, column);
+}
+
+RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, const DayColumn &column)
+{
     RouteTimetable table;
     table.route = route;
     table.direction = direction;
-    table.service = service;
+    table.service = column.services.empty() ? -1 : column.services.front();
+    table.services = column.services;
+    table.title = column.title;
+    std::vector<char> shown(reading.services.size(), 0);
+    for (const int s : column.services) {
+        if (s >= 0 && size_t(s) < shown.size())
+            shown[size_t(s)] = 1;
+    }
     table.backwards.assign(reading.stopTimes.size(), 0);
     // Each trip's stops as keys: the stop and how often the trip passed it before.
     struct TripStops
@@ -255,7 +331,7 @@ RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direct
     std::vector<TripStops> trips;
     for (size_t t = 0; t < reading.trips.size(); ++t) {
         const Trip &trip = reading.trips[t];
-        if (trip.route != route || trip.direction != direction || trip.service != service)
+        if (trip.route != route || trip.direction != direction || trip.service < 0 || !shown[size_t(trip.service)])
             continue;
         TripStops ts;
         ts.trip = int(t);

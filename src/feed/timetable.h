@@ -4,6 +4,7 @@
 // the page "時刻表", its print and its CSV, and the command line show them.
 #pragma once
 
+#include "feed/day_columns.h"
 #include "feed/feed_reading.h"
 
 #include <QString>
@@ -28,12 +29,15 @@ struct StopTimetable
     std::vector<int> stops;     // the stop and its poles
     struct Column
     {
-        int service = -1;
+        int service = -1;            // the first of the services it shows
+        QString title;               // its day type, or the service's id
+        std::vector<int> services;   // the services it shows
         // hours[h] holds the departures of hour h in time order; hours
         // without one are empty.
         std::vector<std::vector<Departure>> hours;
     };
-    std::vector<Column> columns;   // services in the reading's order, each with a departure
+    // The columns asked for that have a departure here, in their order.
+    std::vector<Column> columns;
     // Route and headsign of the departures a mark tells apart: only when the
     // stop has more than one such pair; the commonest has no mark.
     struct Mark
@@ -49,13 +53,12 @@ struct StopTimetable
 };
 
 // A departure is a stop_times row at the stop (or a pole of the station)
-// that is not the last of its trip and whose pickup_type is not 1.
+// that is not the last of its trip and whose pickup_type is not 1. One
+// column per service, titled with its id.
 StopTimetable BuildStopTimetable(const Reading &reading, int stop);
-
-// A service's day type from the weekdays calendar.txt gives it (平日, 土曜,
-// 日曜・祝日, 土日祝, 月〜土, 毎日, "月水金"); 特定日 for one that runs only on the
-// dates calendar_dates.txt lists.
-QString DayTypeOf(const Reading &reading, int service);
+// The same with the columns given (day types, or one date): a departure goes
+// to the first column that holds its service, and to none when none does.
+StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns);
 
 // The command line's text: "DAYTYPE<TAB>HH<TAB>MM MM ..." per day type and
 // hour that has a departure (the services of a day type merged), minutes
@@ -72,7 +75,9 @@ struct RouteTimetable
 {
     int route = -1;
     int direction = -1;
-    int service = -1;
+    int service = -1;               // the first of the services shown
+    std::vector<int> services;      // the services whose trips it shows
+    QString title;                  // their day type, or the service's id
     std::vector<int> trips;   // across, by their first departure
     std::vector<int> stops;   // down the side, as trips pass them (a stop twice where trips pass it twice)
     // cells[t][s]: the row of trip t at stop line s, -1 where it does not stop.
@@ -90,11 +95,16 @@ std::vector<int> DirectionsOf(const Reading &reading, int route);
 std::vector<int> ServicesOf(const Reading &reading, int route, int direction);
 
 RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, int service);
+// The trips of every service of a column (a day type).
+RouteTimetable BuildRouteTimetable(const Reading &reading, int route, int direction, const DayColumn &column);
+// The columns of a period that have trips on the route in the direction.
+std::vector<DayColumn> DayColumnsOfRoute(const Reading &reading, const std::vector<DayColumn> &columns, int route, int direction);
 
 // "行先" and the stops down the side with the times across, as text lines
 // of tab-separated cells (the CSV and the print take their cells from it).
 std::vector<QStringList> RouteTimetableCells(const Reading &reading, const RouteTimetable &table);
-std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table);
+// withServices adds, under the head, the services each column shows (the CSV).
+std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table, bool withServices = false);
 
 // Cells as CSV: UTF-8 with a byte order mark (as spreadsheets expect), CR LF.
 QByteArray CsvOf(const std::vector<QStringList> &cells);

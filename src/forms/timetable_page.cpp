@@ -7,8 +7,10 @@
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,6 +72,32 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     connect(this, &TimetablePage::CopyRequested, this, &TimetablePage::CopyTrip);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(6, 6, 6, 6);
+    // Which days both timetables show: a period of the feed by day types, or one date.
+    auto *dayBar = new QHBoxLayout;
+    auto *periodLabel = new QLabel(QStringLiteral("期間"), this);
+    periodLabel->setFont(ui::Font(12));
+    cmb_tt_period = new QComboBox(this);
+    cmb_tt_period->setObjectName(QStringLiteral("cmb_tt_period"));
+    cmb_tt_period->setFont(ui::Font(12));
+    cmb_tt_period->setToolTip(QStringLiteral("この期間に走る便を、平日・土曜・日曜・祝日などの曜日別に表示します。"));
+    chk_tt_date = new QCheckBox(QStringLiteral("日付で見る"), this);
+    chk_tt_date->setObjectName(QStringLiteral("chk_tt_date"));
+    chk_tt_date->setFont(ui::Font(12));
+    edt_tt_date = new QDateEdit(this);
+    edt_tt_date->setObjectName(QStringLiteral("edt_tt_date"));
+    edt_tt_date->setFont(ui::Font(12));
+    edt_tt_date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    edt_tt_date->setCalendarPopup(true);
+    edt_tt_date->setDate(QDate::currentDate());
+    edt_tt_date->setEnabled(false);
+    edt_tt_date->setToolTip(QStringLiteral("この日に走る便だけを表示します。"));
+    dayBar->addWidget(periodLabel);
+    dayBar->addWidget(cmb_tt_period);
+    dayBar->addSpacing(16);
+    dayBar->addWidget(chk_tt_date);
+    dayBar->addWidget(edt_tt_date);
+    dayBar->addStretch(1);
+    page->addLayout(dayBar);
     PageControl_tt = new QTabWidget(this);
     PageControl_tt->setObjectName(QStringLiteral("PageControl_tt"));
     PageControl_tt->setFont(ui::Font(12));
@@ -191,6 +219,15 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     connect(cmb_tt_route, &QComboBox::activated, this, [this] { FillRouteChoices(); });
     connect(cmb_tt_direction, &QComboBox::activated, this, [this] { FillRouteChoices(); });
     connect(cmb_tt_service, &QComboBox::activated, this, [this] { FillRouteGrid(); });
+    connect(cmb_tt_period, &QComboBox::activated, this, [this] { ChooseDays(); });
+    connect(chk_tt_date, &QCheckBox::toggled, this, [this](bool on) {
+        edt_tt_date->setEnabled(on);
+        ChooseDays();
+    });
+    connect(edt_tt_date, &QDateEdit::dateChanged, this, [this] {
+        if (chk_tt_date->isChecked())
+            ChooseDays();
+    });
     // After the cell's editor has closed: writing the time reads the feed
     // anew, which resets the model under the view.
     connect(RouteModel, &RouteTimetableModel::TimeEdited, this, [this](int row, int seconds) { RouteTimeEdited(row, seconds); },
@@ -239,6 +276,25 @@ void TimetablePage::ShowReading()
         m_stopIds.push_back(stop.id);
     const int direction = cmb_tt_direction->currentData().isValid() ? cmb_tt_direction->currentData().toInt() : -2;
     const QString service = cmb_tt_service->currentText();
+    {
+        // The period chosen before when the feed has it still, else the one
+        // that holds today, else the first.
+        const QString period = cmb_tt_period->currentText();
+        const QSignalBlocker quiet(cmb_tt_period);
+        m_periods = feed::TimetablePeriods(r);
+        cmb_tt_period->clear();
+        for (const feed::TimetablePeriod &p : m_periods)
+            cmb_tt_period->addItem(p.Text());
+        const int kept = cmb_tt_period->findText(period);
+        cmb_tt_period->setCurrentIndex(kept >= 0 ? kept : feed::PeriodHolding(m_periods, QDate::currentDate()));
+        cmb_tt_period->setEnabled(!m_periods.empty());
+        if (!m_periods.empty() && !chk_tt_date->isChecked()) {
+            const feed::TimetablePeriod &p = m_periods[size_t(std::max(cmb_tt_period->currentIndex(), 0))];
+            const QSignalBlocker quietDate(edt_tt_date);
+            edt_tt_date->setDate(p.from <= QDate::currentDate() && QDate::currentDate() <= p.to ? QDate::currentDate() : p.from);
+        }
+    }
+    m_columns = DayColumnsShown();
     ChooseStop(stopId.isEmpty() ? -1 : r.StopIndex(stopId.toUtf8()));
     {
         const QSignalBlocker quiet(cmb_tt_route);
@@ -277,9 +333,25 @@ void TimetablePage::StopTextEntered()
     ChooseStop(found.front());
 }
 
+std::vector<feed::DayColumn> TimetablePage::DayColumnsShown() const
+{
+    const feed::Reading &r = *Reading;
+    if (chk_tt_date->isChecked())
+        return {feed::DateColumn(r, edt_tt_date->date())};
+    const int period = cmb_tt_period->currentIndex();
+    return feed::DayColumnsOf(r, period >= 0 && size_t(period) < m_periods.size() ? &m_periods[size_t(period)] : nullptr);
+}
+
+void TimetablePage::ChooseDays()
+{
+    m_columns = DayColumnsShown();
+    ChooseStop(StopTable.stop);
+    FillRouteChoices();
+}
+
 void TimetablePage::ChooseStop(int stop)
 {
-    StopTable = feed::BuildStopTimetable(*Reading, stop);
+    StopTable = feed::BuildStopTimetable(*Reading, stop, m_columns);
     if (stop >= 0) {
         const feed::Stop &s = Reading->stops[size_t(stop)];
         const QSignalBlocker quiet(edt_tt_stop);
@@ -302,7 +374,8 @@ void TimetablePage::FillStopGrid()
         Label_tt_legend->clear();
         return;
     }
-    Label_tt_stop->setText(t.columns.empty() ? feed::StopTitle(r, t) + QStringLiteral("　（発車する便はありません）")
+    Label_tt_stop->setText(t.columns.empty() ? feed::StopTitle(r, t) + (chk_tt_date->isChecked() ? QStringLiteral("　（この日に発車する便はありません）")
+                                                                                              : QStringLiteral("　（発車する便はありません）"))
                                              : feed::StopTitle(r, t));
     // Each service's minutes take as many columns as its busiest hour.
     std::vector<int> widths;
@@ -322,7 +395,8 @@ void TimetablePage::FillStopGrid()
     grid_tt_stop->setItem(0, 0, corner);
     int at = 1;
     for (size_t c = 0; c < t.columns.size(); ++c) {
-        auto *head = new QTableWidgetItem(r.services[size_t(t.columns[c].service)]);
+        auto *head = new QTableWidgetItem(t.columns[c].title);
+        head->setToolTip(feed::DayColumn{t.columns[c].title, t.columns[c].services}.ServicesText(r));
         head->setTextAlignment(Qt::AlignCenter);
         head->setFont(ui::Font(12, true));
         grid_tt_stop->setItem(0, at, head);
@@ -380,8 +454,13 @@ void TimetablePage::FillRouteChoices()
         const QString service = cmb_tt_service->currentText();
         cmb_tt_service->clear();
         if (route >= 0 && cmb_tt_direction->count() > 0) {
-            for (const int s : feed::ServicesOf(r, route, cmb_tt_direction->currentData().toInt()))
-                cmb_tt_service->addItem(r.services[size_t(s)], s);
+            const int direction = cmb_tt_direction->currentData().toInt();
+            for (size_t c = 0; c < m_columns.size(); ++c) {
+                if (feed::DayColumnsOfRoute(r, {m_columns[c]}, route, direction).empty())
+                    continue;
+                cmb_tt_service->addItem(m_columns[c].title, int(c));
+                cmb_tt_service->setItemData(cmb_tt_service->count() - 1, m_columns[c].ServicesText(r), Qt::ToolTipRole);
+            }
         }
         const int at = cmb_tt_service->findText(service);
         cmb_tt_service->setCurrentIndex(std::max(at, 0));
@@ -401,9 +480,14 @@ void TimetablePage::ChooseRoute(int route, int direction, int service)
         cmb_tt_direction->setCurrentIndex(at);
         FillRouteChoices();
     }
-    if (const int at = cmb_tt_service->findData(service); at >= 0) {
-        cmb_tt_service->setCurrentIndex(at);
-        FillRouteGrid();
+    // The day type that holds the service.
+    for (int i = 0; i < cmb_tt_service->count(); ++i) {
+        const auto &services = m_columns[size_t(cmb_tt_service->itemData(i).toInt())].services;
+        if (std::find(services.begin(), services.end(), service) != services.end()) {
+            cmb_tt_service->setCurrentIndex(i);
+            FillRouteGrid();
+            break;
+        }
     }
 }
 
@@ -411,8 +495,9 @@ void TimetablePage::FillRouteGrid()
 {
     const int route = cmb_tt_route->currentIndex();
     feed::RouteTimetable table;
-    if (route >= 0 && cmb_tt_direction->count() > 0 && cmb_tt_service->count() > 0)
-        table = feed::BuildRouteTimetable(*Reading, route, cmb_tt_direction->currentData().toInt(), cmb_tt_service->currentData().toInt());
+    const int column = cmb_tt_service->currentData().isValid() ? cmb_tt_service->currentData().toInt() : -1;
+    if (route >= 0 && cmb_tt_direction->count() > 0 && column >= 0 && size_t(column) < m_columns.size())
+        table = feed::BuildRouteTimetable(*Reading, route, cmb_tt_direction->currentData().toInt(), m_columns[size_t(column)]);
     RouteModel->SetTimetable(Reading, std::move(table));
     grid_tt_route->resizeColumnsToContents();
 }
@@ -454,7 +539,7 @@ bool TimetablePage::ExportPdf(const QString &path) const
 
 bool TimetablePage::ExportCsv(const QString &path) const
 {
-    const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable)
+    const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable, true)
                                                            : feed::RouteTimetableCells(*Reading, RouteTable());
     return wholewrite::WriteFile(path, feed::CsvOf(cells));
 }

@@ -8,7 +8,9 @@
 #include "feed/timetable_edit.h"
 #include "forms/feed_page.h"
 
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QCompleter;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,9 @@ public:
     // The trip of the route view's current cell; -1 when none.
     int CurrentTrip() const;
 
+    QComboBox *cmb_tt_period = nullptr;     // the feed's periods
+    QCheckBox *chk_tt_date = nullptr;       // "日付で見る"
+    QDateEdit *edt_tt_date = nullptr;       // the date whose timetable is shown
     QTabWidget *PageControl_tt = nullptr;   // "停留所時刻表", "系統時刻表"
     QLineEdit *edt_tt_stop = nullptr;       // a stop's name, reading or id
     QCompleter *StopCompleter = nullptr;
@@ -52,7 +57,7 @@ public:
     QLabel *Label_tt_legend = nullptr;
     QComboBox *cmb_tt_route = nullptr;
     QComboBox *cmb_tt_direction = nullptr;
-    QComboBox *cmb_tt_service = nullptr;
+    QComboBox *cmb_tt_service = nullptr;    // the day types the route runs on
     QTableView *grid_tt_route = nullptr;    // stops down, trips across
     RouteTimetableModel *RouteModel = nullptr;
     QSpinBox *spn_tt_minutes = nullptr;
@@ -83,6 +88,9 @@ private:
     // named text; false when the table could not take them.
     bool WriteTimeChanges(const QString &text, const std::vector<feed::TimeChange> &changes);
 
+    // The columns the choice of days gives: the period's day types, or the date's.
+    std::vector<feed::DayColumn> DayColumnsShown() const;
+    void ChooseDays();
     void FillStopGrid();
     void FillRouteChoices();
     void FillRouteGrid();
@@ -92,6 +100,8 @@ private:
     void ChooseExport(bool pdf);
     // The stops' ids of the reading shown, to keep the chosen stop across readings.
     std::vector<QString> m_stopIds;
+    std::vector<feed::TimetablePeriod> m_periods;
+    std::vector<feed::DayColumn> m_columns;   // of both timetables
 };
 
 // "7:05", "07:05", "7:05:30" as seconds; -1 when it is none.

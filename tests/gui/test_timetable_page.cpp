@@ -290,7 +290,8 @@ TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
     const QString csv = dir.filePath("stop.csv");
     ASSERT_TRUE(page->ExportCsv(csv));
     const QByteArray bytes = ReadFile(csv);
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF時,平日,土日\r\n7,05 05 40a,\r\n")) << bytes.left(60).constData();
+    // Day types across, the services each shows beneath them.
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF時,平日,特定日\r\nservice_id,平日,土日\r\n7,05 05 40a,\r\n")) << bytes.left(80).constData();
     const QString pdf = dir.filePath("stop.pdf");
     ASSERT_TRUE(page->ExportPdf(pdf));
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));

@@ -46,10 +46,10 @@ QString StopTitle(const Reading &reading, const StopTimetable &table)
     if (table.stop < 0)
         return QString();
     const Stop &stop = reading.stops[size_t(table.stop)];
-    QStringList services;
+    QStringList types;
     for (const auto &column : table.columns)
-        services << reading.services[size_t(column.service)];
-    return QStringLiteral("%1（%2）時刻表　%3").arg(stop.name, stop.id, services.join(QStringLiteral("・")));
+        types << column.title;
+    return QStringLiteral("%1（%2）時刻表　%3").arg(stop.name, stop.id, types.join(QStringLiteral("・")));
 }
 
 QString RouteTitle(const Reading &reading, const RouteTimetable &table)
@@ -59,8 +59,8 @@ QString RouteTitle(const Reading &reading, const RouteTimetable &table)
     QString title = reading.routes[size_t(table.route)].Label() + QStringLiteral("　系統時刻表");
     if (table.direction >= 0)
         title += QStringLiteral("　方向 %1").arg(table.direction);
-    if (table.service >= 0)
-        title += QStringLiteral("　") + reading.services[size_t(table.service)];
+    if (!table.title.isEmpty())
+        title += QStringLiteral("　") + table.title;
     return title;
 }
 

@@ -3,6 +3,7 @@
 #include "app/commands/timetable_command.h"
 #include "feed/gui/timetable_print.h"
 
+#include <QDate>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -18,7 +19,7 @@ int RunTimetablePdfCommand(int argc, char *argv[], const QString &output, const 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     QGuiApplication::setApplicationVersion(QStringLiteral(EDITOR_VERSION));
-    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, feed::BuildStopTimetable(reading, stop)))) {
+    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, feed::BuildStopTimetable(reading, stop, feed::DayColumnsOn(reading, QDate::currentDate()))))) {
         std::fputs(QStringLiteral("×%1 に書き込めません。\n").arg(output).toUtf8().constData(), stderr);
         return 2;
     }
