@@ -1,6 +1,7 @@
 #include "forms/service_days_page.h"
 
 #include "data/japan_holidays.h"
+#include "feed/day_columns.h"
 #include "feed/service_days.h"
 #include "forms/ui_helpers.h"
 
@@ -159,7 +160,9 @@ void ServiceCalendarView::paintEvent(QPaintEvent *event)
             continue;
         p.setPen(Qt::black);
         p.setFont(ui::Font(14, true));
-        p.drawText(h.box.adjusted(0, 0, 0, -kHeading / 2), Qt::AlignLeft | Qt::AlignVCenter, r.services[size_t(h.service)]);
+        // The day type as a pole names it, the service's id beside it.
+        p.drawText(h.box.adjusted(0, 0, 0, -kHeading / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1　%2").arg(feed::DayTypeOf(r, h.service), r.services[size_t(h.service)]));
         p.setFont(ui::Font(12));
         p.drawText(h.box.adjusted(0, kHeading / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, feed::ServiceSummary(r, h.service));
     }
