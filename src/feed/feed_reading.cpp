@@ -127,7 +127,7 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
 {
     const int id = f.Column("stop_id"), name = f.Column("stop_name"), lat = f.Column("stop_lat"),
               lon = f.Column("stop_lon"), type = f.Column("location_type"), parent = f.Column("parent_station"),
-              zone = f.Column("zone_id");
+              zone = f.Column("zone_id"), platform = f.Column("platform_code");
     std::vector<QByteArray> parents;
     recordStop.assign(1, -1);
     while (f.Next()) {
@@ -147,6 +147,7 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
                         && ParseCoordinate(f.Value(lon), io::ValueType::Longitude, s.lon);
         s.locationType = ParseInt(f.Value(type), 0);
         s.zone = f.Text(zone);
+        s.platform = f.Text(platform);
         s.record = f.Record();
         reading.stops.push_back(std::move(s));
         parents.push_back(f.Value(parent).toByteArray());
@@ -294,7 +295,8 @@ void ReadTrips(FileRecords &f, Reading &reading, const check::IdTable &routeIds,
                check::IdTable &serviceIds)
 {
     const int id = f.Column("trip_id"), route = f.Column("route_id"), shape = f.Column("shape_id"),
-              service = f.Column("service_id"), direction = f.Column("direction_id"), headsign = f.Column("trip_headsign");
+              service = f.Column("service_id"), direction = f.Column("direction_id"), headsign = f.Column("trip_headsign"),
+              descSymbol = f.Column("jp_trip_desc_symbol"), desc = f.Column("jp_trip_desc");
     while (f.Next()) {
         const QByteArrayView key = f.Value(id);
         bool added = false;
@@ -309,6 +311,8 @@ void ReadTrips(FileRecords &f, Reading &reading, const check::IdTable &routeIds,
             t.service = ServiceOf(serviceId, reading, serviceIds);
         t.direction = ParseInt(f.Value(direction), -1);
         t.headsign = f.Text(headsign);
+        t.descSymbol = f.Text(descSymbol);
+        t.desc = f.Text(desc);
         t.record = f.Record();
         if (t.shape >= 0 && reading.shapes[size_t(t.shape)].route < 0)
             reading.shapes[size_t(t.shape)].route = t.route;

@@ -34,6 +34,7 @@ struct Stop
     bool hasPosition = false;   // both coordinates are numbers
     int locationType = 0;       // 0 for a pole (or an empty value), 1 for a station
     int parent = -1;            // the parent_station's index; -1 for none or an unknown one
+    QString platform;           // platform_code: the pole's のりば; empty when none
     int record = 0;             // its record in stops.txt (the header is 0)
 };
 
@@ -92,6 +93,8 @@ struct Trip
     int service = -1;     // into Reading::services; -1 when empty
     int direction = -1;   // direction_id, -1 when empty
     QString headsign;
+    QString descSymbol;   // jp_trip_desc_symbol: the mark a pole timetable gives it
+    QString desc;         // jp_trip_desc: what the mark means
     int record = 0;       // its record in trips.txt
 };
 

@@ -30,6 +30,16 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// A のりば as a mark: ① to ⑳ for the numbers a pole sign shows, else in brackets.
+QString PoleMark(const QString &platform)
+{
+    bool number = false;
+    const int n = platform.toInt(&number);
+    if (number && n >= 1 && n <= 20)
+        return QString(QChar(0x2460 + n - 1));
+    return QStringLiteral("[%1]").arg(platform);
+}
+
 QString RouteName(const Reading &reading, int route)
 {
     return route >= 0 ? reading.routes[size_t(route)].Label() : QStringLiteral("（系統不明）");
@@ -39,20 +49,32 @@ QString RouteName(const Reading &reading, int route)
 
 namespace {
 
+// The stop and, for a station, its poles.
+std::vector<int> StopAndPoles(const Reading &reading, int stop)
+{
+    std::vector<int> stops;
+    if (stop < 0 || size_t(stop) >= reading.stops.size())
+        return stops;
+    stops.push_back(stop);
+    for (const int32_t pole : reading.Poles(stop))
+        stops.push_back(pole);
+    return stops;
+}
+
 // columnOfService: the column each service's departures go to, -1 for none.
-StopTimetable Build(const Reading &reading, int stop, const std::vector<DayColumn> &given, const std::vector<int> &columnOfService)
+StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &given,
+                    const std::vector<int> &columnOfService)
 {
     StopTimetable table;
-    table.stop = stop;
-    if (stop < 0 || size_t(stop) >= reading.stops.size())
+    if (stops.empty())
         return table;
-    table.stops.push_back(stop);
-    for (const int32_t pole : reading.Poles(stop))
-        table.stops.push_back(pole);
+    table.stop = stops.front();
+    table.stops = stops;
 
     std::vector<Departure> all;
     std::vector<std::pair<int, QString>> pairs;   // (route, headsign) of each departure
-    for (const int s : table.stops) {
+    for (size_t p = 0; p < table.stops.size(); ++p) {
+        const int s = table.stops[p];
         for (const int32_t i : reading.StopRows(s)) {
             const StopTime &row = reading.stopTimes[size_t(i)];
             if (row.trip < 0 || row.pickupType == 1)
@@ -65,7 +87,18 @@ StopTimetable Build(const Reading &reading, int stop, const std::vector<DayColum
             const int seconds = DepartureSeconds(row);
             if (seconds < 0)
                 continue;
-            all.push_back({seconds, int(i), -1});
+            Departure departure{seconds, int(i), -1};
+            departure.pole = int(p);
+            if (!trip.descSymbol.isEmpty()) {
+                const auto known = std::find_if(table.symbols.begin(), table.symbols.end(),
+                                                [&](const StopTimetable::Symbol &y) { return y.symbol == trip.descSymbol; });
+                departure.symbol = int(known - table.symbols.begin());
+                if (known == table.symbols.end())
+                    table.symbols.push_back({trip.descSymbol, trip.desc});
+                else if (known->desc.isEmpty())
+                    known->desc = trip.desc;
+            }
+            all.push_back(departure);
             pairs.emplace_back(trip.route, trip.headsign);
         }
     }
@@ -140,6 +173,11 @@ StopTimetable Build(const Reading &reading, int stop, const std::vector<DayColum
 
 StopTimetable BuildStopTimetable(const Reading &reading, int stop)
 {
+    return BuildStopTimetable(reading, StopAndPoles(reading, stop));
+}
+
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops)
+{
     std::vector<DayColumn> columns(reading.services.size());
     std::vector<int> columnOf(reading.services.size());
     for (size_t s = 0; s < reading.services.size(); ++s) {
@@ -147,10 +185,15 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop)
         columns[s].services = {int(s)};
         columnOf[s] = int(s);
     }
-    return Build(reading, stop, columns, columnOf);
+    return Build(reading, stops, columns, columnOf);
 }
 
 StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns)
+{
+    return BuildStopTimetable(reading, StopAndPoles(reading, stop), columns);
+}
+
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &columns)
 {
     std::vector<int> columnOf(reading.services.size(), -1);
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -159,7 +202,7 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::ve
                 columnOf[size_t(s)] = int(c);
         }
     }
-    return Build(reading, stop, columns, columnOf);
+    return Build(reading, stops, columns, columnOf);
 }
 
 QString StopTimetableText(const Reading &reading, const StopTimetable &table, bool byService)
@@ -213,7 +256,33 @@ QStringList MarkLegend(const Reading &reading, const StopTimetable &table)
                      .arg(mark.mark.isEmpty() ? QStringLiteral("無印") : mark.mark, RouteName(reading, mark.route),
                           mark.headsign.isEmpty() ? QString() : QStringLiteral("　") + mark.headsign + QStringLiteral("行"));
     }
+    for (const auto &symbol : table.symbols)
+        lines << QStringLiteral("%1：%2").arg(symbol.symbol, symbol.desc.isEmpty() ? QStringLiteral("（説明なし）") : symbol.desc);
+    if (table.poleMarks) {
+        for (size_t p = 0; p < table.stops.size(); ++p) {
+            const QString platform = PlatformOf(reading, table.stops, p);
+            lines << QStringLiteral("%1：%2番のりば（%3）").arg(PoleMark(platform), platform, reading.stops[size_t(table.stops[p])].id);
+        }
+    }
     return lines;
+}
+
+QString DepartureText(const StopTimetable &table, const Departure &d)
+{
+    QString text = TwoDigits(d.seconds / 60 % 60);
+    if (d.mark >= 0)
+        text += table.marks[size_t(d.mark)].mark;
+    if (d.symbol >= 0)
+        text += table.symbols[size_t(d.symbol)].symbol;
+    return text;
+}
+
+QString DepartureText(const Reading &reading, const StopTimetable &table, const Departure &d)
+{
+    QString text = DepartureText(table, d);
+    if (table.poleMarks)
+        text += PoleMark(PlatformOf(reading, table.stops, size_t(d.pole)));
+    return text;
 }
 
 std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTimetable &table, bool withServices)
@@ -239,7 +308,7 @@ std::vector<QStringList> StopTimetableCells(const Reading &reading, const StopTi
             QStringList minutes;
             if (size_t(hour) < column.hours.size()) {
                 for (const Departure &d : column.hours[size_t(hour)])
-                    minutes << TwoDigits(d.seconds / 60 % 60) + (d.mark >= 0 ? table.marks[size_t(d.mark)].mark : QString());
+                    minutes << DepartureText(reading, table, d);
             }
             line << minutes.join(QLatin1Char(' '));
         }
@@ -465,6 +534,69 @@ std::vector<int> StopsNamed(const Reading &reading, const QString &text)
     }
     std::stable_partition(out.begin(), out.end(), [&](int s) { return reading.stops[size_t(s)].locationType == 1; });
     return out;
+}
+
+QString PlatformOf(const Reading &reading, const std::vector<int> &poles, size_t index)
+{
+    const QString &code = reading.stops[size_t(poles[index])].platform;
+    return code.isEmpty() ? QString::number(index + 1) : code;
+}
+
+std::vector<StopEntry> StopEntries(const Reading &reading)
+{
+    // Departures at each stop: rows that are not the last of their trip and
+    // take passengers on.
+    std::vector<int> departures(reading.stops.size(), 0);
+    for (size_t t = 0; t < reading.trips.size(); ++t) {
+        const std::vector<int32_t> rows = reading.TripRows(int(t));
+        for (size_t k = 0; k + 1 < rows.size(); ++k) {
+            const StopTime &row = reading.stopTimes[size_t(rows[k])];
+            if (row.stop >= 0 && row.pickupType != 1 && reading.trips[t].service >= 0)
+                ++departures[size_t(row.stop)];
+        }
+    }
+    std::vector<StopEntry> entries;
+    // Stations first, with their poles' departures.
+    for (size_t s = 0; s < reading.stops.size(); ++s) {
+        if (reading.stops[s].locationType != 1)
+            continue;
+        int count = departures[s];
+        for (const int32_t pole : reading.Poles(int(s)))
+            count += departures[size_t(pole)];
+        if (count > 0)
+            entries.push_back({reading.stops[s].name, {int(s)}, count, true});
+    }
+    // Poles of a station stand on their own; poles of one name without one
+    // are one entry.
+    std::map<QString, size_t> byName;
+    for (size_t s = 0; s < reading.stops.size(); ++s) {
+        const Stop &stop = reading.stops[s];
+        if (stop.locationType == 1 || departures[s] == 0)
+            continue;
+        if (stop.parent >= 0) {
+            entries.push_back({stop.name, {int(s)}, departures[s], false});
+            continue;
+        }
+        const auto [it, added] = byName.emplace(stop.name, entries.size());
+        if (added)
+            entries.push_back({stop.name, {}, 0, false});
+        entries[it->second].stops.push_back(int(s));
+        entries[it->second].departures += departures[s];
+    }
+    return entries;
+}
+
+QString StopEntry::Text(const Reading &reading) const
+{
+    const Stop &first = reading.stops[size_t(stops.front())];
+    QString text = name;
+    if (!first.reading.isEmpty())
+        text += QStringLiteral("（%1）").arg(first.reading);
+    if (stops.size() > 1)
+        text += QStringLiteral("（%1のりば）").arg(stops.size());
+    else
+        text += QStringLiteral("　") + first.id;
+    return text;
 }
 
 QString ValidityText(const Reading &reading)

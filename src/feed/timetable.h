@@ -21,6 +21,8 @@ struct Departure
     int seconds = 0;   // the departure (or, without one, the arrival)
     int row = 0;       // into Reading::stopTimes
     int mark = -1;     // into StopTimetable::marks; -1 for none (無印)
+    int pole = 0;      // into StopTimetable::stops: where it leaves from
+    int symbol = -1;   // into StopTimetable::symbols; -1 for none
 };
 
 struct StopTimetable
@@ -48,6 +50,15 @@ struct StopTimetable
         int count = 0;
     };
     std::vector<Mark> marks;
+    // The trips' jp_trip_desc_symbol, each with its jp_trip_desc, as they come.
+    struct Symbol
+    {
+        QString symbol;
+        QString desc;
+    };
+    std::vector<Symbol> symbols;
+    // Whether each departure says its のりば (the poles of one name shown together).
+    bool poleMarks = false;
     int firstHour = 0;   // the hours that hold a departure in any column
     int lastHour = -1;
 };
@@ -59,6 +70,30 @@ StopTimetable BuildStopTimetable(const Reading &reading, int stop);
 // The same with the columns given (day types, or one date): a departure goes
 // to the first column that holds its service, and to none when none does.
 StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns);
+// The timetable of the poles given (a stop of several poles), stop the first.
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops);
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &columns);
+
+// A departure as a pole timetable shows it: its minute, its mark, its trip's
+// symbol and, with poleMarks, its のりば ("05a◎②").
+QString DepartureText(const StopTimetable &table, const Departure &d);
+QString DepartureText(const Reading &reading, const StopTimetable &table, const Departure &d);
+
+// What a person looks a stop up by: a station (with its poles), a pole of a
+// station, or the poles of one name without a station as one entry; each
+// with departures, stations first, then in the order of stops.txt.
+struct StopEntry
+{
+    QString name;
+    std::vector<int> stops;   // the station, or the poles
+    int departures = 0;
+    bool station = false;
+    // "天満屋（テンマヤ）（5のりば）", or "駅前（えきまえ）　S1" for one pole.
+    QString Text(const Reading &reading) const;
+};
+std::vector<StopEntry> StopEntries(const Reading &reading);
+// A pole's のりば among poles: its platform_code, else its place in the list from 1.
+QString PlatformOf(const Reading &reading, const std::vector<int> &poles, size_t index);
 
 // The command line's text: "DAYTYPE<TAB>HH<TAB>MM MM ..." per day type and
 // hour that has a departure (the services of a day type merged), minutes

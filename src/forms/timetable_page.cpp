@@ -126,8 +126,14 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     Label_tt_stop->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // A long stop and direction wrap rather than being cut.
     Label_tt_stop->setWordWrap(true);
+    cmb_tt_pole = new QComboBox(stopPage);
+    cmb_tt_pole->setObjectName(QStringLiteral("cmb_tt_pole"));
+    cmb_tt_pole->setFont(ui::Font(12));
+    cmb_tt_pole->setToolTip(QStringLiteral("同じ名前の停留所の、どののりばの時刻表を表示するか選びます。"));
+    cmb_tt_pole->setVisible(false);
     stopBar->addWidget(stopLabel);
     stopBar->addWidget(edt_tt_stop);
+    stopBar->addWidget(cmb_tt_pole);
     stopBar->addSpacing(12);
     stopBar->addWidget(Label_tt_stop, 1);
     stopLayout->addLayout(stopBar);
@@ -209,7 +215,7 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
 
     connect(edt_tt_stop, &QLineEdit::returnPressed, this, [this] { StopTextEntered(); });
     connect(StopCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
-        ChooseStop(index.data(kStopRole).toInt());
+        ChooseEntry(index.data(kStopRole).toInt());
     });
     connect(grid_tt_stop, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem *item) {
         const QVariant row = item->data(kRowRole);
@@ -220,6 +226,7 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     connect(cmb_tt_direction, &QComboBox::activated, this, [this] { FillRouteChoices(); });
     connect(cmb_tt_service, &QComboBox::activated, this, [this] { FillRouteGrid(); });
     connect(cmb_tt_period, &QComboBox::activated, this, [this] { ChooseDays(); });
+    connect(cmb_tt_pole, &QComboBox::activated, this, [this] { ChooseStops(m_poles); });
     connect(chk_tt_date, &QCheckBox::toggled, this, [this](bool on) {
         edt_tt_date->setEnabled(on);
         ChooseDays();
@@ -248,20 +255,15 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
 void TimetablePage::ShowReading()
 {
     const feed::Reading &r = *Reading;
-    // The stops to choose from: "name（reading）　id", stations first.
-    std::vector<int> order(r.stops.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_partition(order.begin(), order.end(), [&](int s) { return r.stops[size_t(s)].locationType == 1; });
+    // The stops to choose from, as people look them up: stations, poles of a
+    // station, and the poles of one name as one entry ("天満屋（5のりば）");
+    // poles without a departure are not offered.
+    m_entries = feed::StopEntries(r);
     auto *model = new QStandardItemModel(StopCompleter);
-    for (const int s : order) {
-        const feed::Stop &stop = r.stops[size_t(s)];
-        QString text = stop.name;
-        if (!stop.reading.isEmpty())
-            text += QStringLiteral("（%1）").arg(stop.reading);
-        text += QStringLiteral("　") + stop.id;
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        const QString text = m_entries[e].Text(r);
         auto *item = new QStandardItem(text);
-        item->setData(s, kStopRole);
+        item->setData(int(e), kStopRole);
         item->setData(FoldForSearch(text), kSearchRole);
         model->appendRow(item);
     }
@@ -318,9 +320,15 @@ void TimetablePage::ShowReading()
 void TimetablePage::StopTextEntered()
 {
     const QString text = edt_tt_stop->text().trimmed();
+    const feed::Reading &r = *Reading;
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        if (m_entries[e].Text(r) == text) {
+            ChooseEntry(int(e));
+            return;
+        }
+    }
     // A completion's text ends with the id after a full-width space.
     const QString id = text.section(QStringLiteral("　"), -1);
-    const feed::Reading &r = *Reading;
     if (const int s = r.StopIndex(id.toUtf8()); s >= 0) {
         ChooseStop(s);
         return;
@@ -329,6 +337,14 @@ void TimetablePage::StopTextEntered()
     if (found.empty()) {
         Label_tt_stop->setText(QStringLiteral("×「%1」という停留所はありません。").arg(text));
         return;
+    }
+    // A name of several poles: all of them, as the completer offers them.
+    for (size_t e = 0; e < m_entries.size(); ++e) {
+        const auto &stops = m_entries[e].stops;
+        if (stops.size() > 1 && std::find(stops.begin(), stops.end(), found.front()) != stops.end()) {
+            ChooseEntry(int(e));
+            return;
+        }
     }
     ChooseStop(found.front());
 }
@@ -345,12 +361,62 @@ std::vector<feed::DayColumn> TimetablePage::DayColumnsShown() const
 void TimetablePage::ChooseDays()
 {
     m_columns = DayColumnsShown();
-    ChooseStop(StopTable.stop);
+    if (m_poles.size() > 1)
+        ChooseStops(m_poles);
+    else
+        ChooseStop(StopTable.stop);
     FillRouteChoices();
+}
+
+void TimetablePage::ChooseEntry(int entry)
+{
+    if (entry < 0 || size_t(entry) >= m_entries.size())
+        return;
+    const feed::StopEntry &e = m_entries[size_t(entry)];
+    if (e.stops.size() == 1) {
+        ChooseStop(e.stops.front());
+        return;
+    }
+    {
+        const QSignalBlocker quiet(cmb_tt_pole);
+        cmb_tt_pole->clear();
+        cmb_tt_pole->addItem(QStringLiteral("すべてののりば"), -1);
+        for (size_t p = 0; p < e.stops.size(); ++p) {
+            const feed::Stop &pole = Reading->stops[size_t(e.stops[p])];
+            cmb_tt_pole->addItem(QStringLiteral("%1番のりば（%2）").arg(feed::PlatformOf(*Reading, e.stops, p), pole.id), int(p));
+        }
+        cmb_tt_pole->setCurrentIndex(0);
+    }
+    ChooseStops(e.stops);
+}
+
+void TimetablePage::ChooseStops(const std::vector<int> &poles)
+{
+    if (poles.size() < 2) {
+        ChooseStop(poles.empty() ? -1 : poles.front());
+        return;
+    }
+    m_poles = poles;
+    const int one = cmb_tt_pole->currentData().isValid() ? cmb_tt_pole->currentData().toInt() : -1;
+    if (one >= 0 && size_t(one) < poles.size()) {
+        StopTable = feed::BuildStopTimetable(*Reading, std::vector<int>{poles[size_t(one)]}, m_columns);
+    } else {
+        StopTable = feed::BuildStopTimetable(*Reading, poles, m_columns);
+        StopTable.poleMarks = true;
+    }
+    cmb_tt_pole->setVisible(true);
+    const feed::Stop &s = Reading->stops[size_t(poles.front())];
+    {
+        const QSignalBlocker quiet(edt_tt_stop);
+        edt_tt_stop->setText(QStringLiteral("%1（%2のりば）").arg(s.name).arg(poles.size()));
+    }
+    FillStopGrid();
 }
 
 void TimetablePage::ChooseStop(int stop)
 {
+    m_poles.clear();
+    cmb_tt_pole->setVisible(false);
     StopTable = feed::BuildStopTimetable(*Reading, stop, m_columns);
     if (stop >= 0) {
         const feed::Stop &s = Reading->stops[size_t(stop)];
@@ -409,10 +475,7 @@ void TimetablePage::FillStopGrid()
             const auto &list = t.columns[c].hours[size_t(hour)];
             for (size_t i = 0; i < list.size(); ++i) {
                 const feed::Departure &d = list[i];
-                QString text = QStringLiteral("%1").arg(d.seconds / 60 % 60, 2, 10, QLatin1Char('0'));
-                if (d.mark >= 0)
-                    text += t.marks[size_t(d.mark)].mark;
-                auto *item = new QTableWidgetItem(text);
+                auto *item = new QTableWidgetItem(feed::DepartureText(r, t, d));
                 item->setData(kRowRole, d.row);
                 const feed::StopTime &row = r.stopTimes[size_t(d.row)];
                 const feed::Trip &trip = r.trips[size_t(row.trip)];

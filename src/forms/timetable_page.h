@@ -34,6 +34,11 @@ public:
 
     // Chooses a stop (its timetable shown) and a route's timetable.
     void ChooseStop(int stop);
+    // Chooses an entry of the completer (see feed::StopEntries), and poles
+    // of one name shown together (or the one the のりば box names).
+    void ChooseEntry(int entry);
+    void ChooseStops(const std::vector<int> &poles);
+    const std::vector<feed::StopEntry> &Entries() const { return m_entries; }
     void ChooseRoute(int route, int direction, int service);
 
     // The view in front, on paper and as cells.
@@ -51,6 +56,7 @@ public:
     QDateEdit *edt_tt_date = nullptr;       // the date whose timetable is shown
     QTabWidget *PageControl_tt = nullptr;   // "停留所時刻表", "系統時刻表"
     QLineEdit *edt_tt_stop = nullptr;       // a stop's name, reading or id
+    QComboBox *cmb_tt_pole = nullptr;       // "すべてののりば" or one pole, for poles of one name
     QCompleter *StopCompleter = nullptr;
     QLabel *Label_tt_stop = nullptr;        // the stop shown, or why none
     QTableWidget *grid_tt_stop = nullptr;   // hours down, each service's minutes across
@@ -102,6 +108,8 @@ private:
     std::vector<QString> m_stopIds;
     std::vector<feed::TimetablePeriod> m_periods;
     std::vector<feed::DayColumn> m_columns;   // of both timetables
+    std::vector<feed::StopEntry> m_entries;   // the completer's
+    std::vector<int> m_poles;                 // the poles of one name shown, when they are
 };
 
 // "7:05", "07:05", "7:05:30" as seconds; -1 when it is none.
