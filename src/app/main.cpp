@@ -10,6 +10,7 @@
 #include "app/commands/convert_edition_command.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
+#include "app/commands/gui/timetable_all_command.h"
 #include "app/commands/gui/timetable_pdf_command.h"
 #include "app/commands/gui/map_image_command.h"
 #include "platform/gui/keyboard_port_qt.h"
@@ -41,6 +42,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunTimetableCommand(request.stopId, request.path, stdout, stderr, request.byService);
     case StartAction::TimetablePdf:
         return RunTimetablePdfCommand(argc, argv, request.output, request.stopId, request.path);
+    case StartAction::TimetableAll:
+        return RunTimetableAllCommand(argc, argv, request.output, request.csvDir, request.path);
     case StartAction::ServiceDays:
         return RunServiceDaysCommand(request.path, stdout, stderr);
     case StartAction::Holidays:

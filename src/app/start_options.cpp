@@ -128,6 +128,20 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--timetable-pdf には書き出すPDFファイルを指定してください。"));
                 continue;
             }
+            if (QString out; value("--timetable-all", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::TimetableAll;
+                request.output = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--timetable-all には書き出すPDFファイルを指定してください。"));
+                continue;
+            }
+            if (QString out; value("--csv-dir", out)) {
+                request.csvDir = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--csv-dir にはCSVを書き出すフォルダを指定してください。"));
+                continue;
+            }
             if (arg == QLatin1String("--by-service")) {
                 request.byService = true;
                 continue;
@@ -235,6 +249,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     : request.action == StartAction::MapImage
                         ? QStringLiteral("×地図にできるのはフォルダかzipファイル一つだけです: ") + arg
                     : request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf
+                           || request.action == StartAction::TimetableAll
                         ? QStringLiteral("×時刻表にできるのはフォルダかzipファイル一つだけです: ") + arg
                     : request.action == StartAction::Compare
                         ? QStringLiteral("×比べられるのは二つのフィードです: ") + arg
@@ -253,6 +268,10 @@ StartRequest ParseStartOptions(const QStringList &arguments)
     if ((request.action == StartAction::Timetable || request.action == StartAction::TimetablePdf)
         && (request.path.isEmpty() || request.stopId.isEmpty()))
         return Failed(QStringLiteral("×時刻表には停留所の stop_id とフォルダまたはzipファイルを指定してください。"));
+    if (request.action == StartAction::TimetableAll && request.path.isEmpty())
+        return Failed(QStringLiteral("×--timetable-all には時刻表にするフォルダまたはzipファイルを指定してください。"));
+    if (!request.csvDir.isEmpty() && request.action != StartAction::TimetableAll)
+        return Failed(QStringLiteral("×--csv-dir は --timetable-all と一緒に指定します。"));
     if ((request.action == StartAction::ServiceDays || request.action == StartAction::Fare) && request.path.isEmpty())
         return Failed(request.action == StartAction::Fare
                           ? QStringLiteral("×--fare には乗る停留所と降りる停留所の stop_id とフォルダまたはzipファイルを指定してください。")
@@ -267,7 +286,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--holidays には年だけを指定してください: ") + request.path);
     if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
         && request.action != StartAction::MapImage && request.action != StartAction::Timetable
-        && request.action != StartAction::TimetablePdf && request.action != StartAction::ServiceDays
+        && request.action != StartAction::TimetablePdf && request.action != StartAction::TimetableAll
+        && request.action != StartAction::ServiceDays
         && request.action != StartAction::Fare && request.action != StartAction::Compare
         && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition)
         request.path.clear();
@@ -298,6 +318,10 @@ QString UsageText()
         "                  終了コード 0：出力した　2：読めない・停留所がない\n"
         "  --timetable-pdf OUT.pdf STOP_ID PATH\n"
         "                  停留所の時刻表を印刷の形でPDFに書き出します。\n"
+        "  --timetable-all OUT.pdf PATH [--csv-dir DIR]\n"
+        "                  発車する便のあるすべての標柱の時刻表を、stops.txt の順に1標柱1ページ\n"
+        "                  （長いものは続くページ）で一つのPDFに書き出します。--csv-dir では\n"
+        "                  標柱ごとのCSV（stop_id.csv）もそのフォルダに書き出します。\n"
         "  --service-days PATH\n"
         "                  運行日ごとに「運行日ID<TAB>YYYYMMDD YYYYMMDD …」で運行する日を出力します。\n"
         "  --holidays YEAR\n"

@@ -17,6 +17,7 @@ enum class StartAction {
     MapImage,       // --map-image OUT.png [--size WxH] PATH: the feed's map drawn into `output`
     Timetable,      // --timetable STOP_ID PATH: the stop's timetable as text
     TimetablePdf,   // --timetable-pdf OUT.pdf STOP_ID PATH: its printed form into `output`
+    TimetableAll,   // --timetable-all OUT.pdf PATH [--csv-dir DIR]: every pole's, into `output` (and `csvDir`)
     ServiceDays,    // --service-days PATH: each service's days
     Holidays,       // --holidays YEAR: Japan's national holidays of `year`
     Fare,           // --fare FROM_STOP_ID TO_STOP_ID PATH: the fare of a ride
@@ -35,6 +36,8 @@ struct StartRequest
     QString error;
     // The file an action writes (MapImage, TimetablePdf) and the image's size.
     QString output;
+    // Where --timetable-all writes a CSV per pole; empty for none.
+    QString csvDir;
     // The stop of a timetable, or where a ride starts and ends.
     QString stopId;
     QString toStopId;

@@ -592,7 +592,14 @@ bool TimetablePage::StopViewShown() const
 
 feed::PrintedTable TimetablePage::Printed() const
 {
-    return StopViewShown() ? feed::PrintedStopTimetable(*Reading, StopTable) : feed::PrintedRouteTimetable(*Reading, RouteTable());
+    if (!StopViewShown())
+        return feed::PrintedRouteTimetable(*Reading, RouteTable());
+    // The days the timetable stands for: the date, else the period.
+    const int period = cmb_tt_period->currentIndex();
+    const QString validity = chk_tt_date->isChecked() ? feed::JapaneseDate(edt_tt_date->date())
+                             : period >= 0 && size_t(period) < m_periods.size() ? m_periods[size_t(period)].Text()
+                                                                               : QString();
+    return feed::PrintedStopTimetable(*Reading, StopTable, validity);
 }
 
 bool TimetablePage::ExportPdf(const QString &path) const

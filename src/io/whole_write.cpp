@@ -7,6 +7,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -53,6 +55,65 @@ bool WriteFile(const QString &path, QByteArrayView bytes)
         return false;
     }
     return Commit(file);
+}
+
+bool WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files, QString *failedPath)
+{
+#ifdef Q_OS_LINUX
+    std::vector<QString> temps;
+    const auto fail = [&](const QString &path) {
+        for (const QString &t : temps)
+            QFile::remove(t);
+        if (failedPath)
+            *failedPath = path;
+        return false;
+    };
+    for (const auto &[path, bytes] : files) {
+        QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return fail(path);
+        temps.push_back(temp.fileName());
+        if (temp.write(bytes) != bytes.size() || !temp.flush() || temp.error() != QFileDevice::NoError)
+            return fail(path);
+        temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        temp.close();
+        if (temp.error() != QFileDevice::NoError)
+            return fail(path);
+    }
+    if (files.empty())
+        return true;
+    // One sync for the whole batch: every file's bytes on the disk before
+    // any takes its place.
+    const QByteArray folder = QFile::encodeName(QFileInfo(files.front().first).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = dir >= 0 && ::syncfs(dir) == 0;
+    if (!synced) {
+        if (dir >= 0)
+            ::close(dir);
+        return fail(files.front().first);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (::rename(QFile::encodeName(temps[i]).constData(), QFile::encodeName(files[i].first).constData()) != 0) {
+            temps.erase(temps.begin(), temps.begin() + qsizetype(i));
+            ::close(dir);
+            return fail(files[i].first);
+        }
+    }
+    ::fsync(dir);
+    ::close(dir);
+    return true;
+#else
+    for (const auto &[path, bytes] : files) {
+        if (!WriteFile(path, bytes)) {
+            if (failedPath)
+                *failedPath = path;
+            return false;
+        }
+    }
+    return true;
+#endif
 }
 
 FileSet::FileSet() = default;

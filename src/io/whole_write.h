@@ -8,7 +8,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <QByteArray>
+
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -24,6 +27,12 @@ bool Commit(QSaveFile &file);
 
 // Replaces path with bytes through a temporary file, or leaves it as it was.
 bool WriteFile(const QString &path, QByteArrayView bytes);
+
+// Many files written as one batch (a folder of exports): each whole beside
+// its place, then all made durable with one sync of their disk (on Linux; a
+// sync each elsewhere), then put in place. False, with failedPath, when any
+// could not be written or put in place; when a write fails, none is.
+bool WriteFiles(const std::vector<std::pair<QString, QByteArray>> &files, QString *failedPath = nullptr);
 
 // Several files replaced as one: each is first written whole beside its old
 // file; the old files are replaced only once every new one was written, and

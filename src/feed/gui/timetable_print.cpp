@@ -1,5 +1,7 @@
 #include "feed/gui/timetable_print.h"
 
+#include "feed/gui/print_font.h"
+
 #include "io/whole_write.h"
 
 #include <QFontMetricsF>
@@ -14,20 +16,6 @@
 namespace feed {
 
 namespace {
-
-// The PDF writer names each glyph by one character of the font's map; fonts
-// that give the Kangxi radicals the glyphs of 西, 大… (Noto Sans CJK,
-// IPAexGothic) make the text come out as ⻄⼤. VL PGothic has no radicals, so
-// its text searches and copies as written; the others stand in without it.
-QFont PrintFont(double points, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("メイリオ"), QStringLiteral("Meiryo")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QString Footer(const Reading &reading)
 {
@@ -64,13 +52,14 @@ QString RouteTitle(const Reading &reading, const RouteTimetable &table)
     return title;
 }
 
-PrintedTable PrintedStopTimetable(const Reading &reading, const StopTimetable &table)
+PrintedTable PrintedStopTimetable(const Reading &reading, const StopTimetable &table, const QString &validity)
 {
     PrintedTable printed;
     printed.title = StopTitle(reading, table);
     printed.cells = StopTimetableCells(reading, table);
     printed.legend = MarkLegend(reading, table);
     printed.footer = Footer(reading);
+    printed.pole = PrintedPole(reading, table, validity.isEmpty() ? ValidityText(reading) : validity);
     return printed;
 }
 
@@ -96,6 +85,8 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
     QPainter p;
     if (!p.begin(&device))
         return 0;
+    if (table.pole)
+        return PaintPoles(p, device, {*table.pole});
     const QRectF page(0, 0, device.width(), device.height());
     const double margin = page.width() * 0.06;
     const QRectF area = page.adjusted(margin, margin, -margin, -margin);

@@ -5,11 +5,13 @@
 // with it, on A4.
 #pragma once
 
+#include "feed/gui/pole_print.h"
 #include "feed/timetable.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,9 +28,12 @@ struct PrintedTable
     std::set<std::pair<int, int>> red;    // (row, column) of cells drawn in red
     QStringList legend;
     QString footer;
+    // A stop's timetable prints as posted at the pole, not as the table above.
+    std::optional<PolePrint> pole;
 };
 
-PrintedTable PrintedStopTimetable(const Reading &reading, const StopTimetable &table);
+// validity: the days it stands for; empty for feed_info.txt's dates.
+PrintedTable PrintedStopTimetable(const Reading &reading, const StopTimetable &table, const QString &validity = QString());
 PrintedTable PrintedRouteTimetable(const Reading &reading, const RouteTimetable &table);
 
 // The page's title parts.

@@ -19,7 +19,12 @@ int RunTimetablePdfCommand(int argc, char *argv[], const QString &output, const 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     QGuiApplication::setApplicationVersion(QStringLiteral(EDITOR_VERSION));
-    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, feed::BuildStopTimetable(reading, stop, feed::DayColumnsOn(reading, QDate::currentDate()))))) {
+    // The period that holds today, else the feed's first.
+    const std::vector<feed::TimetablePeriod> periods = feed::TimetablePeriods(reading);
+    const int period = feed::PeriodHolding(periods, QDate::currentDate());
+    const feed::StopTimetable table =
+        feed::BuildStopTimetable(reading, stop, feed::DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr));
+    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, table, period >= 0 ? periods[size_t(period)].Text() : QString()))) {
         std::fputs(QStringLiteral("×%1 に書き込めません。\n").arg(output).toUtf8().constData(), stderr);
         return 2;
     }
