@@ -4,12 +4,16 @@ namespace feed {
 
 PoleTimetables AllPoleTimetables(const Reading &reading, const QDate &day)
 {
-    PoleTimetables all;
     const std::vector<TimetablePeriod> periods = TimetablePeriods(reading);
     const int period = PeriodHolding(periods, day);
-    const std::vector<DayColumn> columns = DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr);
-    if (period >= 0)
-        all.validity = periods[size_t(period)].Text();
+    return AllPoleTimetables(reading, DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr),
+                             period >= 0 ? periods[size_t(period)].Text() : QString());
+}
+
+PoleTimetables AllPoleTimetables(const Reading &reading, const std::vector<DayColumn> &columns, const QString &validity)
+{
+    PoleTimetables all;
+    all.validity = validity;
     for (size_t s = 0; s < reading.stops.size(); ++s) {
         if (reading.stops[s].locationType != 0 || reading.StopRows(int(s)).empty())
             continue;

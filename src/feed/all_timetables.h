@@ -21,6 +21,8 @@ struct PoleTimetables
 
 // The period that holds day (else the feed's first) decides the day types.
 PoleTimetables AllPoleTimetables(const Reading &reading, const QDate &day);
+// The columns given decide them, validity saying for which days.
+PoleTimetables AllPoleTimetables(const Reading &reading, const std::vector<DayColumn> &columns, const QString &validity);
 
 // A file name for a stop's CSV: its id, with every character a file name
 // may not hold (or that would lead out of the folder) replaced by "_", and a

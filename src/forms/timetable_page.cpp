@@ -1,6 +1,7 @@
 #include "forms/timetable_page.h"
 
 #include "document/search_fold.h"
+#include "feed/all_timetables.h"
 
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"
@@ -207,6 +208,9 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     btn_tt_print = ui::Button(this, "btn_tt_print", QStringLiteral("印刷"));
     btn_tt_pdf = ui::Button(this, "btn_tt_pdf", QStringLiteral("PDFに書き出す"));
     btn_tt_csv = ui::Button(this, "btn_tt_csv", QStringLiteral("CSVに書き出す"));
+    btn_tt_all = ui::Button(this, "btn_tt_all", QStringLiteral("全停留所の時刻表"));
+    btn_tt_all->setToolTip(QStringLiteral("発車する便のあるすべての標柱の時刻表を、選んだ期間（または日付）で一つのPDFに書き出します。"));
+    bottom->addWidget(btn_tt_all);
     bottom->addStretch(1);
     bottom->addWidget(btn_tt_print);
     bottom->addWidget(btn_tt_pdf);
@@ -250,6 +254,10 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     connect(btn_tt_print, &QPushButton::clicked, this, [this] { Print(); });
     connect(btn_tt_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
     connect(btn_tt_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
+    connect(btn_tt_all, &QPushButton::clicked, this, [this] {
+        ui::ExportFile(this, QStringLiteral("全停留所の時刻表"), QStringLiteral("全停留所の時刻表.pdf"), QStringLiteral("PDF (*.pdf)"),
+                       [this](const QString &path) { return ExportAllPdf(path); });
+    });
 }
 
 void TimetablePage::ShowReading()
@@ -594,12 +602,7 @@ feed::PrintedTable TimetablePage::Printed() const
 {
     if (!StopViewShown())
         return feed::PrintedRouteTimetable(*Reading, RouteTable());
-    // The days the timetable stands for: the date, else the period.
-    const int period = cmb_tt_period->currentIndex();
-    const QString validity = chk_tt_date->isChecked() ? feed::JapaneseDate(edt_tt_date->date())
-                             : period >= 0 && size_t(period) < m_periods.size() ? m_periods[size_t(period)].Text()
-                                                                               : QString();
-    return feed::PrintedStopTimetable(*Reading, StopTable, validity);
+    return feed::PrintedStopTimetable(*Reading, StopTable, DaysText());
 }
 
 bool TimetablePage::ExportPdf(const QString &path) const
@@ -612,6 +615,23 @@ bool TimetablePage::ExportCsv(const QString &path) const
     const std::vector<QStringList> cells = StopViewShown() ? feed::StopTimetableCells(*Reading, StopTable, true)
                                                            : feed::RouteTimetableCells(*Reading, RouteTable());
     return wholewrite::WriteFile(path, feed::CsvOf(cells));
+}
+
+bool TimetablePage::ExportAllPdf(const QString &path) const
+{
+    const feed::PoleTimetables all = feed::AllPoleTimetables(*Reading, m_columns, DaysText());
+    std::vector<feed::PolePrint> poles;
+    for (const feed::StopTimetable &table : all.tables)
+        poles.push_back(feed::PrintedPole(*Reading, table, all.validity));
+    return !poles.empty() && feed::WritePolesPdf(path, QStringLiteral("全停留所の時刻表"), poles);
+}
+
+QString TimetablePage::DaysText() const
+{
+    const int period = cmb_tt_period->currentIndex();
+    return chk_tt_date->isChecked()                                 ? feed::JapaneseDate(edt_tt_date->date())
+           : period >= 0 && size_t(period) < m_periods.size() ? m_periods[size_t(period)].Text()
+                                                               : QString();
 }
 
 void TimetablePage::Print()

@@ -47,6 +47,8 @@ public:
     // Writes the view in front; false when the file could not be written.
     bool ExportPdf(const QString &path) const;
     bool ExportCsv(const QString &path) const;
+    // "全停留所の時刻表": every pole with a departure, by the days chosen, one PDF.
+    bool ExportAllPdf(const QString &path) const;
 
     // The trip of the route view's current cell; -1 when none.
     int CurrentTrip() const;
@@ -72,6 +74,7 @@ public:
     QPushButton *btn_tt_print = nullptr;
     QPushButton *btn_tt_pdf = nullptr;
     QPushButton *btn_tt_csv = nullptr;
+    QPushButton *btn_tt_all = nullptr;      // "全停留所の時刻表"
 
     feed::StopTimetable StopTable;
     const feed::RouteTimetable &RouteTable() const;
@@ -97,6 +100,8 @@ private:
     // The columns the choice of days gives: the period's day types, or the date's.
     std::vector<feed::DayColumn> DayColumnsShown() const;
     void ChooseDays();
+    // The days shown: "2025年4月1日" for a date, else the period's.
+    QString DaysText() const;
     void FillStopGrid();
     void FillRouteChoices();
     void FillRouteGrid();

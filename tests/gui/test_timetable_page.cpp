@@ -14,10 +14,13 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -296,6 +299,9 @@ TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
     ASSERT_TRUE(page->ExportPdf(pdf));
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
     EXPECT_FALSE(page->ExportPdf(dir.filePath("no/such/folder/x.pdf")));
+    // Every pole's timetable by the days chosen.
+    ASSERT_TRUE(page->ExportAllPdf(dir.filePath("all.pdf")));
+    EXPECT_TRUE(ReadFile(dir.filePath("all.pdf")).startsWith("%PDF"));
 
     ShowRoute();
     ASSERT_TRUE(page->ExportCsv(csv));
@@ -339,6 +345,57 @@ TEST(TimetablePdfCommand, WritesThePrintedFormWithoutADisplay)
     const auto [byStatus, byService] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), QStringLiteral("--by-service"), dir.filePath("feed")});
     EXPECT_EQ(byStatus, 0);
     EXPECT_EQ(byService, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
+}
+
+// Every pole with a departure, one page each in the order of stops.txt, and a
+// CSV each whose name holds nothing of the id that could lead elsewhere.
+TEST(TimetableAllCommand, EveryPoleOnAPageOfItsOwnAndACsvEach)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    timetabletest::WriteTimetableFeed(feed);
+    // A pole whose id would climb out of the CSV folder.
+    const QString stops = feed + "/stops.txt";
+    WriteFile(stops, QString::fromUtf8(ReadFile(stops)).replace(QStringLiteral("\r\nA,"), QStringLiteral("\r\n../A,")).toUtf8());
+    const QString times = feed + "/stop_times.txt";
+    WriteFile(times, QString::fromUtf8(ReadFile(times)).replace(QStringLiteral(",A,"), QStringLiteral(",../A,")).toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const auto run = [&](const QString &program, const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    const QString pdf = dir.filePath("all.pdf"), csv = dir.filePath("csv");
+    const auto [status, text] = run(QStringLiteral(EDITOR_EXE), {"--timetable-all", pdf, feed, "--csv-dir", csv});
+    ASSERT_EQ(status, 0) << text.toStdString();
+    // The poles that have a departure: ST_1, ST_2, ../A, B, C (H is only ever the end).
+    QStringList written = QDir(csv).entryList(QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, (QStringList{"B.csv", "C.csv", "ST_1.csv", "ST_2.csv", "___A.csv"}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("A.csv")));
+    EXPECT_TRUE(ReadFile(csv + "/ST_1.csv").startsWith("\xEF\xBB\xBF時,"));
+    const auto [infoStatus, info] = run(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_EQ(infoStatus, 0) << "pdfinfo (poppler-utils) is needed";
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\b")))) << info.toStdString();
+    const auto [textStatus, extracted] = run(QStringLiteral("pdftotext"), {pdf, "-"});
+    ASSERT_EQ(textStatus, 0);
+    // In the order of stops.txt, one pole a page.
+    const QStringList pages = extracted.split(QChar(u'\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 5);
+    const QStringList names{"駅前", "駅前", "一丁目", "二丁目", "市役所"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(pages[i].trimmed().startsWith(names[i])) << i << pages[i].toStdString();
+    EXPECT_TRUE(extracted.contains(QStringLiteral("平日")));
+    // Nothing to print: an error, no file.
+    const QString empty = dir.filePath("empty");
+    QDir().mkpath(empty);
+    WriteFile(empty + "/stops.txt", "stop_id,stop_name,stop_lat,stop_lon\r\nX,x,35,135\r\n");
+    EXPECT_EQ(run(QStringLiteral(EDITOR_EXE), {"--timetable-all", dir.filePath("none.pdf"), empty}).first, 2);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.pdf")));
 }
 
 } // namespace
