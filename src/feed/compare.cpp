@@ -3,6 +3,7 @@
 // compared in a few passes over arrays.
 #include "feed/compare.h"
 
+#include "feed/day_columns.h"
 #include "feed/service_days.h"
 #include "feed/timetable.h"
 
@@ -69,6 +70,12 @@ struct Builder
     const Reading &before;
     const Reading &after;
     std::vector<Change> &out;
+    // The feed before's services and trips as the feed after numbers them:
+    // the same id, else the one matched to it when ids were renumbered; -1
+    // for none. tripOf is the other way round.
+    std::vector<int32_t> serviceMap;
+    std::vector<int32_t> tripMap;
+    std::vector<int32_t> tripOf;
 
     void Add(ChangeGroup group, const char *kind, const QString &id, const QString &detail, const char *file = "", int record = 0)
     {
@@ -139,6 +146,115 @@ struct Builder
 
     static QString RouteIdOf(const Reading &r, const Trip &t) { return t.route >= 0 ? r.routes[size_t(t.route)].id : QString(); }
     static QString ServiceIdOf(const Reading &r, const Trip &t) { return t.service >= 0 ? r.services[size_t(t.service)] : QString(); }
+    // An old trip's service by the new feed's id where it was renumbered.
+    QString OldServiceIdOf(const Trip &t) const
+    {
+        if (t.service < 0)
+            return QString();
+        const int mapped = serviceMap[size_t(t.service)];
+        return mapped >= 0 ? after.services[size_t(mapped)] : before.services[size_t(t.service)];
+    }
+
+    // Services only one feed has are matched by their day type, the pair of
+    // most days in common first: a renumbering, one line a pair.
+    void MatchServices()
+    {
+        serviceMap.assign(before.services.size(), -1);
+        std::vector<char> taken(after.services.size(), 0);
+        for (size_t s = 0; s < before.services.size(); ++s) {
+            serviceMap[s] = after.ServiceIndex(before.services[s].toUtf8());
+            if (serviceMap[s] >= 0)
+                taken[size_t(serviceMap[s])] = 1;
+        }
+        std::vector<std::vector<QDate>> oldDays(before.services.size());
+        for (size_t s = 0; s < before.services.size(); ++s) {
+            if (serviceMap[s] < 0)
+                oldDays[s] = ServiceDays(before, int(s));
+        }
+        for (size_t n = 0; n < after.services.size(); ++n) {
+            if (taken[n])
+                continue;
+            const QString type = DayTypeOf(after, int(n));
+            const std::vector<QDate> days = ServiceDays(after, int(n));
+            int best = -1;
+            size_t bestCommon = 0;
+            for (size_t o = 0; o < before.services.size(); ++o) {
+                if (serviceMap[o] >= 0 || DayTypeOf(before, int(o)) != type)
+                    continue;
+                std::vector<QDate> common;
+                std::set_intersection(days.begin(), days.end(), oldDays[o].begin(), oldDays[o].end(), std::back_inserter(common));
+                if (best < 0 || common.size() > bestCommon) {
+                    best = int(o);
+                    bestCommon = common.size();
+                }
+            }
+            if (best < 0)
+                continue;
+            serviceMap[size_t(best)] = int32_t(n);
+            taken[n] = 1;
+            const ServiceCalendar &c = after.calendars[size_t(n)];
+            const bool listed = c.record <= 0 && !c.exceptions.empty();
+            Add(ChangeGroup::ServiceDays, "service_renumbered", after.services[n],
+                QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.services[size_t(best)], after.services[n], type),
+                c.record > 0 ? "calendar.txt" : listed ? "calendar_dates.txt" : "", c.record > 0 ? c.record : listed ? c.exceptions.front().record : 0);
+        }
+    }
+
+    // A trip as the same trip of the other feed would be: its route, its
+    // service (by the new feed's number), its first departure and its stops.
+    QString TripKey(const Reading &r, int trip, int service) const
+    {
+        const Trip &t = r.trips[size_t(trip)];
+        QString key = RouteIdOf(r, t) + QLatin1Char('\x1f') + QString::number(service);
+        bool first = true;
+        for (const int32_t i : r.TripRows(trip)) {
+            const StopTime &row = r.stopTimes[size_t(i)];
+            if (first) {
+                key += QLatin1Char('\x1f') + QString::number(row.departure >= 0 ? row.departure : row.arrival);
+                first = false;
+            }
+            key += QLatin1Char('\x1f') + (row.stop >= 0 ? r.stops[size_t(row.stop)].id : QString());
+        }
+        return key;
+    }
+
+    // Trips by id; those only one feed has by route, matched service, first
+    // departure and stops: a renumbering, one line a pair.
+    void MatchTrips()
+    {
+        tripMap.assign(before.trips.size(), -1);
+        tripOf.assign(after.trips.size(), -1);
+        for (size_t t = 0; t < after.trips.size(); ++t) {
+            const int old = before.tripIds.Find(after.trips[t].id.toUtf8());
+            if (old >= 0) {
+                tripMap[size_t(old)] = int32_t(t);
+                tripOf[t] = old;
+            }
+        }
+        QMultiHash<QString, int> unmatched;
+        for (size_t o = 0; o < before.trips.size(); ++o) {
+            if (tripMap[o] >= 0)
+                continue;
+            const int service = before.trips[o].service;
+            unmatched.insert(TripKey(before, int(o), service >= 0 ? serviceMap[size_t(service)] : -1), int(o));
+        }
+        if (unmatched.isEmpty())
+            return;
+        for (size_t t = 0; t < after.trips.size(); ++t) {
+            if (tripOf[t] >= 0)
+                continue;
+            const auto it = unmatched.find(TripKey(after, int(t), after.trips[t].service));
+            if (it == unmatched.end())
+                continue;
+            const int old = it.value();
+            unmatched.erase(it);
+            tripMap[size_t(old)] = int32_t(t);
+            tripOf[t] = old;
+            Add(ChangeGroup::Trips, "trip_renumbered", after.trips[t].id,
+                QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.trips[size_t(old)].id, after.trips[t].id, TripText(after, int(t))),
+                "trips.txt", after.trips[t].record);
+        }
+    }
 
     QString TripText(const Reading &r, int trip) const
     {
@@ -159,7 +275,7 @@ struct Builder
         // How many trips each route runs on each service, before and after.
         std::map<std::pair<QString, QString>, std::pair<int, int>> counts;
         for (const Trip &t : before.trips)
-            ++counts[{RouteIdOf(before, t), ServiceIdOf(before, t)}].first;
+            ++counts[{RouteIdOf(before, t), OldServiceIdOf(t)}].first;
         for (const Trip &t : after.trips)
             ++counts[{RouteIdOf(after, t), ServiceIdOf(after, t)}].second;
         for (const auto &[key, n] : counts) {
@@ -169,7 +285,7 @@ struct Builder
         }
         for (size_t t = 0; t < after.trips.size(); ++t) {
             const Trip &trip = after.trips[t];
-            const int old = before.tripIds.Find(trip.id.toUtf8());
+            const int old = tripOf[t];
             if (old < 0) {
                 Add(ChangeGroup::Trips, "trip_added", trip.id, TripText(after, int(t)), "trips.txt", trip.record);
                 continue;
@@ -202,9 +318,9 @@ struct Builder
                 }
             }
         }
-        for (const Trip &o : before.trips) {
-            if (after.tripIds.Find(o.id.toUtf8()) < 0)
-                Add(ChangeGroup::Trips, "trip_removed", o.id, TripText(before, int(&o - before.trips.data())));
+        for (size_t o = 0; o < before.trips.size(); ++o) {
+            if (tripMap[o] < 0)
+                Add(ChangeGroup::Trips, "trip_removed", before.trips[o].id, TripText(before, int(o)));
         }
     }
 
@@ -250,7 +366,7 @@ struct Builder
         std::vector<uint8_t> kept(before.trips.size(), 0);
         for (size_t t = 0; t < after.trips.size(); ++t) {
             const std::vector<int32_t> b = after.TripRows(int(t));
-            const int old = before.tripIds.Find(after.trips[t].id.toUtf8());
+            const int old = tripOf[t];
             if (old < 0) {
                 mark(after, b, false);
                 continue;
@@ -299,7 +415,7 @@ struct Builder
         std::vector<QString> serviceNames(after.services.begin(), after.services.end());
         std::vector<int32_t> sameService(before.services.size());
         for (size_t s = 0; s < before.services.size(); ++s) {
-            sameService[s] = after.ServiceIndex(before.services[s].toUtf8());
+            sameService[s] = serviceMap[s];
             oldServices[s] = sameService[s];
             if (oldServices[s] < 0) {
                 oldServices[s] = int32_t(serviceNames.size());
@@ -361,19 +477,18 @@ struct Builder
 
     void ServiceDaysChanged()
     {
-        std::set<QString> seen;
-        const auto compare = [&](const QString &id) {
-            const int x = before.ServiceIndex(id.toUtf8()), y = after.ServiceIndex(id.toUtf8());
-            const std::vector<QDate> a = ServiceDays(before, x), b = ServiceDays(after, y);
+        const auto compare = [&](int x, int y) {
+            const QString id = y >= 0 ? after.services[size_t(y)] : before.services[size_t(x)];
+            const std::vector<QDate> a = x >= 0 ? ServiceDays(before, x) : std::vector<QDate>(), b = y >= 0 ? ServiceDays(after, y) : std::vector<QDate>();
             QStringList added, removed;
             std::vector<QDate> diff;
             std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(diff));
             for (const QDate &d : diff)
-                added << d.toString(QStringLiteral("yyyyMMdd"));
+                added << JapaneseDate(d);
             diff.clear();
             std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(diff));
             for (const QDate &d : diff)
-                removed << d.toString(QStringLiteral("yyyyMMdd"));
+                removed << JapaneseDate(d);
             if (added.isEmpty() && removed.isEmpty())
                 return;
             QStringList parts;
@@ -403,72 +518,162 @@ struct Builder
             }
             Add(ChangeGroup::ServiceDays, "service_days_changed", id, parts.join(QStringLiteral("・")), file, record);
         };
-        for (int s = 0; s < after.calendarServices; ++s) {
-            seen.insert(after.services[size_t(s)]);
-            compare(after.services[size_t(s)]);
+        // Each service of the feed after with the one before it stands for
+        // (the same id, or the one renumbered to it), then those gone.
+        std::vector<int> standsFor(after.services.size(), -1);
+        for (size_t o = 0; o < before.services.size(); ++o) {
+            if (serviceMap[o] >= 0)
+                standsFor[size_t(serviceMap[o])] = int(o);
         }
+        for (int s = 0; s < after.calendarServices; ++s)
+            compare(standsFor[size_t(s)], s);
         for (int s = 0; s < before.calendarServices; ++s) {
-            if (!seen.count(before.services[size_t(s)]))
-                compare(before.services[size_t(s)]);
+            const int mapped = serviceMap[size_t(s)];
+            if (mapped < 0)
+                compare(s, -1);
+            else if (mapped >= after.calendarServices)
+                compare(s, mapped);
         }
     }
 
-    static QString RuleKey(const Reading &r, const FareRule &rule)
+    // A zone as riders know it: the name of its first stop (in the feed
+    // after, else before); the zone's id when no stop names it.
+    QString ZoneName(const QString &zone) const
     {
-        return QStringList{rule.fare >= 0 ? r.fares[size_t(rule.fare)].id : QString(), rule.routeId, rule.origin, rule.destination,
-                           rule.contains}
-            .join(QLatin1Char('\x1f'));
+        for (const Reading *r : {&after, &before}) {
+            for (const Stop &s : r->stops) {
+                if (s.zone == zone)
+                    return s.name;
+            }
+        }
+        return zone;
     }
-    static QString RuleText(const FareRule &rule)
+    QString RideText(const FareRule &rule) const
     {
-        QStringList parts;
-        if (!rule.routeId.isEmpty())
-            parts << QStringLiteral("系統 %1").arg(rule.routeId);
-        if (!rule.origin.isEmpty() || !rule.destination.isEmpty())
-            parts << QStringLiteral("%1→%2").arg(rule.origin, rule.destination);
+        QString text = rule.origin.isEmpty() && rule.destination.isEmpty()
+                           ? QStringLiteral("全区間")
+                           : QStringLiteral("%1→%2").arg(rule.origin.isEmpty() ? QStringLiteral("各停留所") : ZoneName(rule.origin),
+                                                       rule.destination.isEmpty() ? QStringLiteral("各停留所") : ZoneName(rule.destination));
         if (!rule.contains.isEmpty())
-            parts << QStringLiteral("経由 %1").arg(rule.contains);
-        return parts.isEmpty() ? QStringLiteral("全系統") : parts.join(QLatin1Char(' '));
+            text += QStringLiteral("（%1経由）").arg(ZoneName(rule.contains));
+        return text;
+    }
+    // "650円" (a price in yen, or one written with 円), else "6.50 USD".
+    static QString PriceOf(const Fare &f)
+    {
+        if (f.currency.isEmpty() || f.currency == QLatin1String("JPY"))
+            return f.price.endsWith(QStringLiteral("円")) ? f.price : f.price + QStringLiteral("円");
+        return f.price + QLatin1Char(' ') + f.currency;
+    }
+    static QString PriceText(const Reading &r, const FareRule &rule)
+    {
+        return rule.fare < 0 ? QStringLiteral("運賃不明") : PriceOf(r.fares[size_t(rule.fare)]);
+    }
+    // Each ride (route, boarding zone, alighting zone, zone passed) and what
+    // it costs, however the fares are numbered.
+    struct Ride
+    {
+        QString route;
+        QString text;
+        QStringList prices;   // sorted; several where rules give several fares
+        int record = 0;
+    };
+    std::map<QString, Ride> RidesOf(const Reading &r) const
+    {
+        std::map<QString, Ride> rides;
+        for (const FareRule &rule : r.fareRules) {
+            const QString key = QStringList{rule.routeId, rule.origin, rule.destination, rule.contains}.join(QLatin1Char('\x1f'));
+            Ride &ride = rides[key];
+            ride.route = rule.routeId;
+            ride.text = RideText(rule);
+            ride.prices << PriceText(r, rule);
+            if (ride.record == 0)
+                ride.record = rule.record;
+        }
+        for (auto &[key, ride] : rides)
+            ride.prices.sort();
+        return rides;
+    }
+    static bool SamePrices(const QStringList &a, const QStringList &b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QString x = a[i], y = b[i];
+            x.remove(QStringLiteral("円"));
+            y.remove(QStringLiteral("円"));
+            if (!SamePrice(x.trimmed(), y.trimmed()))
+                return false;
+        }
+        return true;
     }
 
     void Fares()
     {
+        // A fare of one id in both feeds whose price changed; the others by
+        // what they cost, not by their id: a price the fares only one feed
+        // names (renumbered, added or removed) hold more or fewer times.
         QHash<QString, int> oldFares;
         for (size_t f = 0; f < before.fares.size(); ++f)
             oldFares.insert(before.fares[f].id, int(f));
-        QSet<QString> newFares;
+        QSet<QString> newIds;
+        for (const Fare &f : after.fares)
+            newIds.insert(f.id);
+        std::map<std::pair<QString, QString>, std::pair<std::vector<const Fare *>, std::vector<const Fare *>>> byPrice;
+        const auto priceKey = [](const Fare &f) {
+            double v = 0;
+            return std::make_pair(PlainNumber(f.price, v) ? QString::number(v, 'f', 2) : f.price, f.currency);
+        };
+        const auto yen = [](const Fare &f) { return PriceOf(f); };
         for (const Fare &f : after.fares) {
-            newFares.insert(f.id);
             const auto it = oldFares.find(f.id);
             if (it == oldFares.end()) {
-                Add(ChangeGroup::Fares, "fare_changed", f.id, QStringLiteral("運賃を追加 %1 %2").arg(f.price, f.currency), "fare_attributes.txt", f.record);
+                byPrice[priceKey(f)].second.push_back(&f);
                 continue;
             }
             const Fare &o = before.fares[size_t(*it)];
             if (!SamePrice(o.price, f.price) || o.currency != f.currency)
-                Add(ChangeGroup::Fares, "fare_changed", f.id,
-                    QStringLiteral("運賃 %1 %2 → %3 %4").arg(o.price, o.currency, f.price, f.currency), "fare_attributes.txt", f.record);
+                Add(ChangeGroup::Fares, "fare_changed", f.id, QStringLiteral("運賃 %1 → %2").arg(yen(o), yen(f)), "fare_attributes.txt", f.record);
         }
         for (const Fare &o : before.fares) {
-            if (!newFares.contains(o.id))
-                Add(ChangeGroup::Fares, "fare_changed", o.id, QStringLiteral("運賃を削除 %1 %2").arg(o.price, o.currency));
+            if (!newIds.contains(o.id))
+                byPrice[priceKey(o)].first.push_back(&o);
         }
-        QMultiHash<QString, int> oldRules;
-        for (size_t k = 0; k < before.fareRules.size(); ++k)
-            oldRules.insert(RuleKey(before, before.fareRules[k]), int(k));
-        QSet<QString> newRules;
-        for (const FareRule &rule : after.fareRules) {
-            const QString key = RuleKey(after, rule);
-            newRules.insert(key);
-            if (!oldRules.contains(key))
-                Add(ChangeGroup::Fares, "fare_changed", key.section(QLatin1Char('\x1f'), 0, 0),
-                    QStringLiteral("規則を追加：%1").arg(RuleText(rule)), "fare_rules.txt", rule.record);
+        for (const auto &[key, fares] : byPrice) {
+            const auto &[was, now] = fares;
+            if (was.size() == now.size())
+                continue;
+            const bool more = now.size() > was.size();
+            const std::vector<const Fare *> &named = more ? now : was;
+            QStringList ids;
+            for (const Fare *f : named)
+                ids << f->id;
+            Add(ChangeGroup::Fares, "fare_changed", ids.join(QLatin1Char(' ')),
+                QStringLiteral("%1の運賃 %2件 → %3件").arg(yen(*named.front())).arg(was.size()).arg(now.size()),
+                more ? "fare_attributes.txt" : "", more ? named.front()->record : 0);
         }
-        for (const FareRule &rule : before.fareRules) {
-            if (!newRules.contains(RuleKey(before, rule)))
-                Add(ChangeGroup::Fares, "fare_changed", RuleKey(before, rule).section(QLatin1Char('\x1f'), 0, 0),
-                    QStringLiteral("規則を削除：%1").arg(RuleText(rule)));
+        // Rides by what a rider pays, grouped by route.
+        const std::map<QString, Ride> was = RidesOf(before), now = RidesOf(after);
+        std::vector<std::pair<QString, Change>> rides;
+        const auto ride = [&](const Ride &r, const QString &detail, bool inAfter) {
+            rides.push_back({r.route, {ChangeGroup::Fares, QStringLiteral("fare_ride_changed"),
+                                       r.route.isEmpty() ? QStringLiteral("全系統") : r.route, detail,
+                                       inAfter ? QStringLiteral("fare_rules.txt") : QString(), inAfter ? r.record : 0}});
+        };
+        for (const auto &[key, r] : now) {
+            const auto it = was.find(key);
+            if (it == was.end())
+                ride(r, QStringLiteral("%1 %2（追加）").arg(r.text, r.prices.join(QLatin1Char('/'))), true);
+            else if (!SamePrices(it->second.prices, r.prices))
+                ride(r, QStringLiteral("%1 %2 → %3").arg(r.text, it->second.prices.join(QLatin1Char('/')), r.prices.join(QLatin1Char('/'))), true);
         }
+        for (const auto &[key, r] : was) {
+            if (!now.count(key))
+                ride(r, QStringLiteral("%1 %2（削除）").arg(r.text, r.prices.join(QLatin1Char('/'))), false);
+        }
+        std::stable_sort(rides.begin(), rides.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[route, change] : rides)
+            out.push_back(std::move(change));
     }
 
     void FeedInfo()
@@ -498,12 +703,40 @@ QString KindLabel(const QString &kind)
         {QStringLiteral("trip_removed"), QStringLiteral("削除")},        {QStringLiteral("trip_times_changed"), QStringLiteral("時刻変更")},
         {QStringLiteral("trip_count_changed"), QStringLiteral("便数変更")}, {QStringLiteral("departures_changed"), QStringLiteral("停留所")},
         {QStringLiteral("service_days_changed"), QStringLiteral("変更")},  {QStringLiteral("fare_changed"), QStringLiteral("変更")},
-        {QStringLiteral("feed_info_changed"), QStringLiteral("変更")},
+        {QStringLiteral("feed_info_changed"), QStringLiteral("変更")},     {QStringLiteral("service_renumbered"), QStringLiteral("番号の付け替え")},
+        {QStringLiteral("trip_renumbered"), QStringLiteral("番号の付け替え")}, {QStringLiteral("fare_ride_changed"), QStringLiteral("区間の運賃変更")},
     };
     return labels.value(kind, kind);
 }
 
 } // namespace
+
+QString KindTitle(const QString &kind)
+{
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("stop_added"), QStringLiteral("停留所の追加")},
+        {QStringLiteral("stop_removed"), QStringLiteral("停留所の削除")},
+        {QStringLiteral("stop_moved"), QStringLiteral("停留所の移動")},
+        {QStringLiteral("stop_renamed"), QStringLiteral("停留所の名称変更")},
+        {QStringLiteral("stop_changed"), QStringLiteral("停留所の種別・位置・親の変更")},
+        {QStringLiteral("route_added"), QStringLiteral("系統の追加")},
+        {QStringLiteral("route_removed"), QStringLiteral("系統の削除")},
+        {QStringLiteral("route_renamed"), QStringLiteral("系統の名称変更")},
+        {QStringLiteral("route_color_changed"), QStringLiteral("系統の色の変更")},
+        {QStringLiteral("trip_added"), QStringLiteral("便の追加")},
+        {QStringLiteral("trip_removed"), QStringLiteral("便の削除")},
+        {QStringLiteral("trip_times_changed"), QStringLiteral("便の時刻変更")},
+        {QStringLiteral("trip_count_changed"), QStringLiteral("便数の変更")},
+        {QStringLiteral("trip_renumbered"), QStringLiteral("便の番号の付け替え")},
+        {QStringLiteral("departures_changed"), QStringLiteral("発車時刻の変更")},
+        {QStringLiteral("service_days_changed"), QStringLiteral("運行日の変更")},
+        {QStringLiteral("service_renumbered"), QStringLiteral("運行日の番号の付け替え")},
+        {QStringLiteral("fare_changed"), QStringLiteral("運賃の変更")},
+        {QStringLiteral("fare_ride_changed"), QStringLiteral("区間の運賃の変更")},
+        {QStringLiteral("feed_info_changed"), QStringLiteral("フィード情報の変更")},
+    };
+    return titles.value(kind, kind);
+}
 
 QString GroupName(ChangeGroup group)
 {
@@ -531,7 +764,9 @@ double Metres(double lat1, double lon1, double lat2, double lon2)
 Comparison CompareFeeds(const Reading &before, const Reading &after)
 {
     Comparison c;
-    Builder b{before, after, c.changes};
+    Builder b{before, after, c.changes, {}, {}, {}};
+    b.MatchServices();
+    b.MatchTrips();
     b.Stops();
     b.Routes();
     b.Trips();
@@ -540,6 +775,18 @@ Comparison CompareFeeds(const Reading &before, const Reading &after)
     b.Fares();
     b.FeedInfo();
     std::stable_sort(c.changes.begin(), c.changes.end(), [](const Change &x, const Change &y) { return x.group < y.group; });
+    const auto info = [](const Reading &r) {
+        QStringList parts;
+        if (!r.publisherName.isEmpty())
+            parts << r.publisherName;
+        if (!r.feedVersion.isEmpty())
+            parts << QStringLiteral("版 ") + r.feedVersion;
+        if (const QString validity = ValidityText(r); !validity.isEmpty())
+            parts << QStringLiteral("有効期間 ") + validity;
+        return parts.isEmpty() ? QStringLiteral("feed_info.txt なし") : parts.join(QStringLiteral("　"));
+    };
+    c.infoBefore = info(before);
+    c.infoAfter = info(after);
     return c;
 }
 
@@ -606,21 +853,26 @@ QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, c
                        "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>新旧比較</title>\n"
                        "<style>body{font-family:sans-serif;margin:1.5em}h1{font-size:1.4em}table{border-collapse:collapse}"
                        "td,th{border:1px solid #bbb;padding:2px 6px;text-align:left}th{background:#eee}"
-                       "summary{font-weight:bold;cursor:pointer;margin-top:.6em}</style></head><body>\n"
-                       "<h1>新旧比較</h1>\n<p>旧：%1<br>新：%2</p>\n<p><b>%3</b></p>\n")
-                       .arg(esc(before), esc(after), esc(comparison.Summary()));
+                       "summary{font-weight:bold;cursor:pointer;margin-top:.6em}.rest{color:#666}</style></head><body>\n"
+                       "<h1>新旧比較</h1>\n<p><b>%3</b></p>\n"
+                       "<table><tr><th></th><th>フィード</th><th>フィード情報</th></tr>\n"
+                       "<tr><td>旧</td><td>%1</td><td>%4</td></tr>\n<tr><td>新</td><td>%2</td><td>%5</td></tr></table>\n")
+                       .arg(esc(before), esc(after), esc(comparison.Summary()), esc(comparison.infoBefore), esc(comparison.infoAfter));
     for (int g = 0; g <= int(ChangeGroup::FeedInfo); ++g) {
         QString rows;
         int n = 0;
         for (const Change &c : comparison.changes) {
             if (int(c.group) != g)
                 continue;
-            ++n;
-            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n").arg(esc(c.kind), esc(c.id), esc(c.detail));
+            if (++n > kLinesShown)
+                continue;
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n").arg(esc(KindTitle(c.kind)), esc(c.id), esc(c.detail));
         }
         if (n == 0)
             continue;
-        html += QStringLiteral("<details open><summary>%1（%2件）</summary>\n<table><tr><th>種類</th><th>ID</th><th>内容</th></tr>\n%3</table></details>\n")
+        if (n > kLinesShown)
+            rows += QStringLiteral("<tr><td colspan=\"3\" class=\"rest\">ほか %1件（すべてはCSVに書き出せます）</td></tr>\n").arg(n - kLinesShown);
+        html += QStringLiteral("<details><summary>%1（%2件）</summary>\n<table><tr><th>種類</th><th>ID</th><th>内容</th></tr>\n%3</table></details>\n")
                     .arg(esc(GroupName(ChangeGroup(g))))
                     .arg(n)
                     .arg(rows);

@@ -15,11 +15,13 @@ namespace feed {
 // The groups of changes, in the order they are shown.
 enum class ChangeGroup { Stops, Routes, Trips, Departures, ServiceDays, Fares, FeedInfo };
 QString GroupName(ChangeGroup group);
+// A kind as the page and the report name it: "停留所の名称変更", "便の時刻変更", ...
+QString KindTitle(const QString &kind);
 
 struct Change
 {
     ChangeGroup group;
-    QString kind;     // "stop_added", "stop_moved", ...
+    QString kind;     // "stop_added", "stop_moved", ... (see KindTitle)
     QString id;       // the stop, route, trip, service or fare id
     QString detail;   // Japanese; for stop_moved it begins with the metres
     QString file;     // where it stands in the new feed; empty for a removal
@@ -29,6 +31,8 @@ struct Change
 struct Comparison
 {
     std::vector<Change> changes;
+    // Each feed's feed_info: "テストバス　版 2025.1　有効期間 2025年4月1日〜2026年3月31日".
+    QString infoBefore, infoAfter;
     // "停留所 追加3・削除1・移動2・名称変更1、便 追加12・削除4、…"; "変更はありません" when none.
     QString Summary() const;
 };
@@ -45,7 +49,11 @@ bool ReadBoth(const QString &beforePath, const QString &afterPath, Reading &befo
 
 // One change a line, "KIND<TAB>ID<TAB>DETAIL".
 QString ComparisonText(const Comparison &comparison);
-// The page's HTML report (self-contained) and CSV (UTF-8 with a byte order mark).
+// The page's HTML report (self-contained: the summary and each feed's
+// information first, then each group closed, its first kLinesShown changes
+// and the count of the rest) and CSV (UTF-8 with a byte order mark, every
+// change).
+inline constexpr int kLinesShown = 200;
 QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, const QString &after);
 QByteArray ComparisonCsv(const Comparison &comparison);
 

@@ -136,7 +136,8 @@ void ComparePage::Fill()
                 group->setFont(0, ui::Font(12, true));
                 group->setFirstColumnSpanned(true);
             }
-            auto *item = new QTreeWidgetItem(group, {c.kind, c.id, c.detail});
+            auto *item = new QTreeWidgetItem(group, {feed::KindTitle(c.kind), c.id, c.detail});
+            item->setToolTip(0, c.kind);
             item->setData(0, kFileRole, c.file);
             item->setData(0, kRecordRole, c.record);
             if (!c.file.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -93,10 +94,13 @@ const char *kExpected =
     "trip_removed\tT6\t1 市役所線　平日　8:00発\n"
     "departures_changed\tST_1\t駅前（平日）追加 7:10・削除 7:05\n"
     "departures_changed\tST_2\t駅前（平日）追加 8:40\n"
-    "service_days_changed\t平日\t削除 1日（20260430）\n"
-    "fare_changed\tF180\t運賃 180 JPY → 190 JPY\n"
-    "fare_changed\tF9\t規則を追加：系統 R1\n"
-    "fare_changed\tF240\t規則を削除：系統 R1 Z1→Z2\n"
+    "service_days_changed\t平日\t削除 1日（2026年4月30日）\n"
+    "fare_changed\tF180\t運賃 180円 → 190円\n"
+    // Rides by what a rider pays, grouped by route; zones by their stops' names.
+    "fare_ride_changed\t全系統\t駅前→駅前 180円 → 190円\n"
+    "fare_ride_changed\tR1\t全区間 200円（追加）\n"
+    "fare_ride_changed\tR1\t駅前→二丁目 220円/240円 → 220円\n"
+    "fare_ride_changed\tR1\t二丁目→市役所 180円 → 190円\n"
     "feed_info_changed\tfeed_period\t20260401〜20270331 → 20260401〜20270630\n";
 
 TEST(Compare, OneChangeOfEveryKindExactly)
@@ -109,7 +113,7 @@ TEST(Compare, OneChangeOfEveryKindExactly)
     EXPECT_EQ(run.out.toStdString(), kExpected);
     EXPECT_EQ(run.err.toStdString(),
               "停留所 種別・親変更1・名称変更1・移動1・追加1・削除1、系統 色変更1・名称変更1・追加1・削除1、"
-              "便 便数変更2・時刻変更1・追加1・削除1、発車時刻 停留所2、運行日 変更1、運賃 変更3、フィード情報 変更1\n");
+              "便 便数変更2・時刻変更1・追加1・削除1、発車時刻 停留所2、運行日 変更1、運賃 変更1・区間の運賃変更4、フィード情報 変更1\n");
     // The same feed twice: nothing changed.
     EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("new"), dir.filePath("new"), o, e); }).status, 0);
     EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(dir.filePath("none"), dir.filePath("new"), o, e); }).status, 2);
@@ -124,7 +128,22 @@ TEST(Compare, OneChangeOfEveryKindExactly)
     EXPECT_EQ(c.changes[2].file, QStringLiteral("stops.txt"));
     EXPECT_EQ(c.changes[2].record, 5);
     EXPECT_TRUE(c.changes[4].file.isEmpty());   // removed: not in the new feed
-    EXPECT_TRUE(feed::ComparisonHtml(c, "old", "new").contains("<details open><summary>停留所（5件）</summary>"));
+    // The report: the summary and each feed's information first, then each
+    // group closed, its kinds in Japanese.
+    const QString html = QString::fromUtf8(feed::ComparisonHtml(c, "old", "new"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<details><summary>停留所（5件）</summary>")));
+    EXPECT_LT(html.indexOf(c.Summary().toHtmlEscaped()), html.indexOf(QStringLiteral("<details>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("テストバス　有効期間 2026年4月1日〜2027年6月30日"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>停留所の移動</td>")));
+    EXPECT_FALSE(html.contains(QStringLiteral(">stop_moved<")));
+    // A long group shows its first lines and the count of the rest; the CSV keeps them all.
+    feed::Comparison many;
+    for (int i = 0; i < feed::kLinesShown + 50; ++i)
+        many.changes.push_back({feed::ChangeGroup::Trips, QStringLiteral("trip_added"), QStringLiteral("T%1").arg(i), QString(), QString(), 0});
+    const QString cut = QString::fromUtf8(feed::ComparisonHtml(many, "old", "new"));
+    EXPECT_EQ(cut.count(QStringLiteral("<td>便の追加</td>")), feed::kLinesShown);
+    EXPECT_TRUE(cut.contains(QStringLiteral("ほか 50件")));
+    EXPECT_EQ(feed::ComparisonCsv(many).count("trip_added"), feed::kLinesShown + 50);
     EXPECT_TRUE(feed::ComparisonCsv(c).startsWith("\xEF\xBB\xBF区分,種類,ID,内容,ファイル,行\r\n停留所,stop_changed,ST_2,"));
 }
 
@@ -187,10 +206,13 @@ TEST(Compare, WhatReadsAsNothingStillChanges)
          [](const QString &f) {
              Replace(f + "/fare_attributes.txt", "F180,\"1,000\",", "F180,\"1,200\",");
          },
-         "fare_changed\tF180\t運賃 1,000 JPY → 1,200 JPY\n"},
+         "fare_changed\tF180\t運賃 1,000円 → 1,200円\n"
+         "fare_ride_changed\t全系統\t駅前→駅前 1,000円 → 1,200円\n"
+         "fare_ride_changed\tR1\t二丁目→市役所 1,000円 → 1,200円\n"},
         {"prices written with 円",
          [](const QString &f) { Replace(f + "/fare_attributes.txt", "F9,200円,", "F9,300円,"); },
-         "fare_changed\tF9\t運賃 200円 JPY → 300円 JPY\n"},
+         "fare_changed\tF9\t運賃 200円 → 300円\n"
+         "fare_ride_changed\tR2\t全区間 200円 → 300円\n"},
         {"the same price nan", [](const QString &) {}, ""},
         {"a service left only in trips.txt",
          [](const QString &f) {
@@ -258,15 +280,65 @@ TEST(Compare, DeparturesLostWhereNoTripStopsAnyMore)
         return lines;
     };
     const QStringList departures = departuresOf(c);
-    // Every stop with a weekday departure lost it under the old name and
-    // gained it under the new; U lost its one.
-    EXPECT_TRUE(departures.contains(QStringLiteral("U 廃止（平日）削除 6:00"))) << departures.join('\n').toStdString();
-    EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日）削除 7:40"))) << departures.join('\n').toStdString();
-    EXPECT_TRUE(departures.contains(QStringLiteral("ST_2 駅前（平日2025）追加 7:40"))) << departures.join('\n').toStdString();
-    // Swapped, what was added is removed.
+    // The weekday service renumbered is the same service: only U lost its
+    // departure (under the new number), the other stops lost nothing.
+    EXPECT_EQ(departures, QStringList{QStringLiteral("U 廃止（平日2025）削除 6:00")});
+    const auto renumbered = std::find_if(c.changes.begin(), c.changes.end(),
+                                         [](const feed::Change &change) { return change.kind == QLatin1String("service_renumbered"); });
+    ASSERT_NE(renumbered, c.changes.end());
+    EXPECT_EQ(renumbered->detail, QStringLiteral("番号の付け替え 平日 → 平日2025（平日）"));
+    // Swapped, what was removed is added.
     const QStringList mirrored = departuresOf(feed::CompareFeeds(b, a));
-    EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日2025）削除 7:40"))) << mirrored.join('\n').toStdString();
-    EXPECT_TRUE(mirrored.contains(QStringLiteral("ST_2 駅前（平日）追加 7:40"))) << mirrored.join('\n').toStdString();
+    EXPECT_EQ(mirrored, QStringList{QStringLiteral("U 廃止（平日）追加 6:00")});
+}
+
+// A feed against a copy whose fare, service and trip ids were all renumbered:
+// nothing changed but the numbers, one line a pair. A price changed in that
+// copy shows as the rides that cost otherwise, not as fares removed and added.
+TEST(Compare, RenumberedIdsAreTheSameThingsAndRidesTellPrices)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old"), now = dir.filePath("new");
+    WriteOld(old);
+    WriteOld(now);
+    const auto renumber = [&](const char *file, const QRegularExpression &pattern, const QString &to) {
+        const QString path = now + "/" + file;
+        Write(path, QString::fromUtf8(Read(path)).replace(pattern, to).toUtf8());
+    };
+    for (const char *file : {"trips.txt", "calendar.txt", "calendar_dates.txt"}) {
+        renumber(file, QRegularExpression(QStringLiteral("平日")), QStringLiteral("WD2025"));
+        renumber(file, QRegularExpression(QStringLiteral("土日")), QStringLiteral("HD2025"));
+    }
+    renumber("trips.txt", QRegularExpression(QStringLiteral(",T(\\d),")), QStringLiteral(",X\\1,"));
+    renumber("stop_times.txt", QRegularExpression(QStringLiteral("(^|\\n)T(\\d),")), QStringLiteral("\\1X\\2,"));
+    for (const char *file : {"fare_attributes.txt", "fare_rules.txt"})
+        renumber(file, QRegularExpression(QStringLiteral("(^|\\n)F(\\d+),")), QStringLiteral("\\1P\\2,"));
+    feed::Reading a, b;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeedAsItStands(old, a, error));
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    ASSERT_EQ(b.tripIds.Find("X1"), 0);
+    const feed::Comparison renumbered = feed::CompareFeeds(a, b);
+    ExpectEveryChangeAtALine(renumbered, now);
+    QStringList lines;
+    for (const feed::Change &c : renumbered.changes)
+        lines << c.kind + QLatin1Char(' ') + c.detail.section(QStringLiteral("（"), 0, 0);
+    EXPECT_EQ(lines, (QStringList{"trip_renumbered 番号の付け替え T1 → X1", "trip_renumbered 番号の付け替え T2 → X2",
+                                  "trip_renumbered 番号の付け替え T3 → X3", "trip_renumbered 番号の付け替え T4 → X4",
+                                  "trip_renumbered 番号の付け替え T5 → X5", "trip_renumbered 番号の付け替え T6 → X6",
+                                  "trip_renumbered 番号の付け替え T7 → X7", "service_renumbered 番号の付け替え 平日 → WD2025",
+                                  "service_renumbered 番号の付け替え 土日 → HD2025"}));
+    EXPECT_EQ(renumbered.Summary(), QStringLiteral("便 番号の付け替え7、運行日 番号の付け替え2"));
+
+    Replace(now + "/fare_attributes.txt", "P180,180,", "P180,200,");
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    QStringList fares;
+    for (const feed::Change &c : feed::CompareFeeds(a, b).changes) {
+        if (c.group == feed::ChangeGroup::Fares)
+            fares << c.kind + QLatin1Char('\t') + c.id + QLatin1Char('\t') + c.detail;
+    }
+    EXPECT_EQ(fares, (QStringList{"fare_changed\tF180\t180円の運賃 1件 → 0件", "fare_changed\tP180 P9\t200円の運賃 1件 → 2件",
+                                  "fare_ride_changed\t全系統\t駅前→駅前 180円 → 200円", "fare_ride_changed\tR1\t二丁目→市役所 180円 → 200円"}));
 }
 
 TEST(Compare, TheCsvQuotesEveryFieldThatWouldSplitItsRow)
