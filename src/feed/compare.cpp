@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <future>
 #include <map>
@@ -166,36 +167,50 @@ struct Builder
             if (serviceMap[s] >= 0)
                 taken[size_t(serviceMap[s])] = 1;
         }
-        std::vector<std::vector<QDate>> oldDays(before.services.size());
-        for (size_t s = 0; s < before.services.size(); ++s) {
-            if (serviceMap[s] < 0)
-                oldDays[s] = ServiceDays(before, int(s));
-        }
+        // Every pair of one day type, the most days in common first; ties by
+        // the ids, so that the feeds swapped pair the same services.
+        struct Pair
+        {
+            size_t common;
+            QString low, high;
+            int old, now;
+        };
+        std::vector<Pair> pairs;
+        std::vector<std::vector<QDate>> newDays(after.services.size());
+        std::vector<QString> newTypes(after.services.size());
         for (size_t n = 0; n < after.services.size(); ++n) {
-            if (taken[n])
+            if (!taken[n]) {
+                newDays[n] = ServiceDays(after, int(n));
+                newTypes[n] = DayTypeOf(after, int(n));
+            }
+        }
+        for (size_t o = 0; o < before.services.size(); ++o) {
+            if (serviceMap[o] >= 0)
                 continue;
-            const QString type = DayTypeOf(after, int(n));
-            const std::vector<QDate> days = ServiceDays(after, int(n));
-            int best = -1;
-            size_t bestCommon = 0;
-            for (size_t o = 0; o < before.services.size(); ++o) {
-                if (serviceMap[o] >= 0 || DayTypeOf(before, int(o)) != type)
+            const QString type = DayTypeOf(before, int(o));
+            const std::vector<QDate> days = ServiceDays(before, int(o));
+            for (size_t n = 0; n < after.services.size(); ++n) {
+                if (taken[n] || newTypes[n] != type)
                     continue;
                 std::vector<QDate> common;
-                std::set_intersection(days.begin(), days.end(), oldDays[o].begin(), oldDays[o].end(), std::back_inserter(common));
-                if (best < 0 || common.size() > bestCommon) {
-                    best = int(o);
-                    bestCommon = common.size();
-                }
+                std::set_intersection(days.begin(), days.end(), newDays[n].begin(), newDays[n].end(), std::back_inserter(common));
+                const QString &x = before.services[o], &y = after.services[n];
+                pairs.push_back({common.size(), std::min(x, y), std::max(x, y), int(o), int(n)});
             }
-            if (best < 0)
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) {
+            return a.common != b.common ? a.common > b.common : a.low != b.low ? a.low < b.low : a.high < b.high;
+        });
+        for (const Pair &pair : pairs) {
+            if (serviceMap[size_t(pair.old)] >= 0 || taken[size_t(pair.now)])
                 continue;
-            serviceMap[size_t(best)] = int32_t(n);
-            taken[n] = 1;
-            const ServiceCalendar &c = after.calendars[size_t(n)];
+            serviceMap[size_t(pair.old)] = int32_t(pair.now);
+            taken[size_t(pair.now)] = 1;
+            const size_t n = size_t(pair.now);
+            const ServiceCalendar &c = after.calendars[n];
             const bool listed = c.record <= 0 && !c.exceptions.empty();
             Add(ChangeGroup::ServiceDays, "service_renumbered", after.services[n],
-                QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.services[size_t(best)], after.services[n], type),
+                QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.services[size_t(pair.old)], after.services[n], newTypes[n]),
                 c.record > 0 ? "calendar.txt" : listed ? "calendar_dates.txt" : "", c.record > 0 ? c.record : listed ? c.exceptions.front().record : 0);
         }
     }
@@ -231,12 +246,14 @@ struct Builder
                 tripOf[t] = old;
             }
         }
-        QMultiHash<QString, int> unmatched;
+        // Trips alike pair in file order: the k-th of one feed with the k-th
+        // of the other, whichever feed is the older.
+        QHash<QString, std::deque<int>> unmatched;
         for (size_t o = 0; o < before.trips.size(); ++o) {
             if (tripMap[o] >= 0)
                 continue;
             const int service = before.trips[o].service;
-            unmatched.insert(TripKey(before, int(o), service >= 0 ? serviceMap[size_t(service)] : -1), int(o));
+            unmatched[TripKey(before, int(o), service >= 0 ? serviceMap[size_t(service)] : -1)].push_back(int(o));
         }
         if (unmatched.isEmpty())
             return;
@@ -244,10 +261,10 @@ struct Builder
             if (tripOf[t] >= 0)
                 continue;
             const auto it = unmatched.find(TripKey(after, int(t), after.trips[t].service));
-            if (it == unmatched.end())
+            if (it == unmatched.end() || it->empty())
                 continue;
-            const int old = it.value();
-            unmatched.erase(it);
+            const int old = it->front();
+            it->pop_front();
             tripMap[size_t(old)] = int32_t(t);
             tripOf[t] = old;
             Add(ChangeGroup::Trips, "trip_renumbered", after.trips[t].id,

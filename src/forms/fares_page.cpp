@@ -1,6 +1,7 @@
 #include "forms/fares_page.h"
 
 #include "document/table_document.h"
+#include "feed/gui/fare_board_print.h"
 #include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 #include "io/whole_write.h"
@@ -9,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -68,7 +72,17 @@ FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
     btn_fare_print = new QPushButton(QStringLiteral("印刷"), this);
     btn_fare_pdf = new QPushButton(QStringLiteral("PDFに書き出す"), this);
     btn_fare_csv = new QPushButton(QStringLiteral("CSVに書き出す"), this);
+    // The board's paper: landscape, A3 or A4.
+    auto *paperLabel = new QLabel(QStringLiteral("用紙"), this);
+    paperLabel->setFont(ui::Font(12));
+    cmb_fare_paper = new QComboBox(this);
+    cmb_fare_paper->setObjectName(QStringLiteral("cmb_fare_paper"));
+    cmb_fare_paper->setFont(ui::Font(12));
+    cmb_fare_paper->addItem(QStringLiteral("A3 横"), int(QPageSize::A3));
+    cmb_fare_paper->addItem(QStringLiteral("A4 横"), int(QPageSize::A4));
     bottom->addStretch(1);
+    bottom->addWidget(paperLabel);
+    bottom->addWidget(cmb_fare_paper);
     for (QPushButton *b : {btn_fare_print, btn_fare_pdf, btn_fare_csv}) {
         b->setFont(ui::Font(12));
         bottom->addWidget(b);
@@ -85,7 +99,7 @@ FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
                 emit RuleActivated(record.toInt());
         });
     }
-    connect(btn_fare_print, &QPushButton::clicked, this, [this] { ui::PrintTable(this, Printed()); });
+    connect(btn_fare_print, &QPushButton::clicked, this, [this] { Print(); });
     connect(btn_fare_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
     connect(btn_fare_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
 }
@@ -211,9 +225,28 @@ feed::PrintedTable FaresPage::Printed() const
     return printed;
 }
 
+QPageSize::PageSizeId FaresPage::Paper() const
+{
+    return QPageSize::PageSizeId(cmb_fare_paper->currentData().toInt());
+}
+
 bool FaresPage::ExportPdf(const QString &path) const
 {
-    return feed::WritePdf(path, Printed());
+    return feed::WriteFareBoardPdf(path, feed::PrintedFareBoard(*Reading, Board), Paper());
+}
+
+void FaresPage::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(Paper()));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("運賃表"));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer) || feed::PaintFareBoard(painter, printer, feed::PrintedFareBoard(*Reading, Board)) == 0)
+        ShowMessage(QStringLiteral("×印刷できませんでした。"));
 }
 
 bool FaresPage::ExportCsv(const QString &path) const

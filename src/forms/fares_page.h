@@ -9,6 +9,8 @@
 #include "feed/gui/timetable_print.h"
 #include "forms/feed_page.h"
 
+#include <QPageSize>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -23,13 +25,16 @@ public:
     void ChooseRoute(int route);
 
     feed::PrintedTable Printed() const;
+    // The board on the paper chosen (A3 or A4, landscape) as posted in a bus.
     bool ExportPdf(const QString &path) const;
+    QPageSize::PageSizeId Paper() const;
     bool ExportCsv(const QString &path) const;
 
     QComboBox *cmb_fare_route = nullptr;
     QLabel *Label_fare_note = nullptr;
     QTableWidget *grid_fare_board = nullptr;
     QTableWidget *grid_fare_flat = nullptr;
+    QComboBox *cmb_fare_paper = nullptr;   // "A3 横", "A4 横"
     QPushButton *btn_fare_print = nullptr;
     QPushButton *btn_fare_pdf = nullptr;
     QPushButton *btn_fare_csv = nullptr;
@@ -40,6 +45,7 @@ signals:
     void RuleActivated(int record);
 
 private:
+    void Print();
     // The rule's record made current in fare_rules.txt's table.
     void OpenRule(int record);
     void FillBoard();

@@ -4,12 +4,15 @@
 #include "feed_fixture.h"
 #include "../core/timetable_fixture.h"
 
+#include "feed/gui/fare_board_print.h"
 #include "forms/fares_page.h"
 #include "forms/service_days_page.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -82,6 +85,47 @@ TEST_F(DaysFaresPages, FareBoardOpensItsRuleAndExports)
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
     EXPECT_EQ(f->grid1->Row(), 2);
     EXPECT_EQ(f->grid1->Cells(1, 2), QStringLiteral("F220"));
+}
+
+// A route of 60 stops as posted in a bus: two A3 pages (more on A4), every
+// page with the names of its rows and columns, the text as written.
+TEST(FareBoardPrint, SixtyStopsOnTwoA3Pages)
+{
+    feed::FareBoardPrint board;
+    board.title = QStringLiteral("1 西大寺線　運賃表");
+    for (int i = 0; i < 60; ++i) {
+        board.names << (i == 59 ? QStringLiteral("西大寺ふれあいセンター") : QStringLiteral("停留所%1").arg(i + 1));
+        QStringList row;
+        for (int j = 0; j < i; ++j)
+            row << QString::number(170 + 10 * (i - j));
+        board.prices.push_back(row);
+    }
+    board.footer = QStringLiteral("テストバス　有効期間 2026年4月1日〜2027年3月31日");
+    QTemporaryDir dir;
+    const auto pages = [&](const QString &pdf) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.waitForFinished(60000)) << "pdfinfo (poppler-utils) is needed";
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const QString a3 = dir.filePath("a3.pdf"), a4 = dir.filePath("a4.pdf");
+    ASSERT_TRUE(feed::WriteFareBoardPdf(a3, board, QPageSize::A3));
+    ASSERT_TRUE(feed::WriteFareBoardPdf(a4, board, QPageSize::A4));
+    EXPECT_EQ(pages(a3), 2);
+    EXPECT_GT(pages(a4), 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {a3, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList onPages = QString::fromUtf8(text.readAllStandardOutput()).split(QChar(u'\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(onPages.size(), 2);
+    for (const QString &page : onPages.mid(0, 2)) {
+        // The last row's name stands on every page, and its fare from the first stop on the first.
+        EXPECT_TRUE(page.contains(QStringLiteral("西大寺ふれあいセンター"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("運賃表"))) << page.toStdString();
+    }
+    EXPECT_TRUE(onPages[0].contains(QStringLiteral("760")));
+    EXPECT_FALSE(feed::WriteFareBoardPdf(dir.filePath("no/such/folder/x.pdf"), board, QPageSize::A3));
 }
 
 } // namespace
