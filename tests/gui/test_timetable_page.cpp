@@ -6,6 +6,7 @@
 #include "../core/file_size_limit.h"
 #include "../core/timetable_fixture.h"
 
+#include "feed/gui/pole_print.h"
 #include "forms/timetable_page.h"
 #include "io/changed_folder.h"
 #include "document/edit_history.h"
@@ -396,6 +397,45 @@ TEST(TimetableAllCommand, EveryPoleOnAPageOfItsOwnAndACsvEach)
     WriteFile(empty + "/stops.txt", "stop_id,stop_name,stop_lat,stop_lon\r\nX,x,35,135\r\n");
     EXPECT_EQ(run(QStringLiteral(EDITOR_EXE), {"--timetable-all", dir.filePath("none.pdf"), empty}).first, 2);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.pdf")));
+}
+
+// A pole of 200 departures a day type, three day types, each minute marked,
+// fits one A4 page; its title wraps rather than being cut.
+TEST(PolePrint, TwoHundredDeparturesADayTypeOnOnePage)
+{
+    feed::PolePrint pole;
+    pole.name = QStringLiteral("西大寺ふれあいセンター前（岡山市東区西大寺南一丁目）バスターミナル第二乗り場");
+    pole.direction = QStringLiteral("天満屋・岡山駅方面");
+    pole.columns = QStringList{QStringLiteral("平日"), QStringLiteral("土曜"), QStringLiteral("日曜・祝日")};
+    for (int hour = 5; hour <= 23; ++hour) {
+        pole.hours.push_back(hour);
+        std::vector<QStringList> line;
+        for (int c = 0; c < 3; ++c) {
+            QStringList minutes;
+            // 200 a day over 19 hours: eleven in most hours.
+            const int count = hour < 23 ? 11 : 2;
+            for (int m = 0; m < count; ++m)
+                minutes << QStringLiteral("%1%2").arg(m * 5, 2, 10, QLatin1Char('0')).arg(QChar(u'a' + m % 3));
+            line.push_back(minutes);
+        }
+        pole.minutes.push_back(line);
+    }
+    pole.legend = QStringList{QStringLiteral("a：1 西大寺線"), QStringLiteral("b：2 牛窓線"), QStringLiteral("c：3 東岡山線")};
+    pole.footer = QStringLiteral("テストバス　有効期間 2025年4月1日〜2025年9月30日");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("pole.pdf");
+    ASSERT_TRUE(feed::WritePolesPdf(pdf, pole.name, {pole}));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000)) << "pdfinfo (poppler-utils) is needed";
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString extracted = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char('\n'));
+    // The whole title, over two lines.
+    EXPECT_TRUE(extracted.contains(QStringLiteral("バスターミナル第二乗り場"))) << extracted.toStdString();
+    EXPECT_TRUE(extracted.contains(QStringLiteral("有効期間 2025年4月1日〜2025年9月30日"))) << extracted.toStdString();
 }
 
 } // namespace
