@@ -75,11 +75,6 @@ QString DayTypeOf(const Reading &reading, int service)
     return daytype::NameOf(WeekdaysOfDates(ServiceDays(reading, service)));
 }
 
-QString JapaneseDate(const QDate &day)
-{
-    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
-}
-
 QString TimetablePeriod::Text() const
 {
     return JapaneseDate(from) + QStringLiteral("〜") + JapaneseDate(to);

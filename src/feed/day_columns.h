@@ -6,6 +6,7 @@
 #pragma once
 
 #include "feed/feed_reading.h"
+#include "feed/service_days.h"
 
 #include <QDate>
 #include <QString>
@@ -18,9 +19,6 @@ namespace feed {
 // for a service of listed dates only, from the weekdays it runs on in most
 // weeks (holidays apart), and 特定日 for one of a few dates.
 QString DayTypeOf(const Reading &reading, int service);
-
-// "2025年4月1日"
-QString JapaneseDate(const QDate &day);
 
 // A period of the feed's timetables: the dates of a calendar.txt row (rows
 // of the same dates are one period), or, without such rows, the feed's.

@@ -24,11 +24,6 @@ const ServiceCalendar::Exception *ExceptionOn(const ServiceCalendar &c, const QD
     return nullptr;
 }
 
-QString DateText(const QDate &d)
-{
-    return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
-}
-
 } // namespace
 
 DayState StateOn(const Reading &reading, int service, const QDate &day)
@@ -89,6 +84,11 @@ void FeedPeriod(const Reading &reading, QDate &from, QDate &to)
     }
 }
 
+QString JapaneseDate(const QDate &day)
+{
+    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
 QString ServiceSummary(const Reading &reading, int service)
 {
     const std::vector<QDate> days = ServiceDays(reading, service);
@@ -103,7 +103,7 @@ QString ServiceSummary(const Reading &reading, int service)
     }
     return QStringLiteral("運行 %1日　%2〜%3　%4")
         .arg(days.size())
-        .arg(DateText(days.front()), DateText(days.back()), weekdays.isEmpty() ? QStringLiteral("曜日指定なし") : weekdays);
+        .arg(JapaneseDate(days.front()), JapaneseDate(days.back()), weekdays.isEmpty() ? QStringLiteral("曜日指定なし") : weekdays);
 }
 
 QString ServiceDaysText(const Reading &reading)

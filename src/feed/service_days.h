@@ -24,6 +24,9 @@ DayState StateOn(const Reading &reading, int service, const QDate &day);
 // last days. Invalid dates when neither says.
 void FeedPeriod(const Reading &reading, QDate &from, QDate &to);
 
+// "2025年4月1日"
+QString JapaneseDate(const QDate &day);
+
 // "運行 245日　2026年4月1日〜2027年3月31日　月火水木金" for the summary line.
 QString ServiceSummary(const Reading &reading, int service);
 

@@ -603,10 +603,9 @@ QString ValidityText(const Reading &reading)
 {
     const QDate from = QDate::fromString(reading.feedStartDate, QStringLiteral("yyyyMMdd"));
     const QDate to = QDate::fromString(reading.feedEndDate, QStringLiteral("yyyyMMdd"));
-    const auto text = [](const QDate &d) { return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()); };
     if (!from.isValid() && !to.isValid())
         return QString();
-    return (from.isValid() ? text(from) : QString()) + QStringLiteral("〜") + (to.isValid() ? text(to) : QString());
+    return (from.isValid() ? JapaneseDate(from) : QString()) + QStringLiteral("〜") + (to.isValid() ? JapaneseDate(to) : QString());
 }
 
 } // namespace feed
