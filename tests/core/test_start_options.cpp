@@ -53,6 +53,13 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--timetable-pdf", "o.pdf", "ST", "/data/feed"}, StartAction::TimetablePdf, "/data/feed"},
         {{"--timetable-pdf", "o.pdf", "/data/feed"}, StartAction::Fail, {}},
         {{"--timetable-pdf", "o.pdf", "ST", "a", "b"}, StartAction::Fail, {}},
+        // Every pole: the PDF, the feed, and a folder for the CSVs only with it.
+        {{"--timetable-all", "all.pdf", "/data/feed"}, StartAction::TimetableAll, "/data/feed"},
+        {{"--timetable-all", "all.pdf", "/data/feed", "--csv-dir", "csv"}, StartAction::TimetableAll, "/data/feed"},
+        {{"--timetable-all", "all.pdf"}, StartAction::Fail, {}},
+        {{"--timetable-all", "all.pdf", "a", "b"}, StartAction::Fail, {}},
+        {{"--timetable-all", "all.pdf", "/data/feed", "--csv-dir"}, StartAction::Fail, {}},
+        {{"--csv-dir", "csv", "--timetable", "ST", "/data/feed"}, StartAction::Fail, {}},
         // Operating days, holidays and fares.
         {{"--service-days", "/data/feed"}, StartAction::ServiceDays, "/data/feed"},
         {{"--service-days"}, StartAction::Fail, {}},
@@ -109,6 +116,10 @@ TEST(StartOptions, TimetableTakesItsStop)
     EXPECT_EQ(pdf.output, QStringLiteral("o.pdf"));
     EXPECT_EQ(pdf.stopId, QStringLiteral("ST_1"));
     EXPECT_EQ(pdf.path, QStringLiteral("feed"));
+    const StartRequest all = ParseStartOptions({"--timetable-all", "all.pdf", "feed", "--csv-dir", "csv"});
+    EXPECT_EQ(all.output, QStringLiteral("all.pdf"));
+    EXPECT_EQ(all.csvDir, QStringLiteral("csv"));
+    EXPECT_EQ(all.path, QStringLiteral("feed"));
 }
 
 TEST(StartOptions, FareAndHolidaysTakeTheirValues)
@@ -133,7 +144,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.
