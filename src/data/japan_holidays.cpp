@@ -1,6 +1,7 @@
 #include "data/japan_holidays.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,19 @@ std::vector<Holiday> HolidaysOf(int year)
     if (it == years.end())
         it = years.insert(year, Compute(year));
     return it.value();
+}
+
+bool IsHoliday(const QDate &date)
+{
+    static const QSet<qint64> days = [] {
+        QSet<qint64> all;
+        for (int year = kFirstYear; year <= kLastYear; ++year) {
+            for (const Holiday &h : HolidaysOf(year))
+                all.insert(h.date.toJulianDay());
+        }
+        return all;
+    }();
+    return date.isValid() && days.contains(date.toJulianDay());
 }
 
 QString HolidayName(const QDate &date)

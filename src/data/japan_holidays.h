@@ -26,4 +26,8 @@ std::vector<Holiday> HolidaysOf(int year);
 // The holiday's name on date; empty when it is none.
 QString HolidayName(const QDate &date);
 
+// Whether date is a national holiday: one look in a table of every year,
+// made once (also for several threads), for callers that ask of many days.
+bool IsHoliday(const QDate &date);
+
 } // namespace jpholiday

@@ -6,24 +6,10 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace feed {
 
 namespace {
-
-bool IsHoliday(const QDate &day)
-{
-    static std::map<int, std::set<QDate>> byYear;
-    auto it = byYear.find(day.year());
-    if (it == byYear.end()) {
-        std::set<QDate> dates;
-        for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(day.year()))
-            dates.insert(h.date);
-        it = byYear.emplace(day.year(), std::move(dates)).first;
-    }
-    return it->second.count(day) > 0;
-}
 
 // The weekdays a service of listed dates runs on: each weekday on which it
 // runs on at least half of that weekday's days between its first and last
@@ -34,11 +20,11 @@ uint8_t WeekdaysOfDates(const std::vector<QDate> &days)
         return 0;
     int runs[7] = {}, all[7] = {};
     for (const QDate &d : days) {
-        if (!IsHoliday(d))
+        if (!jpholiday::IsHoliday(d))
             ++runs[d.dayOfWeek() - 1];
     }
     for (QDate d = days.front(); d <= days.back(); d = d.addDays(1)) {
-        if (!IsHoliday(d))
+        if (!jpholiday::IsHoliday(d))
             ++all[d.dayOfWeek() - 1];
     }
     uint8_t weekdays = 0;

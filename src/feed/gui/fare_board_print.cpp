@@ -1,14 +1,12 @@
 #include "feed/gui/fare_board_print.h"
 
+#include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
 #include "feed/timetable.h"
-#include "io/whole_write.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -197,23 +195,10 @@ int PaintFareBoard(QPainter &p, QPagedPaintDevice &device, const FareBoardPrint 
 
 bool WriteFareBoardPdf(const QString &path, const FareBoardPrint &board, QPageSize::PageSizeId size)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(size));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setResolution(300);
-        writer.setTitle(board.title);
-        writer.setCreator(QStringLiteral("gtfs-jp-editor"));
+    return WritePdfFile(path, board.title, size, QPageLayout::Landscape, [&](QPagedPaintDevice &device) {
         QPainter painter;
-        if (!painter.begin(&writer) || PaintFareBoard(painter, writer, board) == 0) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return wholewrite::Commit(file);
+        return painter.begin(&device) ? PaintFareBoard(painter, device, board) : 0;
+    });
 }
 
 } // namespace feed

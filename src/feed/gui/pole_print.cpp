@@ -1,19 +1,16 @@
 #include "feed/gui/pole_print.h"
 
+#include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
-#include "io/whole_write.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QSet>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QPagedPaintDevice>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <map>
@@ -352,22 +349,10 @@ int PaintPoles(QPainter &p, QPagedPaintDevice &device, const std::vector<PolePri
 
 bool WritePolesPdf(const QString &path, const QString &title, const std::vector<PolePrint> &poles)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("gtfs-jp-editor"));
+    return WritePdfFile(path, title, QPageSize::A4, QPageLayout::Portrait, [&](QPagedPaintDevice &device) {
         QPainter painter;
-        if (!painter.begin(&writer) || PaintPoles(painter, writer, poles) == 0) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return wholewrite::Commit(file);
+        return painter.begin(&device) ? PaintPoles(painter, device, poles) : 0;
+    });
 }
 
 } // namespace feed

@@ -1,14 +1,13 @@
 #include "feed/gui/timetable_print.h"
 
+#include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
 
-#include "io/whole_write.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <numeric>
@@ -228,21 +227,8 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
 
 bool WritePdf(const QString &path, const PrintedTable &table)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setTitle(table.title);
-        writer.setCreator(QStringLiteral("gtfs-jp-editor"));
-        if (PrintTable(writer, table) == 0) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return wholewrite::Commit(file);
+    return WritePdfFile(path, table.title, QPageSize::A4, QPageLayout::Portrait,
+                        [&](QPagedPaintDevice &device) { return PrintTable(device, table); });
 }
 
 } // namespace feed
