@@ -69,6 +69,8 @@ std::vector<Kind> Kinds(const QString &scratch)
     std::vector<Kind> kinds;
     kinds.push_back({"file through WriteFile (exports, the validator's script)",
                      [](const QString &path, qsizetype size) { return wholewrite::WriteFile(path, Lines(size)); }, {}});
+    kinds.push_back({"batch of files (a CSV per pole)",
+                     [](const QString &path, qsizetype size) { return wholewrite::WriteFiles({{path, Lines(size)}}); }, {}});
     kinds.push_back({"file streamed into a save file (PDF, image)", [](const QString &path, qsizetype size) {
                          QSaveFile file(path);
                          if (!file.open(QIODevice::WriteOnly))
@@ -166,6 +168,27 @@ TEST(WholeWrite, EveryKindSmallAndLargeSucceedsOrLeavesTheOldFile)
             EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"target"});
         }
     }
+}
+
+// A batch whose last file runs out of disk puts none in place and leaves
+// nothing behind; the one that failed is named.
+TEST(WholeWrite, ABatchIsWholeOrNotThere)
+{
+    QTemporaryDir dir;
+    const std::vector<std::pair<QString, QByteArray>> files{
+        {dir.filePath("a.csv"), Lines(kSmall)}, {dir.filePath("b.csv"), Lines(kSmall)}, {dir.filePath("c.csv"), Lines(kLarge)}};
+    QString failed;
+    bool written = true;
+    {
+        FileSizeLimit limit(rlim_t(kLarge / 2));
+        written = wholewrite::WriteFiles(files, &failed);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failed, dir.filePath("c.csv"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString();
+    ASSERT_TRUE(wholewrite::WriteFiles(files, &failed));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"a.csv", "b.csv", "c.csv"}));
+    EXPECT_EQ(Read(dir.filePath("c.csv")), files[2].second);
 }
 
 // Two documents saved together, the second failing in each way it can.
