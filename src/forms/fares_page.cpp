@@ -230,22 +230,40 @@ QPageSize::PageSizeId FaresPage::Paper() const
     return QPageSize::PageSizeId(cmb_fare_paper->currentData().toInt());
 }
 
+feed::FareBoardPrint FaresPage::PrintedBoard() const
+{
+    feed::FareBoardPrint board = feed::PrintedFareBoard(*Reading, Board);
+    // The flat fares beneath, as the page lists them.
+    board.legend << Printed().legend;
+    return board;
+}
+
 bool FaresPage::ExportPdf(const QString &path) const
 {
-    return feed::WriteFareBoardPdf(path, feed::PrintedFareBoard(*Reading, Board), Paper());
+    // Without a board (fares by route only, or none), the flat fares as a table.
+    if (Board.stops.empty())
+        return feed::WritePdf(path, Printed());
+    return feed::WriteFareBoardPdf(path, PrintedBoard(), Paper());
 }
 
 void FaresPage::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(Paper()));
-    printer.setPageOrientation(QPageLayout::Landscape);
+    // The board on the paper chosen, landscape; the flat fares alone on A4.
+    const bool board = !Board.stops.empty();
+    printer.setPageSize(QPageSize(board ? Paper() : QPageSize::A4));
+    printer.setPageOrientation(board ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("運賃表"));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (!board) {
+        if (feed::PrintTable(printer, Printed()) == 0)
+            ShowMessage(QStringLiteral("×印刷できませんでした。"));
+        return;
+    }
     QPainter painter;
-    if (!painter.begin(&printer) || feed::PaintFareBoard(painter, printer, feed::PrintedFareBoard(*Reading, Board)) == 0)
+    if (!painter.begin(&printer) || feed::PaintFareBoard(painter, printer, PrintedBoard()) == 0)
         ShowMessage(QStringLiteral("×印刷できませんでした。"));
 }
 

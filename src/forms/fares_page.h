@@ -6,6 +6,7 @@
 #pragma once
 
 #include "feed/fares.h"
+#include "feed/gui/fare_board_print.h"
 #include "feed/gui/timetable_print.h"
 #include "forms/feed_page.h"
 
@@ -46,6 +47,8 @@ signals:
 
 private:
     void Print();
+    // The board as posted, the flat fares in its legend.
+    feed::FareBoardPrint PrintedBoard() const;
     // The rule's record made current in fare_rules.txt's table.
     void OpenRule(int record);
     void FillBoard();

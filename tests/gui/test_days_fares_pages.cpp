@@ -78,6 +78,20 @@ TEST_F(DaysFaresPages, FareBoardOpensItsRuleAndExports)
     const QString pdf = dir.filePath("fares.pdf");
     ASSERT_TRUE(page->ExportPdf(pdf));
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    // The flat fares stand beneath the board.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("均一運賃 F9")));
+    // A feed of flat fares only has no board: its fares still print.
+    const feed::FareBoard kept = page->Board;
+    page->Board = {};
+    ASSERT_TRUE(page->ExportPdf(dir.filePath("flat.pdf")));
+    QProcess flat;
+    flat.start(QStringLiteral("pdftotext"), {dir.filePath("flat.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(flat.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(flat.readAllStandardOutput()).contains(QStringLiteral("均一運賃 F9")));
+    page->Board = kept;
 
     // The conflicting pair opens its first rule.
     emit board->itemDoubleClicked(board->item(2, 0));

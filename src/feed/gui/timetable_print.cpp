@@ -105,7 +105,9 @@ int PrintTable(QPagedPaintDevice &device, const PrintedTable &table)
     // much past its times.
     const QFontMetricsF headMetrics(headFont, &device);
     const double timeWidth = cellMetrics.horizontalAdvance(QStringLiteral("00:00")) + 2 * pad;
-    std::vector<double> widths(size_t(columns), 0);
+    // At least the first column, so a table of no cells (flat fares alone)
+    // is a page of its title, legend and footer.
+    std::vector<double> widths(size_t(std::max(columns, 1)), 0);
     for (int r = 0; r < int(table.cells.size()); ++r) {
         const QStringList &line = table.cells[size_t(r)];
         for (int c = 0; c < line.size(); ++c) {
