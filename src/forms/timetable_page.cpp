@@ -8,6 +8,7 @@
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -121,6 +122,8 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     // Matched against each entry's folded text, shown as written.
     StopCompleter->setCompletionRole(kSearchRole);
     edt_tt_stop->setCompleter(StopCompleter);
+    // Wide enough for a name, its reading and its id.
+    StopCompleter->popup()->setMinimumWidth(520);
     Label_tt_stop = new QLabel(stopPage);
     Label_tt_stop->setObjectName(QStringLiteral("Label_tt_stop"));
     Label_tt_stop->setFont(ui::Font(13, true));
@@ -218,9 +221,11 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     page->addLayout(bottom);
 
     connect(edt_tt_stop, &QLineEdit::returnPressed, this, [this] { StopTextEntered(); });
-    connect(StopCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &index) {
-        ChooseEntry(index.data(kStopRole).toInt());
-    });
+    // Queued: the line edit first takes the completion's searched (folded)
+    // text, then the stop chosen writes its name as written.
+    connect(
+        StopCompleter, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+        [this](const QModelIndex &index) { ChooseEntry(index.data(kStopRole).toInt()); }, Qt::QueuedConnection);
     connect(grid_tt_stop, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem *item) {
         const QVariant row = item->data(kRowRole);
         if (row.isValid())
