@@ -8,6 +8,7 @@
 #include "forms/frm_main_form.h"
 #include "app/commands/compare_publish_command.h"
 #include "app/commands/convert_edition_command.h"
+#include "app/commands/fix_command.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
 #include "app/commands/gui/timetable_all_command.h"
@@ -56,6 +57,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunPublishCommand(request.output, request.path, stdout, stderr, request.edition);
     case StartAction::ConvertEdition:
         return RunConvertEditionCommand(request.edition, request.path, stdout, stderr);
+    case StartAction::Fix:
+        return RunFixCommand(request.path, request.edition, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

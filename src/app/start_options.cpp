@@ -146,6 +146,11 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 request.byService = true;
                 continue;
             }
+            if (arg == QLatin1String("--fix")) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::Fix;
+                continue;
+            }
             if (arg == QLatin1String("--service-days")) {
                 if (request.action == StartAction::OpenWindow)
                     request.action = StartAction::ServiceDays;
@@ -254,7 +259,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     : request.action == StartAction::Compare
                         ? QStringLiteral("×比べられるのは二つのフィードです: ") + arg
                     : request.action == StartAction::ServiceDays || request.action == StartAction::Fare
-                           || request.action == StartAction::Publish
+                           || request.action == StartAction::Publish || request.action == StartAction::Fix
                         ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
@@ -280,6 +285,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--compare には前のフィードと新しいフィード（フォルダまたはzipファイル）を指定してください。"));
     if (request.action == StartAction::ConvertEdition && request.path.isEmpty())
         return Failed(QStringLiteral("×--convert-edition には変換するフィードのフォルダを指定してください。"));
+    if (request.action == StartAction::Fix && request.path.isEmpty())
+        return Failed(QStringLiteral("×--fix には修正するフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
@@ -289,7 +296,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::TimetablePdf && request.action != StartAction::TimetableAll
         && request.action != StartAction::ServiceDays
         && request.action != StartAction::Fare && request.action != StartAction::Compare
-        && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition)
+        && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition
+        && request.action != StartAction::Fix)
         request.path.clear();
     return request;
 }
@@ -339,6 +347,10 @@ QString UsageText()
         "                  フィード（フォルダ）を第3版・第4.0版の形式に変換し、変更フォルダに書き込みます\n"
         "                  （translations.txt の形式、routes_jp.txt から pattern_jp.txt、第4.0版の項目）。\n"
         "                  終了コード 0：書き込んだ・変換するものがない　2：zip・読めない・変更フォルダにすでにある\n"
+        "  --fix PATH\n"
+        "                  チェックで見つかった、安全に直せるもの（繰り返しの行、値の前後の空白、言語コードの\n"
+        "                  大文字・小文字、第4.0版で決まる値、混ざった改行、途中のBOM）を直し、変更フォルダに\n"
+        "                  まとめて書き込みます。終了コード 0：書き込んだ・直すものがない　2：zip・読めない・書けない\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

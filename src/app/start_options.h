@@ -24,6 +24,7 @@ enum class StartAction {
     Compare,        // --compare OLD NEW: what changed, `path` the old feed, `newPath` the new
     Publish,        // --publish OUT.zip PATH: the zip to publish into `output`
     ConvertEdition, // --convert-edition 3|4 PATH: the feed made to that edition's layout
+    Fix,            // --fix PATH: every certain mend of the check, into the changed folder
     Fail,           // an option the program does not know, or a second path
 };
 

@@ -97,9 +97,13 @@ int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
         return -1;
     EntityTable &table = Table(kind);
     bool added = false;
-    const int n = table.Define(cell.value, r.Line(), r.Record(), added);
+    const int n = table.Define(cell.value, r.Line(), r.Record(), added, r.RecordOffset());
     if (!added) {
         const int first = table.line[size_t(n)], firstRecord = table.record[size_t(n)];
+        if (r.SameAsRecordAt(table.offset[size_t(n)])) {
+            NoteRepeat(r.FileName(), r.Line(), r.Record(), first, firstRecord);
+            return n;
+        }
         r.Report(Rule::duplicate_key, field, [&] {
             return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
                 .arg(r.FieldName(field), io::Shown(cell.value), m_sink.Mention(first, firstRecord));
@@ -128,7 +132,12 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines
     bool added = false;
     const int n = seen.Insert(key, &added);
     if (added) {
-        lines.emplace_back(r.Line(), r.Record());
+        lines.push_back({r.Line(), r.Record(), r.RecordOffset()});
+        return;
+    }
+    const RowSeen &first = lines[size_t(n)];
+    if (r.SameAsRecordAt(first.offset)) {
+        NoteRepeat(r.FileName(), r.Line(), r.Record(), first.line, first.record);
         return;
     }
     int at = -1;
@@ -148,8 +157,37 @@ void FeedCheck::CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines
         }
         return QStringLiteral("（%1）＝（%2）の行が重複しています（%3行目にもあります）。")
             .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                 m_sink.Mention(lines[size_t(n)].first, lines[size_t(n)].second));
+                 m_sink.Mention(first.line, first.record));
     });
+}
+
+void FeedCheck::NoteRepeat(const QString &file, int line, int record, int firstLine, int firstRecord)
+{
+    Repeats &repeats = m_repeats[file];
+    repeats.records.emplace_back(record, firstRecord);
+    if (repeats.shown.size() < 3)
+        repeats.shown.push_back({line, record, firstLine, firstRecord});
+}
+
+void FeedCheck::ReportRepeats(Result &result)
+{
+    for (auto &[file, repeats] : m_repeats) {
+        m_sink.Add(Rule::repeated_row, file, repeats.shown.front()[0], repeats.shown.front()[1], QString(), -1, [&] {
+            QStringList pairs;
+            for (const auto &s : repeats.shown) {
+                // The lines in the order the message names them.
+                const QString line = m_sink.Mention(s[0], s[1]);
+                const QString first = m_sink.Mention(s[2], s[3]);
+                pairs << QStringLiteral("%1行目は%2行目と同じ").arg(line, first);
+            }
+            return QStringLiteral("%1行が前の行とまったく同じ繰り返しです（%2%3）。前の行だけを残して削除できます。")
+                .arg(QString::number(repeats.records.size()), pairs.join(QStringLiteral("、")),
+                     repeats.records.size() > repeats.shown.size() ? QStringLiteral("など") : QString());
+        });
+        std::sort(repeats.records.begin(), repeats.records.end());
+        result.repeatedRecords[file] = std::move(repeats.records);
+    }
+    m_repeats.clear();
 }
 
 void FeedCheck::ReadGeneric(TableReader &r)
@@ -313,8 +351,10 @@ Result FeedCheck::Run(Result result, const io::FeedSource &opened)
             reader.SetMarksUse(marksUse);
             if (scanned)
                 reader.UseScan(scan);
-            if (reader.Begin())
+            if (reader.Begin()) {
                 (this->*read)(reader);
+                reader.Finish();
+            }
         }
         m_doneBytes += m_fileBytes;
     };
@@ -368,6 +408,7 @@ Result FeedCheck::Run(Result result, const io::FeedSource &opened)
         CheckUnused();
         CheckReadings();
     }
+    ReportRepeats(result);
     m_sink.Finish(result, &FileOrder);
     result.status = m_stopped ? Result::Status::Cancelled : Result::Status::Done;
     result.elapsedMs = clock.elapsed();

@@ -59,6 +59,10 @@ struct Result
     std::vector<Finding> findings;
     // Every finding counted, kept or not.
     std::map<QString, qint64> countByCode;
+    // The rows that repeat an earlier row of their file value for value
+    // (every one, kept or not), by file, in order: the repeating row's
+    // record and the earlier one's. What the fix of repeated rows removes.
+    std::map<QString, std::vector<std::pair<int32_t, int32_t>>> repeatedRecords;
     qint64 errors = 0;
     qint64 warnings = 0;
     qint64 infos = 0;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,8 +23,15 @@ namespace check {
 // Distance between two points in kilometres.
 double DistanceKm(double lat1, double lon1, double lat2, double lon2);
 
-// The line and record of the first row of each key seen.
-using RowsSeen = std::vector<std::pair<int32_t, int32_t>>;
+// Where the first row of each key seen stands: its line, record and the
+// offset of its bytes in the file's text.
+struct RowSeen
+{
+    int32_t line;
+    int32_t record;
+    qsizetype offset;
+};
+using RowsSeen = std::vector<RowSeen>;
 
 class FeedCheck
 {
@@ -69,6 +78,16 @@ private:
     std::vector<std::vector<int32_t>> m_routesAt;
     void CheckUnused();
     void CheckReadings();
+    // A row that repeats an earlier one (see TableReader::SameAsRecordAt):
+    // noted as it is met, said once per file at the end.
+    void NoteRepeat(const QString &file, int line, int record, int firstLine, int firstRecord);
+    void ReportRepeats(Result &result);
+    struct Repeats
+    {
+        std::vector<std::pair<int32_t, int32_t>> records;   // every repeating row and its first
+        std::vector<std::array<int32_t, 4>> shown;   // the first few: line, record, first line, first record
+    };
+    std::map<QString, Repeats> m_repeats;
 
     bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     void Progress(qint64 doneBytes, const QString &stage);
@@ -155,6 +174,7 @@ private:
         int32_t record;
         uint8_t pickupType;   // 1: no boarding here
         uint8_t dropOffType;  // 1: no alighting here
+        uint32_t hash;        // of the row's trimmed values, to tell a repeated row
     };
     std::vector<StopTimeRow> m_stopTimes;
     bool m_stopTimesRead = false;

@@ -126,6 +126,7 @@ void FeedCheck::ReadStopTimes(TableReader &r)
         row.record = r.Record();
         row.pickupType = r[fPickup].state == Cell::Good ? uint8_t(r[fPickup].parsed.integer) : 0;
         row.dropOffType = r[fDropOff].state == Cell::Good ? uint8_t(r[fDropOff].parsed.integer) : 0;
+        row.hash = r.RecordHash();
         if (row.arrival >= 0 && row.departure >= 0 && row.arrival > row.departure)
             r.Report(Rule::arrival_after_departure, fArrival, [&] {
                 return QStringLiteral("到着時刻「%1」が出発時刻「%2」より後です。")
@@ -198,12 +199,17 @@ void FeedCheck::CheckStopTimes()
                     const StopTimeRow &first = m_stopTimes[k - 1];
                     const StopTimeRow &later = row.line > first.line ? row : first;
                     const StopTimeRow &earlier = row.line > first.line ? first : row;
-                    m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
-                               seqColumn, [&] {
-                                   return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
-                                       .arg(io::Shown(trips.ids.Key(trip)), QString::number(row.sequence),
-                                            m_sink.Mention(earlier.line, earlier.record));
-                               });
+                    if (later.hash == earlier.hash && later.trip == earlier.trip && later.stop == earlier.stop
+                        && later.arrival == earlier.arrival && later.departure == earlier.departure) {
+                        NoteRepeat(file, later.line, later.record, earlier.line, earlier.record);
+                    } else {
+                        m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
+                                   seqColumn, [&] {
+                                       return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
+                                           .arg(io::Shown(trips.ids.Key(trip)), QString::number(row.sequence),
+                                                m_sink.Mention(earlier.line, earlier.record));
+                                   });
+                    }
                 }
                 const int32_t arrive = row.arrival >= 0 ? row.arrival : row.departure;
                 if (arrive >= 0 && lastTime >= 0 && arrive < lastTime) {

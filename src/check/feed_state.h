@@ -20,6 +20,7 @@ struct EntityTable
     std::vector<int32_t> line;     // line that defined each id first
     std::vector<int32_t> record;
     std::vector<uint8_t> used;
+    std::vector<qsizetype> offset;  // where the defining row's bytes begin in its file's text; -1 unknown
     bool available = false;        // its file was read: references are checked against it
     QString file;                  // the file that defines them, for messages
     int column = -1;               // the column of their key in that file
@@ -30,15 +31,17 @@ struct EntityTable
         line.reserve(size_t(count));
         record.reserve(size_t(count));
         used.reserve(size_t(count));
+        offset.reserve(size_t(count));
     }
     // Adds id defined at line/record; returns its number, sets added.
-    int Define(QByteArrayView id, int atLine, int atRecord, bool &added)
+    int Define(QByteArrayView id, int atLine, int atRecord, bool &added, qsizetype atOffset = -1)
     {
         const int n = ids.Insert(id, &added);
         if (added) {
             line.push_back(atLine);
             record.push_back(atRecord);
             used.push_back(0);
+            offset.push_back(atOffset);
         }
         return n;
     }

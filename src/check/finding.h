@@ -21,6 +21,18 @@ enum class Severity {
     Info,      // worth a look: unknown files or fields, notes
 };
 
+// A mend that is certain, so the program may make it for the user: what
+// it changes follows from the file alone, never from a judgement.
+enum class FixKind {
+    None,
+    RepeatedRows,         // a row repeating an earlier one: the first is kept
+    Whitespace,           // spaces around a value: trimmed
+    LanguageTagCase,      // a language tag in another case: ja-HrKt -> ja-Hrkt
+    DerivedValue,         // agency_lang "ja", the feed's dates from its calendars
+    LineEnds,             // line ends of one file made its majority's
+    StrayByteOrderMark,   // a byte order mark inside a file: removed
+};
+
 struct Finding
 {
     Severity severity = Severity::Error;
@@ -39,6 +51,7 @@ struct Finding
         int record = -1;
     };
     std::vector<Mention> mentions;
+    FixKind fix = FixKind::None;   // the mend this finding offers
 };
 
 // The message with the other rows it names given as the table's rows (by
@@ -46,6 +59,13 @@ struct Finding
 // every row; the message itself (for the command line and the report)
 // names file lines.
 QString MessageByRow(const Finding &f);
+
+// What a fix of kind does, in Japanese, for a line of its count
+// ("繰り返しの行を削除"); empty for None.
+QString FixKindLabel(FixKind kind);
+// The fix a finding of rule code on field offers (FixKind::None when it
+// offers none).
+FixKind FixOfRule(const QString &code, const QString &field);
 
 // "error", "warning", "info": the words of the command line's output.
 const char *SeverityName(Severity s);

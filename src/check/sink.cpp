@@ -22,6 +22,7 @@ void Sink::Keep(Rule rule, const QString &file, int line, int record, const QStr
     f.mentions = std::move(m_mentions);
     m_mentions.clear();
     f.code = QString::fromLatin1(info.code);
+    f.fix = FixOfRule(f.code, field);
     m_findings.push_back(std::move(f));
 }
 

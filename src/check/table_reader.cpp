@@ -6,6 +6,8 @@
 #include "io/feed_text.h"
 #include "io/word_bytes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -462,10 +464,74 @@ bool TableReader::Begin()
         return false;
     }
     m_record = 0;
+    CountLineEnd();
     ReadHeader();
     return !m_stopped;
 }
 
+void TableReader::CountLineEnd()
+{
+    const QByteArrayView raw = m_reader.Raw();
+    const qsizetype end = raw.data() + raw.size() - m_text.data();
+    if (end >= m_text.size())
+        return;
+    const int kind = m_text[end] == '\n' ? 1 : (end + 1 < m_text.size() && m_text[end + 1] == '\n') ? 0 : 2;
+    if (m_lineEnds[size_t(kind)]++ == 0)
+        m_lineEndFirst[size_t(kind)] = m_reader.Line() + m_reader.LineCount() - 1;
+}
+
+void TableReader::Finish()
+{
+    int kinds = 0, most = 0;
+    for (int k = 0; k < 3; ++k) {
+        kinds += m_lineEnds[size_t(k)] > 0;
+        if (m_lineEnds[size_t(k)] > m_lineEnds[size_t(most)])
+            most = k;
+    }
+    if (kinds > 1) {
+        static const char *const kNames[] = {"CR LF", "LF", "CR"};
+        ReportFile(Rule::mixed_line_ends, [&] {
+            QStringList parts;
+            for (int k = 0; k < 3; ++k) {
+                if (m_lineEnds[size_t(k)] > 0)
+                    parts << QStringLiteral("%1が%2行（%3行目から）")
+                                 .arg(QLatin1String(kNames[k]), QString::number(m_lineEnds[size_t(k)]),
+                                      QString::number(m_lineEndFirst[size_t(k)]));
+            }
+            return QStringLiteral("行末の改行が混ざっています（%1）。多い方の%2にそろえられます。")
+                .arg(parts.join(QStringLiteral("、")), QLatin1String(kNames[most]));
+        });
+    }
+    if (m_innerMarks > 0 && m_sink.Take(Rule::byte_order_mark_inside))
+        m_sink.Keep(Rule::byte_order_mark_inside, m_file, m_innerMarkLine, m_innerMarkRecord, QString(), 0,
+                    QStringLiteral("ファイルの途中の%1行の先頭にBOM（U+FEFF）があります（%2行目から）。ファイルをつないだときに入ったもので、"
+                                   "最初の値の一部として読まれます。削除できます。")
+                        .arg(QString::number(m_innerMarks), QString::number(m_innerMarkLine)));
+}
+
+bool TableReader::SameAsRecordAt(qsizetype offset) const
+{
+    if (offset < 0 || offset >= m_text.size())
+        return false;
+    csv::RecordReader first;
+    first.Reset(m_text, offset);
+    if (!first.Next() || first.End() == csv::RecordEnd::UnclosedQuote
+        || m_reader.End() == csv::RecordEnd::UnclosedQuote)
+        return false;
+    const int count = m_reader.FieldCount();
+    if (first.FieldCount() != count)
+        return false;
+    for (int c = 0; c < count; ++c) {
+        if (feedtext::TrimmedUtf8(first.Field(c)) != feedtext::TrimmedUtf8(m_reader.Field(c)))
+            return false;
+    }
+    return true;
+}
+
+uint32_t TableReader::RecordHash() const
+{
+    return uint32_t(qHash(m_reader.Raw()));
+}
 void TableReader::End()
 {
     if (m_dataRows > 0 || m_stopped)
@@ -714,6 +780,11 @@ bool TableReader::Next()
             });
             ReadPastUnclosedQuote();
         }
+        CountLineEnd();
+        if (m_reader.Raw().startsWith("\xEF\xBB\xBF") && m_innerMarks++ == 0) {
+            m_innerMarkLine = Line();
+            m_innerMarkRecord = m_record;
+        }
         const int count = m_reader.FieldCount();
         bool any = false;
         for (int c = 0; c < count && !any; ++c)
@@ -819,6 +890,13 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
         return;
     }
     cell.state = Cell::Good;
+    if (rule.spec.type == io::ValueType::Language) {
+        const QByteArray canonical = io::CanonicalLanguageTag(v);
+        if (canonical != v)
+            Report(Rule::language_code_case, field, [&] {
+                return QStringLiteral("%1「%2」は大文字・小文字が違います（「%3」と書きます）。").arg(FieldName(field), io::Shown(v), QString::fromUtf8(canonical));
+            });
+    }
     // Where an id is defined, not at every reference to it: the references
     // match it all the same.
     if (rule.spec.type == io::ValueType::Id && rule.spec.ref == Kind::None && io::HasFullWidthAlnumOrSpace(v))

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace check {
@@ -53,6 +54,19 @@ public:
     bool Next();
     // After the last record: reports a file without data rows.
     void End();
+    // After the file's own reader: what is said once for the whole file
+    // (line ends of more than one kind, byte order marks inside it).
+    void Finish();
+
+    // Where the current record's bytes begin in Text().
+    qsizetype RecordOffset() const { return m_reader.Raw().data() - m_text.data(); }
+    // Whether the record at offset of Text() holds the current record's
+    // values, field for field, each trimmed: a repeat of it.
+    bool SameAsRecordAt(qsizetype offset) const;
+    // A hash of the current record's bytes, for telling a repeat after the
+    // text has gone (cheap enough for every row of stop_times.txt; a repeat
+    // it tells is one byte for byte, which SameAsRecordAt also holds).
+    uint32_t RecordHash() const;
 
     // The scan of these same bytes, made already: Begin does not scan again.
     void UseScan(const TextScan &scan)
@@ -115,6 +129,15 @@ private:
     bool m_stopped = false;
     int m_record = 0;
     int m_dataRows = 0;
+    // Line ends after records, by kind: CR LF, LF, CR; and the first line of
+    // each kind.
+    std::array<qint64, 3> m_lineEnds{};
+    std::array<int, 3> m_lineEndFirst{};
+    void CountLineEnd();
+    // Records that begin with a byte order mark (a file joined to another).
+    qint64 m_innerMarks = 0;
+    int m_innerMarkLine = 0;
+    int m_innerMarkRecord = -1;
     int m_headerCount = 0;
     std::vector<int> m_columnOf;   // per field: header column or -1
     std::vector<Cell> m_cells;

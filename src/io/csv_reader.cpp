@@ -326,6 +326,32 @@ void AppendField(QByteArray &out, QByteArrayView value)
     out.append('"');
 }
 
+std::vector<QByteArrayView> FieldsAsWritten(QByteArrayView record)
+{
+    std::vector<QByteArrayView> fields;
+    const char *s = record.data();
+    const qsizetype n = record.size();
+    qsizetype pos = 0;
+    for (;;) {
+        qsizetype q = pos;
+        if (q < n && s[q] == '"') {
+            // To the closing quote (a doubled one stands for itself), then
+            // whatever follows it up to the comma.
+            ++q;
+            while (q < n && !(s[q] == '"' && !(q + 1 < n && s[q + 1] == '"')))
+                q += s[q] == '"' ? 2 : 1;
+            if (q < n)
+                ++q;
+        }
+        while (q < n && s[q] != ',')
+            ++q;
+        fields.push_back(QByteArrayView(s + pos, q - pos));
+        if (q >= n)
+            return fields;
+        pos = q + 1;
+    }
+}
+
 std::vector<QByteArray> SplitRecord(QByteArrayView text)
 {
     std::vector<QByteArray> values;

@@ -184,6 +184,11 @@ inline char *WriteField(char *out, QByteArrayView value, qsizetype cost)
     return out;
 }
 
+// The fields of one record's bytes (as RecordReader::Raw gives them, every
+// quote closed) as they are written: quotes and all, read with the rules
+// above. Rewriting one field leaves the others' bytes as they were.
+std::vector<QByteArrayView> FieldsAsWritten(QByteArrayView record);
+
 // The fields of a one-line text (a header, say) as values, read with the
 // rules above; line breaks inside quotes are kept, a trailing line end ends
 // the record.

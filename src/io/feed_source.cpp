@@ -416,7 +416,8 @@ FeedLayers LayersOf(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return {};
-    const QString folder = QDir::cleanPath(path);
+    // Absolute: the changed folder of "." stands beside the folder, not in it.
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const bool isChanged = changedfolder::IsChangedFolder(folder);
     FeedLayers layers;
     layers.feed = isChanged ? changedfolder::FeedFolderOf(folder) : folder;

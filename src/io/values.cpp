@@ -423,4 +423,28 @@ QString TimeText(int64_t seconds)
              QString::number(seconds % 60).rightJustified(2, u'0'));
 }
 
+QByteArray CanonicalLanguageTag(QByteArrayView tag)
+{
+    QByteArray out = tag.toByteArray().toLower();
+    qsizetype begin = out.indexOf('-');
+    if (begin < 0)
+        return out;
+    ++begin;
+    bool extension = false;   // after a singleton (x-..., u-...) every subtag stays small
+    while (begin <= out.size()) {
+        qsizetype end = out.indexOf('-', begin);
+        if (end < 0)
+            end = out.size();
+        const qsizetype len = end - begin;
+        if (len == 1)
+            extension = true;
+        if (!extension && len == 4 && IsAlpha(out[begin]))
+            out[begin] = char(out[begin] - 'a' + 'A');
+        else if (!extension && len == 2 && IsAlpha(out[begin]))
+            out = out.first(begin) + out.mid(begin, 2).toUpper() + out.mid(end);
+        begin = end + 1;
+    }
+    return out;
+}
+
 } // namespace io

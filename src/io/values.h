@@ -66,6 +66,10 @@ QString IssueMessage(ValueIssue issue, const QString &field, QByteArrayView valu
 // True when the bytes hold full-width ASCII (U+FF01 to U+FF5E) or the
 // ideographic space.
 bool HasFullWidthAscii(QByteArrayView value);
+// A language tag (already accepted by CheckValue) in the case BCP 47 writes
+// it: the language in small letters, a script as Hrkt, a region as US, the
+// rest small (ja-HrKt -> ja-Hrkt).
+QByteArray CanonicalLanguageTag(QByteArrayView tag);
 // True when the bytes hold full-width digits or letters, or the ideographic
 // space: in an id they are almost always a slip (punctuation such as （ is not).
 bool HasFullWidthAlnumOrSpace(QByteArrayView value);
