@@ -190,12 +190,20 @@ QString PoleName(const QString &stopName, const QString &platform)
 {
     if (platform.isEmpty())
         return stopName;
-    // platform_code holds the のりば's number or mark alone; a feed that
-    // writes the words too keeps them.
-    if (platform.endsWith(QStringLiteral("のりば")) || platform.endsWith(QStringLiteral("乗り場")) ||
-        platform.endsWith(QStringLiteral("乗場")))
-        return stopName + u' ' + platform;
-    return stopName + u' ' + platform + (platform.endsWith(u'番') ? QStringLiteral("のりば") : QStringLiteral("番のりば"));
+    // platform_code holds the のりば's number or mark ("3", "G", "3・4"): that
+    // is the 3番のりば. Any other text (降車専用, 3番のりば) is said as written.
+    bool mark = platform.size() <= 8;
+    bool sign = false;
+    for (const QChar c : platform) {
+        const char16_t u = c.unicode();
+        const bool latin = (u < 0x80 && c.isLetterOrNumber()) || (u >= 0xFF10 && u <= 0xFF19) ||
+                           (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A);
+        sign = sign || latin;
+        mark = mark && (latin || QStringView(u"・-－/／、,").contains(c));
+    }
+    if (mark && sign)
+        return stopName + u' ' + platform + QStringLiteral("番のりば");
+    return stopName + u' ' + platform;
 }
 
 } // namespace check

@@ -71,7 +71,8 @@ private:
 
 // 「id」（name）, or 「id」 when there is no name or the name is the id.
 QString Named(QByteArrayView id, const QString &name);
-// A pole by its stop's name and its のりば (platform_code): 天満屋 1番のりば.
+// A pole by its stop's name and its のりば (platform_code): a number or mark
+// as 天満屋 1番のりば, other words as written (東町ターミナル 降車専用).
 QString PoleName(const QString &stopName, const QString &platform);
 
 } // namespace check

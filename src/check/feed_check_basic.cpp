@@ -46,7 +46,7 @@ void FeedCheck::ReadAgency(TableReader &r)
             m_entityNames.SetAgency(n, r[fName].value);
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
             r.Report(Rule::agency_id_not_corporate_number, fId, [&] {
-                return QStringLiteral("agency_id「%1」は法人番号（13桁の数字）ではありません。").arg(io::Shown(r[fId].value));
+                return QStringLiteral("agency_id%1は法人番号（13桁の数字）ではありません。").arg(Named(Kind::Agency, r[fId].value));
             });
         AddName(r[fName].value);
         const Cell &tz = r[fTimezone];

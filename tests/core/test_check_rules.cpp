@@ -2,6 +2,7 @@
 // comes at the right file, line and field, with the rule's severity.
 #include "check_fixture.h"
 
+#include "check/entity_names.h"
 #include "check/rules.h"
 
 #include <gtest/gtest.h>
@@ -569,6 +570,12 @@ TEST(CheckMessages, NameWhatTheirIdsStandFor)
          "fare_id", u"運賃「F2」（200円）を使う行が fare_rules.txt にありません。"},
         {"an office by its name", AddLine("office_jp.txt", "O2,西大寺営業所,,"), "unused_office", "office_jp.txt", 3,
          "office_id", u"営業所「O2」（西大寺営業所）を使う便が trips.txt にありません。"},
+        {"an agency by its name", AddLine("agency.txt", "A2,みなと観光,https://bus.example.jp/,Asia/Tokyo,ja,,,"),
+         "agency_id_not_corporate_number", "agency.txt", 3, "agency_id",
+         u"agency_id「A2」（みなと観光）は法人番号（13桁の数字）ではありません。"},
+        {"a station where a trip stops", SetLine("stop_times.txt", 2, "T1,08:00:00,08:00:00,S1,1,,0,0,0,"),
+         "stop_time_at_station", "stop_times.txt", 2, "stop_id",
+         u"stop_id「S1」（駅前）は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。"},
         {"an office without a name", AddLine("office_jp.txt", "O2,,,"), "unused_office", "office_jp.txt", 3, "office_id",
          u"営業所「O2」を使う便が trips.txt にありません。"},
     };
@@ -580,6 +587,24 @@ TEST(CheckMessages, NameWhatTheirIdsStandFor)
         ASSERT_NE(f, nullptr) << Listing(result);
         EXPECT_EQ(f->message, QString::fromUtf16(c.message));
     }
+}
+
+// platform_code is a のりば's number or mark; feeds also write words there.
+TEST(CheckMessages, PoleNames)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"", u"天満屋"},
+        {u"1", u"天満屋 1番のりば"},
+        {u"G", u"天満屋 G番のりば"},
+        {u"３・４", u"天満屋 ３・４番のりば"},
+        {u"A-2", u"天満屋 A-2番のりば"},
+        {u"1番のりば", u"天満屋 1番のりば"},
+        {u"降車専用", u"天満屋 降車専用"},
+        {u"京都産業大学シャトルバス", u"天満屋 京都産業大学シャトルバス"},
+    };
+    for (const auto &[platform, name] : cases)
+        EXPECT_EQ(check::PoleName(QStringLiteral("天満屋"), QString::fromUtf16(platform)), QString::fromUtf16(name))
+            << QString::fromUtf16(platform).toStdString();
 }
 
 } // namespace
