@@ -90,6 +90,20 @@ EntityTable &FeedCheck::DefinedBy(TableReader &r, int field, Kind kind)
     return table;
 }
 
+QString FeedCheck::Named(Kind kind, int n) const
+{
+    const EntityTable &table = m_tables[size_t(kind)];
+    if (n < 0 || n >= table.ids.Size())
+        return QString();
+    return check::Named(table.ids.Key(n), m_entityNames.Name(kind, n));
+}
+
+QString FeedCheck::Named(Kind kind, QByteArrayView id) const
+{
+    const int n = m_tables[size_t(kind)].ids.Find(id);
+    return n >= 0 ? Named(kind, n) : check::Named(id, QString());
+}
+
 int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
 {
     const Cell &cell = r[field];
@@ -105,8 +119,8 @@ int FeedCheck::DefineKey(TableReader &r, int field, Kind kind)
             return n;
         }
         r.Report(Rule::duplicate_key, field, [&] {
-            return QStringLiteral("%1「%2」が重複しています（%3行目にもあります）。")
-                .arg(r.FieldName(field), io::Shown(cell.value), m_sink.Mention(first, firstRecord));
+            return QStringLiteral("%1%2が重複しています（%3行目にもあります）。")
+                .arg(r.FieldName(field), Named(kind, n), m_sink.Mention(first, firstRecord));
         });
     }
     return n;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "check/checker.h"
+#include "check/entity_names.h"
 #include "io/feed_source.h"
 #include "check/feed_state.h"
 #include "check/table_reader.h"
@@ -99,12 +100,19 @@ private:
     EntityTable &Table(Kind k) { return m_tables[size_t(k)]; }
     // Defines the entity r's key field names; reports a second definition.
     int DefineKey(TableReader &r, int field, Kind kind);
+    // Whether entity n of kind was first defined by r's current record.
+    bool DefinedHere(TableReader &r, Kind kind, int n) { return n >= 0 && Table(kind).line[size_t(n)] == r.Line(); }
     // The table of the entities the file defines by its field: named after
     // the file, available when the file has that column.
     EntityTable &DefinedBy(TableReader &r, int field, Kind kind);
     // Reports a repeated composite key (several fields joined).
     void CheckCompositeKey(TableReader &r, IdTable &seen, RowsSeen &lines,
                            const std::vector<int> &fields);
+    // 「id」（name） of entity n of kind, for a message (build it only in a
+    // message's function: see Sink); 「id」 while its name is unknown.
+    QString Named(Kind kind, int n) const;
+    // The same by its id, which may name nothing yet (then 「id」).
+    QString Named(Kind kind, QByteArrayView id) const;
     // Adds a name to the set that translations may translate.
     void AddName(QByteArrayView name)
     {
@@ -118,6 +126,7 @@ private:
     const std::atomic<bool> *m_cancel;
     Sink m_sink;
     EntityTables m_tables;
+    EntityNames m_entityNames;
     qint64 m_totalBytes = 1;
     qint64 m_doneBytes = 0;
     qint64 m_fileBytes = 0;     // size of the file being read

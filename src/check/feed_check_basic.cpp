@@ -42,10 +42,11 @@ void FeedCheck::ReadAgency(TableReader &r)
     const int fTimezone = rule.Field("agency_timezone");
     DefinedBy(r, fId, Kind::Agency);
     ForEachRow(r, [&] {
-        DefineKey(r, fId, Kind::Agency);
+        if (const int n = DefineKey(r, fId, Kind::Agency); DefinedHere(r, Kind::Agency, n))
+            m_entityNames.SetAgency(n, r[fName].value);
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
             r.Report(Rule::agency_id_not_corporate_number, fId, [&] {
-                return QStringLiteral("agency_id「%1」は法人番号（13桁の数字）ではありません。").arg(io::Shown(r[fId].value));
+                return QStringLiteral("agency_id%1は法人番号（13桁の数字）ではありません。").arg(Named(Kind::Agency, r[fId].value));
             });
         AddName(r[fName].value);
         const Cell &tz = r[fTimezone];
@@ -89,7 +90,8 @@ void FeedCheck::ReadRoutes(TableReader &r)
     const int fText = rule.Field("route_text_color");
     DefinedBy(r, fId, Kind::Route);
     ForEachRow(r, [&] {
-        DefineKey(r, fId, Kind::Route);
+        if (const int n = DefineKey(r, fId, Kind::Route); DefinedHere(r, Kind::Route, n))
+            m_entityNames.SetRoute(n, r[fLong].value, r[fShort].value);
         AddName(r[fShort].value);
         AddName(r[fLong].value);
         AddName(r[fDesc].value);
@@ -152,7 +154,8 @@ void FeedCheck::ReadOffices(TableReader &r)
     const int fName = rule.Field("office_name");
     DefinedBy(r, fId, Kind::Office);
     ForEachRow(r, [&] {
-        DefineKey(r, fId, Kind::Office);
+        if (const int n = DefineKey(r, fId, Kind::Office); DefinedHere(r, Kind::Office, n))
+            m_entityNames.SetOffice(n, r[fName].value);
         AddName(r[fName].value);
     });
 }
@@ -162,6 +165,7 @@ void FeedCheck::ReadFareAttributes(TableReader &r)
     const int fId = r.Rule_().Field("fare_id");
     DefinedBy(r, fId, Kind::Fare);
     const int fPrice = r.Rule_().Field("price");
+    const int fCurrency = r.Rule_().Field("currency_type");
     const int fAgency = r.Rule_().Field("agency_id");
     // The 4th edition asks which agency a fare is of when there are several
     // (known only from third parties' readings: a warning).
@@ -177,6 +181,8 @@ void FeedCheck::ReadFareAttributes(TableReader &r)
         const int n = DefineKey(r, fId, Kind::Fare);
         if (n < 0)
             return;
+        if (DefinedHere(r, Kind::Fare, n))
+            m_entityNames.SetFare(n, r[fPrice].state == Cell::Good ? r[fPrice].value : QByteArrayView(), r[fCurrency].value);
         if (m_farePrice.size() <= size_t(n))
             m_farePrice.resize(size_t(n) + 1, -1);
         m_farePrice[size_t(n)] = r[fPrice].state == Cell::Good ? r[fPrice].parsed.integer : -1;

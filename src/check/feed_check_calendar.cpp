@@ -42,15 +42,21 @@ void FeedCheck::ReadCalendar(TableReader &r)
         s.record = r.Record();
         s.column = r.Column(fId);
         s.inCalendar = true;
+        // The weekdays name the service even without a period; they are its
+        // days only with one.
+        uint8_t weekdays = 0;
+        for (int d = 0; d < 7; ++d) {
+            if (r[fDays[d]].state == Cell::Good && r[fDays[d]].parsed.integer == 1)
+                weekdays |= uint8_t(1 << d);
+        }
+        if (DefinedHere(r, Kind::Service, n))
+            m_entityNames.SetServiceWeekdays(n, weekdays);
         if (start.state != Cell::Good || end.state != Cell::Good)
             return;   // without a period the service's days are unknown
         s.calendar = true;
         s.start = start.parsed.integer;
         s.end = end.parsed.integer;
-        for (int d = 0; d < 7; ++d) {
-            if (r[fDays[d]].state == Cell::Good && r[fDays[d]].parsed.integer == 1)
-                s.days |= uint8_t(1 << d);
-        }
+        s.days = weekdays;
     });
 }
 
@@ -75,6 +81,7 @@ void FeedCheck::ReadCalendarDates(TableReader &r)
             m_services.resize(size_t(n) + 1);
         ServiceInfo &s = m_services[size_t(n)];
         if (added) {
+            m_entityNames.SetServiceByDates(n);
             s.line = r.Line();
             s.record = r.Record();
             s.column = r.Column(fId);
@@ -129,10 +136,9 @@ void FeedCheck::CheckServices()
             m_serviceLast = std::max(m_serviceLast, last);
         }
         if (active <= 0) {
-            const QString id = io::Shown(services.ids.Key(int(n)));
             const QString file = s.inCalendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt");
             m_sink.Add(Rule::service_never_active, file, s.line, s.record, QStringLiteral("service_id"), s.column, [&] {
-                return QStringLiteral("service_id「%1」は運行する日が1日もありません。").arg(id);
+                return QStringLiteral("service_id%1は運行する日が1日もありません。").arg(Named(Kind::Service, int(n)));
             });
         }
     }
@@ -199,7 +205,6 @@ constexpr uint8_t kWeekend = 0x60;
 
 void FeedCheck::CheckHolidays()
 {
-    const EntityTable &services = Table(Kind::Service);
     struct Days
     {
         std::vector<QDate> holidays;   // weekday holidays in the period
@@ -246,10 +251,10 @@ void FeedCheck::CheckHolidays()
         // A service that also runs on Sundays runs on holidays by design.
         if (!s.calendar || !daytype::IsWeekdayService(s.days) || days[n].holidays.empty())
             continue;
-        const QString id = io::Shown(services.ids.Key(int(n)));
+        const QString id = Named(Kind::Service, int(n));
         if (!days[n].runs.empty()) {
             at(n, Rule::weekday_service_on_holiday,
-               QStringLiteral("月〜金曜の運行日「%1」が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
+               QStringLiteral("月〜金曜の運行日%1が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
                    .arg(id, DateList(days[n].runs)));
         } else {
             weekdayOff.push_back(n);
@@ -271,8 +276,8 @@ void FeedCheck::CheckHolidays()
         if (idle.empty())
             continue;
         at(n, Rule::holiday_without_service,
-           QStringLiteral("土日の運行日「%1」は祝日に運行せず、平日の運行日「%2」も祝日は運休のため、どの便も走らない祝日があります（%3）。")
-               .arg(io::Shown(services.ids.Key(int(n))), io::Shown(services.ids.Key(int(w))), DateList(idle)));
+           QStringLiteral("土日の運行日%1は祝日に運行せず、平日の運行日%2も祝日は運休のため、どの便も走らない祝日があります（%3）。")
+               .arg(Named(Kind::Service, int(n)), Named(Kind::Service, int(w)), DateList(idle)));
     }
 }
 

@@ -222,11 +222,7 @@ void FeedCheck::CheckFareCoverage()
         });
     }
 
-    const auto stopName = [&](int32_t stop) {
-        if (stop < 0 || size_t(stop) >= m_stops.size() || m_stops[size_t(stop)].name < 0)
-            return QString();
-        return QString::fromUtf8(m_stopNames.Key(m_stops[size_t(stop)].name));
-    };
+    const auto stopName = [&](int32_t stop) { return m_entityNames.StopName(stop); };
     const auto zoneName = [&](int32_t zone) {
         return zone >= 0 ? io::Shown(zones.ids.Key(zone)) : QStringLiteral("（なし）");
     };
@@ -241,8 +237,8 @@ void FeedCheck::CheckFareCoverage()
         const int32_t route = told.first.route, from = told.first.from, to = told.first.to;
         m_sink.Add(Rule::ride_without_fare, routes.file, routes.line[size_t(route)], routes.record[size_t(route)],
                    QStringLiteral("route_id"), routes.column, [&] {
-                       return QStringLiteral("経路「%1」の乗車ゾーン「%2」から降車ゾーン「%3」までの運賃が fare_rules.txt にありません（「%4」→「%5」など、%6便）。")
-                           .arg(io::Shown(routes.ids.Key(route)), zoneName(from), zoneName(to), stopName(gap.from), stopName(gap.to),
+                       return QStringLiteral("経路%1の乗車ゾーン「%2」から降車ゾーン「%3」までの運賃が fare_rules.txt にありません（「%4」→「%5」など、%6便）。")
+                           .arg(Named(Kind::Route, route), zoneName(from), zoneName(to), stopName(gap.from), stopName(gap.to),
                                 QString::number(gap.trips));
                    });
     }
@@ -251,8 +247,8 @@ void FeedCheck::CheckFareCoverage()
         m_sink.Take(Rule::ride_without_fare);
     for (const auto &[route, c] : cheaper) {
         at(Rule::longer_ride_cheaper, route,
-           QStringLiteral("経路「%1」で「%2」から「%3」まで（%4円）が手前の「%5」まで（%6円）より安くなっています。")
-               .arg(io::Shown(routes.ids.Key(route)), stopName(c.from), stopName(c.longer), QString::number(c.longerPrice),
+           QStringLiteral("経路%1で「%2」から「%3」まで（%4円）が手前の「%5」まで（%6円）より安くなっています。")
+               .arg(Named(Kind::Route, route), stopName(c.from), stopName(c.longer), QString::number(c.longerPrice),
                     stopName(c.shorter), QString::number(c.shorterPrice)));
     }
 }

@@ -78,20 +78,20 @@ void FeedCheck::CheckUnused()
             if (t.used[size_t(n)])
                 continue;
             m_sink.Add(rule, t.file, t.line[size_t(n)], t.record[size_t(n)], field, t.column, [&] {
-                return what.arg(io::Shown(t.ids.Key(n)));
+                return what.arg(Named(kind, n));
             });
         }
     };
     report(Kind::Agency, Rule::unused_agency, QStringLiteral("agency_id"),
-           QStringLiteral("事業者「%1」の経路が routes.txt にありません。"), Table(Kind::Route).available);
+           QStringLiteral("事業者%1の経路が routes.txt にありません。"), Table(Kind::Route).available);
     report(Kind::Route, Rule::unused_route, QStringLiteral("route_id"),
-           QStringLiteral("経路「%1」の便が trips.txt にありません。"), m_tripsRead);
+           QStringLiteral("経路%1の便が trips.txt にありません。"), m_tripsRead);
     report(Kind::Shape, Rule::unused_shape, QStringLiteral("shape_id"),
-           QStringLiteral("描画「%1」を使う便が trips.txt にありません。"), m_tripsRead);
+           QStringLiteral("描画%1を使う便が trips.txt にありません。"), m_tripsRead);
     report(Kind::Office, Rule::unused_office, QStringLiteral("office_id"),
-           QStringLiteral("営業所「%1」を使う便が trips.txt にありません。"), m_tripsRead);
+           QStringLiteral("営業所%1を使う便が trips.txt にありません。"), m_tripsRead);
     report(Kind::Fare, Rule::unused_fare, QStringLiteral("fare_id"),
-           QStringLiteral("運賃「%1」を使う行が fare_rules.txt にありません。"), m_fareRulesRead);
+           QStringLiteral("運賃%1を使う行が fare_rules.txt にありません。"), m_fareRulesRead);
     // A service is named by calendar.txt or calendar_dates.txt, wherever it
     // stands first.
     if (m_tripsRead) {
@@ -105,7 +105,7 @@ void FeedCheck::CheckUnused()
             m_sink.Add(Rule::unused_service, calendar ? QStringLiteral("calendar.txt") : QStringLiteral("calendar_dates.txt"),
                        info ? info->line : t.line[size_t(n)], info ? info->record : t.record[size_t(n)],
                        QStringLiteral("service_id"), info ? info->column : -1, [&] {
-                           return QStringLiteral("運行日ID「%1」を使う便が trips.txt にありません。").arg(io::Shown(t.ids.Key(n)));
+                           return QStringLiteral("運行日ID%1を使う便が trips.txt にありません。").arg(Named(Kind::Service, n));
                        });
         }
     }
@@ -124,8 +124,8 @@ void FeedCheck::CheckUnused()
                 continue;
             m_sink.Add(Rule::unused_stop, stops.file, s.line, s.record, QStringLiteral("stop_id"), stops.column, [&] {
                 return s.locationType == 1
-                           ? QStringLiteral("停留所「%1」の標柱に停車する便がありません。").arg(io::Shown(stops.ids.Key(int(i))))
-                           : QStringLiteral("標柱「%1」に停車する便がありません。").arg(io::Shown(stops.ids.Key(int(i))));
+                           ? QStringLiteral("停留所%1の標柱に停車する便がありません。").arg(Named(Kind::Stop, int(i)))
+                           : QStringLiteral("標柱%1に停車する便がありません。").arg(Named(Kind::Stop, int(i)));
             });
         }
         // Zones are needed on every pole a trip stops at once fares use them.
@@ -135,8 +135,8 @@ void FeedCheck::CheckUnused()
                 if (!stops.used[i] || s.zone >= 0 || s.locationType == 1)
                     continue;
                 m_sink.Add(Rule::missing_zone_id, stops.file, s.line, s.record, QStringLiteral("zone_id"), m_stopZoneColumn, [&] {
-                    return QStringLiteral("fare_rules.txt が運賃エリアを使っていますが、標柱「%1」に zone_id がありません。")
-                        .arg(io::Shown(stops.ids.Key(int(i))));
+                    return QStringLiteral("fare_rules.txt が運賃エリアを使っていますが、標柱%1に zone_id がありません。")
+                        .arg(Named(Kind::Stop, int(i)));
                 });
             }
         }

@@ -46,6 +46,7 @@ void FeedCheck::ReadStops(TableReader &r)
     const int fZone = rule.Field("zone_id");
     const int fType = rule.Field("location_type");
     const int fParent = rule.Field("parent_station");
+    const int fPlatform = rule.Field("platform_code");
     m_stopNameColumn = r.Column(fName);
     m_stopLatColumn = r.Column(fLat);
     EntityTable &stops = DefinedBy(r, fId, Kind::Stop);
@@ -66,6 +67,7 @@ void FeedCheck::ReadStops(TableReader &r)
         const int n = DefineKey(r, fId, Kind::Stop);
         if (n < 0 || n < int(m_stops.size()))
             return;   // no id, or a second definition: the first one counts
+        m_entityNames.SetStop(n, r[fName].value, fPlatform >= 0 ? r[fPlatform].value : QByteArrayView());
         StopInfo info;
         info.line = r.Line();
         info.record = r.Record();
@@ -116,8 +118,8 @@ void FeedCheck::ReadStops(TableReader &r)
         if (r[fParent].state == Cell::Good) {
             if (info.locationType == 1)
                 r.Report(Rule::station_with_parent_station, fParent, [&] {
-                    return QStringLiteral("停留所（location_type=1）には parent_station を設定しません（「%1」）。")
-                        .arg(io::Shown(r[fParent].value));
+                    return QStringLiteral("停留所（location_type=1）には parent_station を設定しません（%1）。")
+                        .arg(Named(Kind::Stop, r[fParent].value));
                 });
             else
                 parents.push_back({n, r[fParent].value.toByteArray(), r.Line(), r.Record()});
@@ -127,27 +129,30 @@ void FeedCheck::ReadStops(TableReader &r)
     const int parentColumn = r.Column(fParent);
     for (const Pending &p : parents) {
         const int parent = stops.ids.Find(p.parent);
-        const auto report = [&](Rule ruleId, const QString &message) {
+        const auto report = [&](Rule ruleId, const auto &message) {
             if (m_sink.Take(ruleId))
                 m_sink.Keep(ruleId, r.FileName(), p.line, p.record, QStringLiteral("parent_station"), parentColumn,
-                            message);
+                            message());
         };
         if (parent < 0) {
-            report(Rule::unknown_parent_station,
-                   QStringLiteral("parent_station「%1」は stops.txt にありません。").arg(io::Shown(p.parent)));
+            report(Rule::unknown_parent_station, [&] {
+                return QStringLiteral("parent_station「%1」は stops.txt にありません。").arg(io::Shown(p.parent));
+            });
         } else if (parent < int(m_stops.size())) {
             m_stops[size_t(p.stop)].parent = parent;
             const StopInfo &child = m_stops[size_t(p.stop)];
             const StopInfo &station = m_stops[size_t(parent)];
             if (station.locationType != 1) {
-                report(Rule::parent_station_not_station,
-                       QStringLiteral("parent_station「%1」は停留所（location_type=1）ではありません。").arg(io::Shown(p.parent)));
+                report(Rule::parent_station_not_station, [&] {
+                    return QStringLiteral("parent_station%1は停留所（location_type=1）ではありません。").arg(Named(Kind::Stop, parent));
+                });
             } else if (child.hasCoordinates && station.hasCoordinates) {
                 const double km = DistanceKm(child.lat, child.lon, station.lat, station.lon);
                 if (km > kFromParentKm)
-                    report(Rule::stop_far_from_parent,
-                           QStringLiteral("標柱が親の停留所「%1」から %2 km 離れています。位置か parent_station を確かめてください。")
-                               .arg(io::Shown(p.parent), QString::number(km, 'f', 1)));
+                    report(Rule::stop_far_from_parent, [&] {
+                        return QStringLiteral("標柱が親の停留所%1から %2 km 離れています。位置か parent_station を確かめてください。")
+                            .arg(Named(Kind::Stop, parent), QString::number(km, 'f', 1));
+                    });
             }
         }
     }
@@ -283,9 +288,10 @@ void FeedCheck::CheckPlaces()
         const StopInfo &y = m_stops[size_t(b)];
         m_sink.Add(Rule::same_name_stops_far_apart, file, y.line, y.record, QStringLiteral("stop_name"),
                    m_stopNameColumn, [&] {
-                       return QStringLiteral("同じ名前「%1」の停留所・標柱が %2 km 離れています（%3行目と%4行目）。")
+                       return QStringLiteral("同じ名前「%1」の停留所・標柱が %2 km 離れています（%3行目の「%4」と%5行目の「%6」）。")
                            .arg(nameOf(x), QString::number(farthest, 'f', 1), m_sink.Mention(x.line, x.record),
-                                m_sink.Mention(y.line, y.record));
+                                io::Shown(Table(Kind::Stop).ids.Key(a)), m_sink.Mention(y.line, y.record),
+                                io::Shown(Table(Kind::Stop).ids.Key(b)));
                    });
     }
 }

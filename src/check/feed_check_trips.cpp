@@ -57,6 +57,7 @@ void FeedCheck::ReadTrips(TableReader &r)
         trips.Reserve(trips.ids.Size() + rows);
     m_names.Reserve(m_names.Size() + rows);
     const int fRoute = rule.Field("route_id");
+    const int fService = rule.Field("service_id");
     std::vector<int32_t> routeOf;
     ForEachRow(r, [&] {
         const int t = DefineKey(r, fId, Kind::Trip);
@@ -64,6 +65,8 @@ void FeedCheck::ReadTrips(TableReader &r)
             if (routeOf.size() <= size_t(t))
                 routeOf.resize(size_t(t) + 1, -1);
             routeOf[size_t(t)] = r[fRoute].state == Cell::Good ? r[fRoute].ref : -1;
+            if (DefinedHere(r, Kind::Trip, t))
+                m_entityNames.SetTrip(t, r[fService].state == Cell::Good ? r[fService].ref : -1, r[names[0]].value);
         }
         for (const int f : names)
             AddName(r[f].value);
@@ -134,8 +137,8 @@ void FeedCheck::ReadStopTimes(TableReader &r)
             });
         if (row.stop >= 0 && size_t(row.stop) < m_stops.size() && m_stops[size_t(row.stop)].locationType == 1)
             r.Report(Rule::stop_time_at_station, fStop, [&] {
-                return QStringLiteral("stop_id「%1」は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。")
-                    .arg(io::Shown(r[fStop].value));
+                return QStringLiteral("stop_id%1は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。")
+                    .arg(Named(Kind::Stop, row.stop));
             });
         AddName(r[fHeadsign].value);
         if (t >= 0) {
@@ -168,11 +171,7 @@ void FeedCheck::CheckStopTimes()
         const QString &file = m_stopTimesFile;
         const int seqColumn = m_stopTimesColumns[1];
         const int arrivalColumn = m_stopTimesColumns[2];
-        const auto stopName = [&](int32_t stop) {
-            if (stop < 0 || size_t(stop) >= m_stops.size() || m_stops[size_t(stop)].name < 0)
-                return QString();
-            return QString::fromUtf8(m_stopNames.Key(m_stops[size_t(stop)].name));
-        };
+        const auto stopName = [&](int32_t stop) { return m_entityNames.StopName(stop); };
         size_t i = 0;
         const size_t n = m_stopTimes.size();
         while (i < n) {
@@ -183,6 +182,14 @@ void FeedCheck::CheckStopTimes()
             if (trip < 0) {
                 i = j;
                 continue;
+            }
+            // The trip's first time names it in messages.
+            for (size_t k = i; k < j; ++k) {
+                const int32_t time = m_stopTimes[k].departure >= 0 ? m_stopTimes[k].departure : m_stopTimes[k].arrival;
+                if (time >= 0) {
+                    m_entityNames.SetTripDeparture(trip, time);
+                    break;
+                }
             }
             // Along the trip, in the order of stop_sequence.
             double fastest = 0;
@@ -205,8 +212,8 @@ void FeedCheck::CheckStopTimes()
                     } else {
                         m_sink.Add(Rule::duplicate_key, file, later.line, later.record, QStringLiteral("stop_sequence"),
                                    seqColumn, [&] {
-                                       return QStringLiteral("便「%1」の stop_sequence「%2」が重複しています（%3行目にもあります）。")
-                                           .arg(io::Shown(trips.ids.Key(trip)), QString::number(row.sequence),
+                                       return QStringLiteral("便%1の stop_sequence「%2」が重複しています（%3行目にもあります）。")
+                                           .arg(Named(Kind::Trip, trip), QString::number(row.sequence),
                                                 m_sink.Mention(earlier.line, earlier.record));
                                    });
                     }
@@ -216,8 +223,8 @@ void FeedCheck::CheckStopTimes()
                     const StopTimeRow &prev = m_stopTimes[lastTimeAt];
                     m_sink.Add(Rule::time_goes_backwards, file, row.line, row.record, QStringLiteral("arrival_time"),
                                arrivalColumn, [&] {
-                                   return QStringLiteral("便「%1」の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
-                                       .arg(io::Shown(trips.ids.Key(trip)), io::TimeText(arrive), m_sink.Mention(prev.line, prev.record),
+                                   return QStringLiteral("便%1の時刻「%2」が前の停車（%3行目）の時刻「%4」より早くなっています。")
+                                       .arg(Named(Kind::Trip, trip), io::TimeText(arrive), m_sink.Mention(prev.line, prev.record),
                                             io::TimeText(lastTime));
                                });
                 }
@@ -271,8 +278,8 @@ void FeedCheck::CheckStopTimes()
                 const StopTimeRow &prev = m_stopTimes[fastestFrom];
                 m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
                            arrivalColumn, [&] {
-                               return QStringLiteral("便「%1」は「%2」から「%3」までの %4 km を%5分で走ることになり、時速 %6 km です。")
-                                   .arg(io::Shown(trips.ids.Key(trip)), stopName(prev.stop), stopName(row.stop),
+                               return QStringLiteral("便%1は「%2」から「%3」までの %4 km を%5分で走ることになり、時速 %6 km です。")
+                                   .arg(Named(Kind::Trip, trip), stopName(prev.stop), stopName(row.stop),
                                         QString::number(fastestKm, 'f', 1),
                                         QString::number(fastestSeconds / 60.0, 'f', fastestSeconds % 60 ? 1 : 0),
                                         QString::number(fastest, 'f', 0));
@@ -293,8 +300,8 @@ void FeedCheck::CheckStopTimes()
             m_sink.Add(Rule::too_few_stops_in_trip, trips.file, trips.line[size_t(t)], trips.record[size_t(t)],
                        QStringLiteral("trip_id"), trips.column, [&] {
                            return count == 0
-                                      ? QStringLiteral("便「%1」には stop_times.txt に停車が1つもありません。").arg(io::Shown(trips.ids.Key(t)))
-                                      : QStringLiteral("便「%1」の停車が1つしかありません。").arg(io::Shown(trips.ids.Key(t)));
+                                      ? QStringLiteral("便%1には stop_times.txt に停車が1つもありません。").arg(Named(Kind::Trip, t))
+                                      : QStringLiteral("便%1の停車が1つしかありません。").arg(Named(Kind::Trip, t));
                        });
         }
     }

@@ -2,6 +2,7 @@
 // comes at the right file, line and field, with the rule's severity.
 #include "check_fixture.h"
 
+#include "check/entity_names.h"
 #include "check/rules.h"
 
 #include <gtest/gtest.h>
@@ -508,8 +509,102 @@ TEST(FareCoverage, EveryWayOfPricingARide)
     const check::Result result = CheckChanged(SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,Z1,Z2,"}));
     const check::Finding *gap = Find(result, "ride_without_fare", "routes.txt", 2, "route_id");
     ASSERT_NE(gap, nullptr) << Listing(result);
-    EXPECT_EQ(gap->message, QStringLiteral("経路「R1」の乗車ゾーン「Z2」から降車ゾーン「Z1」までの運賃が fare_rules.txt にありません（「病院」→「市役所」など、1便）。"));
+    EXPECT_EQ(gap->message, QStringLiteral("経路「R1」（駅前線 1）の乗車ゾーン「Z2」から降車ゾーン「Z1」までの運賃が fare_rules.txt にありません（「病院」→「市役所」など、1便）。"));
     EXPECT_EQ(result.countByCode.at(QStringLiteral("ride_without_fare")), 1);
+}
+
+// A message that names a stop, route, trip, service, fare or office by its
+// id says its name too, as the feed gives it; an entity without a name (or
+// whose name is its id) keeps just the id.
+TEST(CheckMessages, NameWhatTheirIdsStandFor)
+{
+    const std::string stopsHeader =
+        "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type,parent_station,"
+        "stop_timezone,wheelchair_boarding,platform_code";
+    const Change stopsWithPoles = SetFile(
+        "stops.txt", {stopsHeader, "S1,,駅前,,35.681000,139.767000,Z1,,1,,,,", "S1_1,,駅前,,35.681200,139.767100,Z1,,0,S1,,,",
+                      "S2_1,,市役所,,35.690000,139.770000,Z1,,0,,,,", "S3_1,,病院,,35.700000,139.775000,Z2,,0,,,,",
+                      "S4_1,,天満屋,,35.690500,139.770500,Z1,,0,,,,1", "S4_2,,天満屋,,35.690600,139.770600,Z1,,0,,,,",
+                      "S5_1,,駅前,,35.900000,139.767000,Z1,,0,S1,,,"});
+    struct Case
+    {
+        const char *name;
+        Change change;
+        const char *code;
+        const char *file;
+        int line;
+        const char *field;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+        {"a pole with its のりば", stopsWithPoles, "unused_stop", "stops.txt", 6, "stop_id",
+         u"標柱「S4_1」（天満屋 1番のりば）に停車する便がありません。"},
+        {"a pole without one", stopsWithPoles, "unused_stop", "stops.txt", 7, "stop_id",
+         u"標柱「S4_2」（天満屋）に停車する便がありません。"},
+        {"the station a pole stands far from", stopsWithPoles, "stop_far_from_parent", "stops.txt", 8, "parent_station",
+         u"標柱が親の停留所「S1」（駅前）から 24.4 km 離れています。位置か parent_station を確かめてください。"},
+        {"a stop defined twice", AddLine("stops.txt", "S2_1,,市役所北,,35.690000,139.770000,Z1,,0,,,"), "duplicate_key",
+         "stops.txt", 6, "stop_id", u"stop_id「S2_1」（市役所）が重複しています（4行目にもあります）。"},
+        {"a route by its long and short names", AddLine("routes.txt", "R2,1234567890123,2系統,岡山駅→西大寺,,3,,,,"),
+         "unused_route", "routes.txt", 3, "route_id", u"経路「R2」（岡山駅→西大寺 2系統）の便が trips.txt にありません。"},
+        {"a route by its short name alone", AddLine("routes.txt", "R2,1234567890123,2系統,,,3,,,,"), "unused_route",
+         "routes.txt", 3, "route_id", u"経路「R2」（2系統）の便が trips.txt にありません。"},
+        {"a route without names", AddLine("routes.txt", "R2,1234567890123,,,,3,,,,"), "unused_route", "routes.txt", 3,
+         "route_id", u"経路「R2」の便が trips.txt にありません。"},
+        {"a trip by its day type, first departure and headsign",
+         Both(AddLine("trips.txt", "R1,平日,T3,西大寺,,0,,SH1,,,,,O1"),
+              AddLine("stop_times.txt", "T3,07:05:00,07:05:00,S1_1,1,,0,0,0,")),
+         "too_few_stops_in_trip", "trips.txt", 4, "trip_id", u"便「T3」（平日 7:05発 西大寺行）の停車が1つしかありません。"},
+        {"a trip without stop times or headsign", AddLine("trips.txt", "R1,土休日,T3,,,0,,SH1,,,,,O1"),
+         "too_few_stops_in_trip", "trips.txt", 4, "trip_id", u"便「T3」（土日祝）には stop_times.txt に停車が1つもありません。"},
+        {"a trip whose times go back", SetLine("stop_times.txt", 4, "T1,07:50:00,07:50:00,S3_1,3,,0,0,2200,"),
+         "time_goes_backwards", "stop_times.txt", 4, "arrival_time",
+         u"便「T1」（平日 8:00発 病院行）の時刻「7:50:00」が前の停車（3行目）の時刻「8:05:00」より早くなっています。"},
+        {"a service by its day type", AddLine("calendar.txt", "特別,0,0,0,0,0,1,0,20260401,20270331"), "unused_service",
+         "calendar.txt", 4, "service_id", u"運行日ID「特別」（土曜）を使う便が trips.txt にありません。"},
+        {"a service named as its day type", AddLine("calendar.txt", "土曜,0,0,0,0,0,1,0,20260401,20270331"),
+         "unused_service", "calendar.txt", 4, "service_id", u"運行日ID「土曜」を使う便が trips.txt にありません。"},
+        {"a service of listed dates", InsertLine("calendar_dates.txt", 2, "臨時,20260505,1"), "unused_service",
+         "calendar_dates.txt", 2, "service_id", u"運行日ID「臨時」（特定日）を使う便が trips.txt にありません。"},
+        {"a fare by its price", AddLine("fare_attributes.txt", "F2,200,JPY,0,0,"), "unused_fare", "fare_attributes.txt", 3,
+         "fare_id", u"運賃「F2」（200円）を使う行が fare_rules.txt にありません。"},
+        {"an office by its name", AddLine("office_jp.txt", "O2,西大寺営業所,,"), "unused_office", "office_jp.txt", 3,
+         "office_id", u"営業所「O2」（西大寺営業所）を使う便が trips.txt にありません。"},
+        {"an agency by its name", AddLine("agency.txt", "A2,みなと観光,https://bus.example.jp/,Asia/Tokyo,ja,,,"),
+         "agency_id_not_corporate_number", "agency.txt", 3, "agency_id",
+         u"agency_id「A2」（みなと観光）は法人番号（13桁の数字）ではありません。"},
+        {"a station where a trip stops", SetLine("stop_times.txt", 2, "T1,08:00:00,08:00:00,S1,1,,0,0,0,"),
+         "stop_time_at_station", "stop_times.txt", 2, "stop_id",
+         u"stop_id「S1」（駅前）は停留所（location_type=1）です。停車時刻は標柱（location_type=0）に設定します。"},
+        {"an office without a name", AddLine("office_jp.txt", "O2,,,"), "unused_office", "office_jp.txt", 3, "office_id",
+         u"営業所「O2」を使う便が trips.txt にありません。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(c.change);
+        const check::Finding *f = Find(result, QString::fromLatin1(c.code), QString::fromLatin1(c.file), c.line,
+                                       QString::fromLatin1(c.field));
+        ASSERT_NE(f, nullptr) << Listing(result);
+        EXPECT_EQ(f->message, QString::fromUtf16(c.message));
+    }
+}
+
+// platform_code is a のりば's number or mark; feeds also write words there.
+TEST(CheckMessages, PoleNames)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"", u"天満屋"},
+        {u"1", u"天満屋 1番のりば"},
+        {u"G", u"天満屋 G番のりば"},
+        {u"３・４", u"天満屋 ３・４番のりば"},
+        {u"A-2", u"天満屋 A-2番のりば"},
+        {u"1番のりば", u"天満屋 1番のりば"},
+        {u"降車専用", u"天満屋 降車専用"},
+        {u"京都産業大学シャトルバス", u"天満屋 京都産業大学シャトルバス"},
+    };
+    for (const auto &[platform, name] : cases)
+        EXPECT_EQ(check::PoleName(QStringLiteral("天満屋"), QString::fromUtf16(platform)), QString::fromUtf16(name))
+            << QString::fromUtf16(platform).toStdString();
 }
 
 } // namespace

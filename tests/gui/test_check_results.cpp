@@ -469,9 +469,9 @@ TEST_F(CheckResults, RowIsTheGridsRowNumber)
     ASSERT_TRUE(duplicate.isValid());
     EXPECT_EQ(duplicate.siblingAtColumn(FindingsModel::ColLine).data().toString(), "4");
     EXPECT_EQ(duplicate.siblingAtColumn(FindingsModel::ColMessage).data().toString(),
-              QStringLiteral("stop_id「S2」が重複しています（2行目にもあります）。"));
+              QStringLiteral("stop_id「S2」（市役所）が重複しています（2行目にもあります）。"));
     // The command line and the report keep the file's lines.
-    EXPECT_EQ(page->FindingAt(duplicate)->message, QStringLiteral("stop_id「S2」が重複しています（4行目にもあります）。"));
+    EXPECT_EQ(page->FindingAt(duplicate)->message, QStringLiteral("stop_id「S2」（市役所）が重複しています（4行目にもあります）。"));
     const QModelIndex line = IndexOf("invalid_number");
     ASSERT_TRUE(line.isValid());
     ASSERT_EQ(page->FindingAt(line)->line, 4);
