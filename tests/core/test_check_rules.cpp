@@ -479,6 +479,47 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
 }
 
 // Rides that some rule prices, however it is written: no gap.
+// A weekday service that calendar_dates.txt adds on a holiday runs there by
+// the operator's word: only the holidays it runs on unsaid are named.
+TEST(CheckHolidays, AHolidayTheOperatorAddsIsNoFinding)
+{
+    const Change added = SetLine("calendar_dates.txt", 2, "平日,20260429,1");
+    const auto findings = [](const check::Result &r) {
+        std::vector<const check::Finding *> out;
+        for (const check::Finding &f : r.findings) {
+            if (f.code == QLatin1String("weekday_service_on_holiday"))
+                out.push_back(&f);
+        }
+        return out;
+    };
+    const auto addOn = [](Change c) {
+        return Both(RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260429"), c);
+    };
+    const check::Result said = CheckChanged(addOn(added));
+    EXPECT_TRUE(findings(said).empty()) << Listing(said);
+    // 5月4日 run on unsaid beside 4月29日 added: the finding names 5月4日 alone.
+    const check::Result both = CheckChanged(Both(addOn(added), RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260504")));
+    ASSERT_EQ(findings(both).size(), 1u) << Listing(both);
+    EXPECT_TRUE(findings(both)[0]->message.contains(QStringLiteral("2026年5月4日"))) << Listing(both);
+    EXPECT_FALSE(findings(both)[0]->message.contains(QStringLiteral("4月29日"))) << Listing(both);
+    // A weekday service that runs on every holiday by the operator's word
+    // leaves no holiday without a timetable.
+    const check::Result allSaid = CheckChanged([](Feed &f) {
+        for (std::string &row : f["calendar_dates.txt"]) {
+            if (row.rfind("平日,", 0) == 0 && row.size() > 2 && row.back() == '2')
+                row.back() = '1';
+        }
+        for (size_t i = f["calendar_dates.txt"].size(); i-- > 1;) {
+            if (f["calendar_dates.txt"][i].rfind("土休日,", 0) == 0)
+                f["calendar_dates.txt"].erase(f["calendar_dates.txt"].begin() + std::ptrdiff_t(i));
+        }
+    });
+    for (const check::Finding &f : allSaid.findings) {
+        EXPECT_NE(f.code, QLatin1String("weekday_service_on_holiday")) << Listing(allSaid);
+        EXPECT_NE(f.code, QLatin1String("holiday_without_service")) << Listing(allSaid);
+    }
+}
+
 TEST(FareCoverage, EveryWayOfPricingARide)
 {
     const std::string header = "fare_id,route_id,origin_id,destination_id,contains_id";
