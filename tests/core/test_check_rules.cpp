@@ -303,8 +303,11 @@ std::vector<Case> Cases()
          "end_before_start", "feed_info.txt", 2, "feed_end_date"},
         {"frequency_backwards", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,09:00:00,08:00:00,600"}),
          "end_before_start", "frequencies.txt", 2, "end_time"},
-        {"headway", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
+        {"headway_of_days", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,20:00:00,90000"}),
          "invalid_headway", "frequencies.txt", 2, "headway_secs"},
+        {"one_departure_window",
+         SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
+         "short_frequency_window", "frequencies.txt", 2, "headway_secs"},
         {"never_runs",
          Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,0,20260401,20270331"), RemoveRowsFrom("calendar_dates.txt", 3, "土休日,")),
          "service_never_active", "calendar.txt", 3, "service_id"},
@@ -446,8 +449,9 @@ TEST(CheckRuleTable, CodesAreUniqueAndTitled)
 }
 
 // What real feeds showed as faults and are none: rows of a trip in any
-// order, a service of all seven days on holidays, two towns' stops of one
-// name, a full-width id (worth a look, no more).
+// order, a service of all seven days on holidays, a frequency window of one
+// departure, two towns' stops of one name, a full-width id (worth a look, no
+// more).
 TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
 {
     struct Case
@@ -465,6 +469,8 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
          "time_goes_backwards"},
         {"a service of every day",
          SetLine("calendar.txt", 2, "平日,1,1,1,1,1,1,1,20260401,20270331"), "weekday_service_on_holiday"},
+        {"a window of one departure",
+         SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:00:01,3600"}), "invalid_headway"},
         {"one name in two towns, on no common route",
          AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart"},
     };
