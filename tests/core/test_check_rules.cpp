@@ -211,6 +211,8 @@ std::vector<Case> Cases()
          "fare_attributes.txt", 2, "currency_type"},
         {"not_corporate_number", AddLine("agency.txt", "A2,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
          "agency_id_not_corporate_number", "agency.txt", 3, "agency_id"},
+        {"wrong_check_digit", AddLine("agency.txt", "1876543210987_1,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
+         "invalid_corporate_number", "agency.txt", 3, "agency_id"},
         {"two_timezones", AddLine("agency.txt", "2876543210987,さくらバス,https://s.example.jp/,Asia/Seoul,ja,,,"),
          "inconsistent_agency_timezone", "agency.txt", 3, "agency_timezone"},
         {"contrast", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,3,,FFFF00,FFFFFF,"), "low_contrast_route_color",
