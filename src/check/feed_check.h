@@ -21,6 +21,9 @@ namespace check {
 // Distance between two points in kilometres.
 double DistanceKm(double lat1, double lon1, double lat2, double lon2);
 
+// No bus keeps up this average between two stops (km/h).
+inline constexpr double kMaxBusKmh = 120.0;
+
 // The line and record of the first row of each key seen.
 using RowsSeen = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -67,6 +70,19 @@ private:
     // another stop shares (for the stops of one name far apart).
     void NoteRoutesAtSharedNames();
     std::vector<std::vector<int32_t>> m_routesAt;
+    // Before the stop times go: for each stop, how many of its stops on
+    // trips were judged against their neighbours on the trip, and how many
+    // of those were far from every neighbour at a speed no bus keeps.
+    void NoteFarStops();
+    struct StopHops
+    {
+        int32_t judged = 0;
+        int32_t far = 0;
+        float km = 0;            // the nearest neighbour of a far stop: its distance,
+        float kmh = -1;          // the speed to it (-1: no times),
+        int32_t neighbour = -1;  // and its stop
+    };
+    std::vector<StopHops> m_stopHops;
     void CheckUnused();
     void CheckReadings();
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace check {
 
@@ -11,8 +10,14 @@ namespace {
 
 // Japan with its remote islands, generously.
 constexpr double kLatMin = 20.0, kLatMax = 46.0, kLonMin = 122.0, kLonMax = 154.0;
-// A stop with no other stop this close is suspicious.
-constexpr double kLonelyKm = 15.0;
+// A stop whose position is wrong stands far from its neighbours on every
+// trip that stops at it: farther than this, at a speed no bus keeps
+// (kMaxBusKmh, with times to the minute given a minute more, as the speed
+// rule gives them), or, where a time is missing, farther than the second
+// distance, which no bus covers between two stops without a time at one of
+// them. A highway bus or a ferry 30 km on in 40 minutes is no finding.
+constexpr double kFarHopKm = 15.0;
+constexpr double kFarHopWithoutTimesKm = 100.0;
 // Poles of one stop stand within a few hundred metres of each other, and of
 // the stop they belong to.
 constexpr double kSameNameKm = 1.0;
@@ -180,6 +185,93 @@ void FeedCheck::NoteRoutesAtSharedNames()
     }
 }
 
+void FeedCheck::NoteFarStops()
+{
+    m_stopHops.assign(m_stops.size(), {});
+    struct Hop
+    {
+        bool far = false;
+        float km = 0;
+        float kmh = -1;
+    };
+    const auto placed = [&](const StopTimeRow &row) {
+        return row.stop >= 0 && size_t(row.stop) < m_stops.size() && m_stops[size_t(row.stop)].hasCoordinates;
+    };
+    // From row a to the later row b of one trip.
+    const auto hop = [&](const StopTimeRow &a, const StopTimeRow &b) {
+        Hop h;
+        const StopInfo &x = m_stops[size_t(a.stop)];
+        const StopInfo &y = m_stops[size_t(b.stop)];
+        constexpr double kRad = 3.14159265358979323846 / 180.0;
+        const double dx = (y.lon - x.lon) * kRad * x.cosLat;
+        const double dy = (y.lat - x.lat) * kRad;
+        const double km = 6371.0 * std::sqrt(dx * dx + dy * dy);
+        h.km = float(km);
+        if (km <= kFarHopKm)
+            return h;
+        const int32_t leave = a.departure >= 0 ? a.departure : a.arrival;
+        const int32_t arrive = b.arrival >= 0 ? b.arrival : b.departure;
+        if (leave >= 0 && arrive >= leave) {
+            const bool minutes = arrive % 60 == 0 && leave % 60 == 0;
+            const double kmh = km / (double(arrive - leave + (minutes ? 60 : 0)) / 3600.0 + 1e-9);
+            h.kmh = float(kmh);
+            h.far = kmh > kMaxBusKmh;
+        } else {
+            h.far = km > kFarHopWithoutTimesKm;
+        }
+        return h;
+    };
+    const auto note = [&](const StopTimeRow &row, const Hop *before, int32_t beforeStop, const Hop *after, int32_t afterStop) {
+        if (!before && !after)
+            return;
+        StopHops &s = m_stopHops[size_t(row.stop)];
+        ++s.judged;
+        if ((before && !before->far) || (after && !after->far))
+            return;
+        const bool afterNearer = after && (!before || after->km < before->km);
+        const Hop &nearest = afterNearer ? *after : *before;
+        if (s.far++ == 0 || nearest.km < s.km) {
+            s.km = nearest.km;
+            s.kmh = nearest.kmh;
+            s.neighbour = afterNearer ? afterStop : beforeStop;
+        }
+    };
+    const size_t n = m_stopTimes.size();
+    size_t i = 0;
+    while (i < n) {
+        const int32_t trip = m_stopTimes[i].trip;
+        size_t j = i;
+        while (j < n && m_stopTimes[j].trip == trip)
+            ++j;
+        if (trip >= 0) {
+            // Each stop with a position against the ones before and after it
+            // that have one; each hop is measured once.
+            size_t cur = i;
+            while (cur < j && !placed(m_stopTimes[cur]))
+                ++cur;
+            bool hasBefore = false;
+            Hop before;
+            int32_t beforeStop = -1;
+            while (cur < j) {
+                size_t next = cur + 1;
+                while (next < j && !placed(m_stopTimes[next]))
+                    ++next;
+                const StopTimeRow &row = m_stopTimes[cur];
+                Hop after;
+                if (next < j)
+                    after = hop(row, m_stopTimes[next]);
+                note(row, hasBefore ? &before : nullptr, beforeStop, next < j ? &after : nullptr,
+                     next < j ? m_stopTimes[next].stop : -1);
+                hasBefore = next < j;
+                before = after;
+                beforeStop = row.stop;
+                cur = next;
+            }
+        }
+        i = j;
+    }
+}
+
 void FeedCheck::CheckPlaces()
 {
     if (m_stops.empty())
@@ -189,53 +281,19 @@ void FeedCheck::CheckPlaces()
         return s.name >= 0 ? QString::fromUtf8(m_stopNames.Key(s.name)) : QString();
     };
 
-    // Lonely stops: a grid of 0.1 degree cells, searched two cells around.
-    std::unordered_map<int64_t, std::vector<int>> grid;
-    const auto cellOf = [](double lat, double lon) {
-        return (int64_t(std::floor(lat * 10)) << 32) ^ int64_t(std::floor(lon * 10) + 100000);
-    };
-    int placed = 0;
-    for (size_t i = 0; i < m_stops.size(); ++i) {
-        if (m_stops[i].hasCoordinates) {
-            grid[cellOf(m_stops[i].lat, m_stops[i].lon)].push_back(int(i));
-            ++placed;
-        }
-    }
-    if (placed >= 3) {
-        for (size_t i = 0; i < m_stops.size(); ++i) {
-            const StopInfo &s = m_stops[i];
-            if (!s.hasCoordinates)
-                continue;
-            double nearest = 1e9;
-            const int64_t la = int64_t(std::floor(s.lat * 10));
-            const int64_t lo = int64_t(std::floor(s.lon * 10));
-            for (int64_t dy = -2; dy <= 2 && nearest > kLonelyKm; ++dy) {
-                for (int64_t dx = -2; dx <= 2; ++dx) {
-                    const auto it = grid.find(((la + dy) << 32) ^ (lo + dx + 100000));
-                    if (it == grid.end())
-                        continue;
-                    for (const int j : it->second) {
-                        if (j != int(i))
-                            nearest = std::min(nearest, DistanceKm(s.lat, s.lon, m_stops[size_t(j)].lat, m_stops[size_t(j)].lon));
-                        if (nearest <= kLonelyKm)
-                            break;   // one neighbour settles it
-                    }
-                    if (nearest <= kLonelyKm)
-                        break;
-                }
-            }
-            if (nearest <= kLonelyKm)
-                continue;
-            // Far from the cells searched: find the true nearest for the message.
-            for (size_t j = 0; j < m_stops.size(); ++j) {
-                if (j != i && m_stops[j].hasCoordinates)
-                    nearest = std::min(nearest, DistanceKm(s.lat, s.lon, m_stops[j].lat, m_stops[j].lon));
-            }
-            m_sink.Add(Rule::stop_far_from_others, file, s.line, s.record, QStringLiteral("stop_lat"), m_stopLatColumn, [&] {
-                return QStringLiteral("停留所「%1」は一番近い停留所からも %2 km 離れています。位置を確かめてください。")
-                    .arg(nameOf(s), QString::number(nearest, 'f', 1));
-            });
-        }
+    // Stops far from their neighbours on every trip that stops at them.
+    for (size_t i = 0; i < m_stopHops.size() && i < m_stops.size(); ++i) {
+        const StopHops &h = m_stopHops[i];
+        if (h.judged == 0 || h.far < h.judged)
+            continue;
+        const StopInfo &s = m_stops[i];
+        const QString neighbour = h.neighbour >= 0 ? nameOf(m_stops[size_t(h.neighbour)]) : QString();
+        m_sink.Add(Rule::stop_far_from_others, file, s.line, s.record, QStringLiteral("stop_lat"), m_stopLatColumn, [&] {
+            const QString how = h.kmh >= 0 ? QStringLiteral("時速 %1 km").arg(QString::number(double(h.kmh), 'f', 0))
+                                           : QStringLiteral("時刻なし");
+            return QStringLiteral("停留所「%1」は、停車するどの便でも前後の停留所から遠く離れています（一番近い「%2」まで %3 km、%4）。位置を確かめてください。")
+                .arg(nameOf(s), neighbour, QString::number(double(h.km), 'f', 1), how);
+        });
     }
 
     // Stops of one name far apart that one route serves both of (two towns

@@ -14,8 +14,6 @@ namespace check {
 
 namespace {
 
-// No bus keeps up this average between two stops.
-constexpr double kMaxKmh = 120.0;
 // Shorter hops are left out of the speed rule: timetables give whole
 // minutes, so near stops often share one.
 constexpr double kMinSpeedKm = 1.0;
@@ -261,7 +259,7 @@ void FeedCheck::CheckStopTimes()
                     lastTimeAt = k;
                 }
             }
-            if (fastest > kMaxKmh) {
+            if (fastest > kMaxBusKmh) {
                 const StopTimeRow &row = m_stopTimes[fastestAt];
                 const StopTimeRow &prev = m_stopTimes[fastestFrom];
                 m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
@@ -276,6 +274,7 @@ void FeedCheck::CheckStopTimes()
             i = j;
         }
         NoteRoutesAtSharedNames();
+        NoteFarStops();
         CheckFareCoverage();
         // The memory of a million rows is not needed any more.
         std::vector<StopTimeRow>().swap(m_stopTimes);

@@ -333,8 +333,10 @@ std::vector<Case> Cases()
          "stop_lat"},
         {"swapped", SetLine("stops.txt", 4, "S2_1,,市役所,,139.770000,35.690000,Z1,,0,,,"), "stop_lat_lon_swapped",
          "stops.txt", 4, "stop_lat"},
-        {"lonely_stop", AddLine("stops.txt", "S4_1,,山頂,,36.500000,139.767000,Z2,,0,,,"), "stop_far_from_others",
-         "stops.txt", 6, "stop_lat"},
+        {"lonely_stop",
+         Both(AddLine("stops.txt", "S4_1,,山頂,,38.400000,139.767000,Z2,,0,,,"),
+              AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")),
+         "stop_far_from_others", "stops.txt", 6, "stop_lat"},
         {"same_name_far",
          Both(AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"),
               AddLine("stop_times.txt", "T1,08:40:00,08:40:00,S4_1,4,,0,0,7000,")),
@@ -525,6 +527,68 @@ TEST(CheckHolidays, AHolidayTheOperatorAddsIsNoFinding)
     for (const check::Finding &f : allSaid.findings) {
         EXPECT_NE(f.code, QLatin1String("weekday_service_on_holiday")) << Listing(allSaid);
         EXPECT_NE(f.code, QLatin1String("holiday_without_service")) << Listing(allSaid);
+    }
+}
+
+// A stop far from its neighbours on every trip that stops at it, at a speed
+// no bus keeps, and only such a stop: a highway bus's stop 30 km from any
+// other, reached in 40 minutes, is none. The trip's first and last stops
+// have one neighbour each.
+TEST(StopFarFromOthers, FarFromItsNeighboursOnEveryTrip)
+{
+    // 30 km and 300 km north of 病院 (S3_1, 35.70).
+    const std::string near30 = "S4_1,,高速バス停,,35.970000,139.775000,Z2,,0,,,";
+    const std::string off300 = "S4_1,,市民会館,,38.400000,139.775000,Z2,,0,,,";
+    struct Case
+    {
+        const char *name;
+        Change change;
+        int line;   // the stops.txt line found; 0: none
+    };
+    const Case cases[] = {
+        {"a highway stop 30 km on, in 40 minutes, last on its trip",
+         Both(AddLine("stops.txt", near30), AddLine("stop_times.txt", "T1,08:50:00,08:50:00,S4_1,4,,0,0,,")), 0},
+        {"a highway stop 30 km on, in 40 minutes, first on its trip",
+         Both(AddLine("stops.txt", near30), InsertLine("stop_times.txt", 5, "T2,8:20:00,8:20:00,S4_1,0,,,,,")), 0},
+        {"a highway stop between two stops 30 km away, 40 minutes each",
+         Both(AddLine("stops.txt", near30),
+              [](Feed &f) {
+                  auto &rows = f["stop_times.txt"];
+                  rows.insert(rows.begin() + 3, "T1,08:45:00,08:45:00,S4_1,3,,0,0,,");
+                  rows[4] = "T1,09:25:00,09:25:00,S3_1,4,,0,0,,";
+              }),
+         0},
+        {"a wrong position 300 km off, in the middle of one trip among others",
+         Both(AddLine("stops.txt", off300),
+              [](Feed &f) {
+                  auto &rows = f["stop_times.txt"];
+                  rows.insert(rows.begin() + 3, "T1,08:07:00,08:07:00,S4_1,3,,0,0,,");
+                  rows[4] = "T1,08:10:00,08:10:00,S3_1,4,,0,0,,";
+              }),
+         6},
+        {"a wrong position, the first stop of one trip and the last of another",
+         SetLine("stops.txt", 3, "S1_1,,駅前,,38.400000,139.767100,Z1,,0,S1,,"), 3},
+        {"a wrong position, last on its trip",
+         Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")), 6},
+        {"300 km off with no time at it", Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,,,S4_1,4,,0,0,,")), 6},
+        {"30 km off with no time at it", Both(AddLine("stops.txt", near30), AddLine("stop_times.txt", "T1,,,S4_1,4,,0,0,,")), 0},
+        // Far on one trip, at bus speed on another: its position may be right.
+        {"far on one trip, reached at bus speed on another",
+         Both(Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")),
+              AddLine("stop_times.txt", "T2,13:30:00,13:30:00,S4_1,4,,,,,")),
+         0},
+        // Far from the rest of the feed and on no trip: not this rule's.
+        {"a stop on no trip", AddLine("stops.txt", off300), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(c.change);
+        std::vector<int> lines;
+        for (const check::Finding &f : result.findings) {
+            if (f.code == QLatin1String("stop_far_from_others"))
+                lines.push_back(f.line);
+        }
+        EXPECT_EQ(lines, c.line ? std::vector<int>{c.line} : std::vector<int>{}) << Listing(result);
     }
 }
 
