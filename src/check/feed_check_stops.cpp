@@ -221,21 +221,21 @@ void FeedCheck::NoteFarStops()
         }
         return h;
     };
-    const auto note = [&](const StopTimeRow &row, const Hop *before, int32_t beforeStop, const Hop *after, int32_t afterStop) {
-        if (!before && !after)
-            return;
-        StopHops &s = m_stopHops[size_t(row.stop)];
+    const auto note = [&](int32_t stop, bool far, const Hop &nearest, int32_t neighbour) {
+        StopHops &s = m_stopHops[size_t(stop)];
         ++s.judged;
-        if ((before && !before->far) || (after && !after->far))
+        if (!far)
             return;
-        const bool afterNearer = after && (!before || after->km < before->km);
-        const Hop &nearest = afterNearer ? *after : *before;
         if (s.far++ == 0 || nearest.km < s.km) {
             s.km = nearest.km;
             s.kmh = nearest.kmh;
-            s.neighbour = afterNearer ? afterStop : beforeStop;
+            s.neighbour = neighbour;
         }
     };
+    // The rows of one trip that have a position, and the hops between them;
+    // kept from trip to trip, so that no trip allocates.
+    std::vector<const StopTimeRow *> rows;
+    std::vector<Hop> hops;
     const size_t n = m_stopTimes.size();
     size_t i = 0;
     while (i < n) {
@@ -243,30 +243,30 @@ void FeedCheck::NoteFarStops()
         size_t j = i;
         while (j < n && m_stopTimes[j].trip == trip)
             ++j;
-        if (trip >= 0) {
-            // Each stop with a position against the ones before and after it
-            // that have one; each hop is measured once.
-            size_t cur = i;
-            while (cur < j && !placed(m_stopTimes[cur]))
-                ++cur;
-            bool hasBefore = false;
-            Hop before;
-            int32_t beforeStop = -1;
-            while (cur < j) {
-                size_t next = cur + 1;
-                while (next < j && !placed(m_stopTimes[next]))
-                    ++next;
-                const StopTimeRow &row = m_stopTimes[cur];
-                Hop after;
-                if (next < j)
-                    after = hop(row, m_stopTimes[next]);
-                note(row, hasBefore ? &before : nullptr, beforeStop, next < j ? &after : nullptr,
-                     next < j ? m_stopTimes[next].stop : -1);
-                hasBefore = next < j;
-                before = after;
-                beforeStop = row.stop;
-                cur = next;
+        rows.clear();
+        hops.clear();
+        for (size_t k = i; k < j && trip >= 0; ++k) {
+            if (placed(m_stopTimes[k]))
+                rows.push_back(&m_stopTimes[k]);
+        }
+        for (size_t k = 0; k + 1 < rows.size(); ++k)
+            hops.push_back(hop(*rows[k], *rows[k + 1]));
+        const size_t m = rows.size();
+        for (size_t k = 0; m >= 2 && k < m; ++k) {
+            if (k > 0 && k + 1 < m) {
+                // Far from both neighbours.
+                const Hop &before = hops[k - 1], &after = hops[k];
+                const bool afterNearer = after.km < before.km;
+                note(rows[k]->stop, before.far && after.far, afterNearer ? after : before,
+                     afterNearer ? rows[k + 1]->stop : rows[k - 1]->stop);
+                continue;
             }
+            // The first or last stop has one neighbour; when that one is far
+            // from both of its own, it is the one out of place.
+            const bool first = k == 0;
+            const Hop &only = first ? hops[0] : hops[m - 2];
+            const bool neighbourAstray = m >= 3 && (first ? hops[1].far : hops[m - 3].far);
+            note(rows[k]->stop, only.far && !neighbourAstray, only, first ? rows[1]->stop : rows[m - 2]->stop);
         }
         i = j;
     }
