@@ -224,6 +224,25 @@ private:
     // Names that translations may translate, and readings of stop names.
     IdTable m_names;
     IdTable m_readings;          // stop names that have a ja-Hrkt translation
+    // The reading of a ja-Hrkt row in field: its script.
+    void CheckReadingText(TableReader &r, int field);
+    // A reading of a stop name, at r's row: a name read two ways, or two
+    // names that differ by a bracketed qualifier read two ways outside it, is
+    // reported once per name.
+    void NoteStopNameReading(TableReader &r, int field, QByteArrayView name, QByteArrayView reading);
+    struct ReadingSeen
+    {
+        int32_t reading;   // into m_readingTexts
+        int32_t line;
+        int32_t record;
+        int32_t name;      // into m_readNames: the exact name read so
+        bool said = false;
+    };
+    IdTable m_readingTexts;
+    IdTable m_readNames;                    // stop names read, as written
+    std::vector<ReadingSeen> m_readOf;      // by m_readNames
+    IdTable m_readBases;                    // the same without a qualifier
+    std::vector<ReadingSeen> m_readBaseOf;  // by m_readBases
     bool m_translationsRead = false;
 };
 

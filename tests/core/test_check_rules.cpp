@@ -350,6 +350,12 @@ std::vector<Case> Cases()
         {"no_reading", RemoveLine("translations.txt", 4), "missing_stop_name_reading", "stops.txt", 5, "stop_name"},
         {"kanji_reading", SetLine("translations.txt", 4, "病院,ja-Hrkt,病院"), "reading_not_kana", "translations.txt", 4,
          "translation"},
+        {"mixed_kana_reading", SetLine("translations.txt", 4, "病院,ja-Hrkt,ビョウいん"), "reading_mixes_kana", "translations.txt", 4,
+         "translation"},
+        {"read_two_ways",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所",
+                                      "stops,stop_name,ja-Hrkt,びょういん,,,病院", "stops,stop_name,ja-Hrkt,えきまい,S1_1,,"}),
+         "stop_name_read_two_ways", "translations.txt", 5, "translation", Today(), 3},
         {"origin_not_a_stop", SetLine("routes_jp.txt", 2, "R1,20260401,空港,市役所,病院"), "unknown_stop_name",
          "routes_jp.txt", 2, "origin_stop"},
         // A fare for every ride.
@@ -566,6 +572,10 @@ TEST(StopFarFromOthers, FarFromItsNeighboursOnEveryTrip)
                   rows[4] = "T1,08:10:00,08:10:00,S3_1,4,,0,0,,";
               }),
          6},
+        // Its neighbours, the first and last stops of the trips, are near
+        // each other: the stop between them is the one out of place.
+        {"a wrong position between a trip's first and last stops",
+         SetLine("stops.txt", 4, "S2_1,,市役所,,38.400000,139.770000,Z1,,0,,,"), 4},
         {"a wrong position, the first stop of one trip and the last of another",
          SetLine("stops.txt", 3, "S1_1,,駅前,,38.400000,139.767100,Z1,,0,S1,,"), 3},
         {"a wrong position, last on its trip",
@@ -590,6 +600,88 @@ TEST(StopFarFromOthers, FarFromItsNeighboursOnEveryTrip)
         }
         EXPECT_EQ(lines, c.line ? std::vector<int>{c.line} : std::vector<int>{}) << Listing(result);
     }
+}
+
+// The readings an operator typed: one reading per stop name (and per name
+// before a bracketed qualifier, where the readings bracket it too), kana only,
+// one kind of kana. Digits, spaces, ー, ・ and brackets are no fault.
+TEST(StopNameReadings, OneWayInKanaOfOneKind)
+{
+    struct Found
+    {
+        const char *code;
+        int line;
+        bool operator==(const Found &o) const { return QByteArrayView(code) == QByteArrayView(o.code) && line == o.line; }
+    };
+    const std::vector<std::string> stops = {"S4_1,,本町２丁目（東）,,35.691000,139.771000,Z1,,0,,,",
+                                            "S5_1,,本町２丁目(西),,35.691000,139.769000,Z1,,0,,,",
+                                            "S6_1,,本町２丁目,,35.691000,139.770000,Z1,,0,,,"};
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> translations;   // rows after the header
+        bool newLayout;
+        std::vector<Found> found;
+    };
+    const std::vector<Case> cases = {
+        {"kana, digits, spaces, ー, ・ and brackets",
+         {"駅前,ja-Hrkt,えきまえ", "市役所,ja-Hrkt,しやくしょ・２ばん のりば（ー）", "病院,ja-Hrkt,ビョウイン"}, false, {}},
+        {"latin letters", {"病院,ja-Hrkt,byouin", "駅前,ja-Hrkt,ＥＫＩまえ"}, false,
+         {{"reading_not_kana", 2}, {"reading_not_kana", 3}}},
+        {"kanji and latin", {"病院,ja-Hrkt,JR病院"}, false, {{"reading_not_kana", 2}}},
+        {"hiragana and katakana", {"病院,ja-Hrkt,びょうイン", "駅前,ja-Hrkt,ｴｷまえ"}, false,
+         {{"reading_mixes_kana", 2}, {"reading_mixes_kana", 3}}},
+        {"one name read two ways in the old layout, once however often",
+         {"本町２丁目,ja-Hrkt,ホンマチニチョウメ", "本町２丁目,ja-Hrkt,ホンマチ2チョウメ", "本町２丁目,ja-Hrkt,ホンマチ２チョウメ"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"one name read two ways, by value and by record",
+         {"stops,stop_name,ja-Hrkt,ほんまちにちょうめ,,,本町２丁目", "stops,stop_name,ja-Hrkt,ほんまち2ちょうめ,S6_1,,"}, true,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the same reading twice", {"stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,えきまえ,S1_1,,"}, true, {}},
+        {"the part before the qualifier read two ways",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめ（ひがし）", "本町２丁目(西),ja-Hrkt,ほんまち2ちょうめ(にし)"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the bare name and a qualified one",
+         {"本町２丁目,ja-Hrkt,ほんまちにちょうめ", "本町２丁目（東）,ja-Hrkt,ほんまち2ちょうめ（ひがし）"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the part before the qualifier read one way",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめ（ひがし）", "本町２丁目(西),ja-Hrkt,ほんまちにちょうめ (にし)",
+          "本町２丁目,ja-Hrkt,ほんまちにちょうめ"},
+         false, {}},
+        // Without a bracket in the reading the qualifier's reading cannot be
+        // told from the rest.
+        {"readings that do not bracket the qualifier",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめひがし", "本町２丁目(西),ja-Hrkt,ほんまち2ちょうめにし"}, false, {}},
+        {"a text of no stop's name", {"駅前線,ja-Hrkt,えきまえせん", "駅前線,en,Ekimae Line"}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(
+            [&](Feed &f) {
+                f["stops.txt"].insert(f["stops.txt"].end(), stops.begin(), stops.end());
+                std::vector<std::string> &t = f["translations.txt"];
+                t = {c.newLayout ? kNewerTranslationsHeader : "trans_id,lang,translation"};
+                t.insert(t.end(), c.translations.begin(), c.translations.end());
+            },
+            Today(), c.newLayout ? 3 : 1);
+        std::vector<Found> found;
+        for (const check::Finding &f : result.findings) {
+            for (const char *code : {"reading_not_kana", "reading_mixes_kana", "stop_name_read_two_ways"}) {
+                if (f.code == QLatin1String(code) && f.file == QLatin1String("translations.txt"))
+                    found.push_back({code, f.line});
+            }
+        }
+        EXPECT_EQ(found.size(), c.found.size()) << Listing(result);
+        EXPECT_TRUE(found == c.found) << Listing(result);
+    }
+    // The message names the name and both readings.
+    const check::Result two = CheckChanged(SetFile("translations.txt", {"trans_id,lang,translation", "駅前,ja-Hrkt,えきまえ",
+                                                                        "駅前,ja-Hrkt,えきまい"}));
+    const check::Finding *f = Find(two, QStringLiteral("stop_name_read_two_ways"), QStringLiteral("translations.txt"), 3,
+                                   QStringLiteral("translation"));
+    ASSERT_NE(f, nullptr) << Listing(two);
+    for (const char *part : {"「駅前」", "「えきまい」", "「えきまえ」"})
+        EXPECT_TRUE(f->message.contains(QString::fromUtf8(part))) << f->message.toStdString();
 }
 
 TEST(FareCoverage, EveryWayOfPricingARide)
