@@ -24,6 +24,9 @@ namespace check {
 // Distance between two points in kilometres.
 double DistanceKm(double lat1, double lon1, double lat2, double lon2);
 
+// No bus keeps up this average between two stops (km/h).
+inline constexpr double kMaxBusKmh = 120.0;
+
 // Where the first row of each key seen stands: its line, record and the
 // offset of its bytes in the file's text.
 struct RowSeen
@@ -77,6 +80,19 @@ private:
     // another stop shares (for the stops of one name far apart).
     void NoteRoutesAtSharedNames();
     std::vector<std::vector<int32_t>> m_routesAt;
+    // Before the stop times go: for each stop, how many of its stops on
+    // trips were judged against their neighbours on the trip, and how many
+    // of those were far from every neighbour at a speed no bus keeps.
+    void NoteFarStops();
+    struct StopHops
+    {
+        int32_t judged = 0;
+        int32_t far = 0;
+        float km = 0;            // the nearest neighbour of a far stop: its distance,
+        float kmh = -1;          // the speed to it (-1: no times),
+        int32_t neighbour = -1;  // and its stop
+    };
+    std::vector<StopHops> m_stopHops;
     void CheckUnused();
     void CheckReadings();
     // A row that repeats an earlier one (see TableReader::SameAsRecordAt):
@@ -237,6 +253,25 @@ private:
     // Names that translations may translate, and readings of stop names.
     IdTable m_names;
     IdTable m_readings;          // stop names that have a ja-Hrkt translation
+    // The reading of a ja-Hrkt row in field: its script.
+    void CheckReadingText(TableReader &r, int field);
+    // A reading of a stop name, at r's row: a name read two ways, or two
+    // names that differ by a bracketed qualifier read two ways outside it, is
+    // reported once per name.
+    void NoteStopNameReading(TableReader &r, int field, QByteArrayView name, QByteArrayView reading);
+    struct ReadingSeen
+    {
+        int32_t reading;   // into m_readingTexts
+        int32_t line;
+        int32_t record;
+        int32_t name;      // into m_readNames: the exact name read so
+        bool said = false;
+    };
+    IdTable m_readingTexts;
+    IdTable m_readNames;                    // stop names read, as written
+    std::vector<ReadingSeen> m_readOf;      // by m_readNames
+    IdTable m_readBases;                    // the same without a qualifier
+    std::vector<ReadingSeen> m_readBaseOf;  // by m_readBases
     bool m_translationsRead = false;
 };
 

@@ -1,7 +1,7 @@
 // Readers of the small files: agencies, routes, offices, fares, transfers and
 // the feed's own information.
 #include "check/feed_check.h"
-
+#include "data/corporate_number.h"
 
 #include <cmath>
 
@@ -47,6 +47,13 @@ void FeedCheck::ReadAgency(TableReader &r)
         if (r[fId].state == Cell::Good && !IsCorporateNumber(r[fId].value))
             r.Report(Rule::agency_id_not_corporate_number, fId, [&] {
                 return QStringLiteral("agency_id%1は法人番号（13桁の数字）ではありません。").arg(Named(Kind::Agency, r[fId].value));
+            });
+        // 13 digits are meant as a corporate number: its first digit must
+        // check the other twelve (a branch suffix is no part of it).
+        else if (r[fId].state == Cell::Good && !corporate::IsValid(r[fId].value.first(13)))
+            r.Report(Rule::invalid_corporate_number, fId, [&] {
+                return QStringLiteral("agency_id「%1」の13桁は正しい法人番号ではありません（先頭のチェック用数字が合いません）。国税庁の法人番号を確かめてください。")
+                    .arg(io::Shown(r[fId].value));
             });
         AddName(r[fName].value);
         const Cell &tz = r[fTimezone];

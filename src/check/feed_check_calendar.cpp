@@ -209,10 +209,12 @@ void FeedCheck::CheckHolidays()
     {
         std::vector<QDate> holidays;   // weekday holidays in the period
         std::vector<QDate> runs;       // those the service runs on
+        std::vector<QDate> unsaid;     // of those, the ones calendar_dates.txt does not add
     };
     // For each service with a period: the national holidays on Monday to
     // Friday within it, and those it runs on (a removal takes a day out, an
-    // addition puts one in).
+    // addition puts one in). A holiday added by calendar_dates.txt is one the
+    // operator has said the service runs on: no finding names it.
     std::vector<Days> days(m_services.size());
     for (size_t n = 0; n < m_services.size(); ++n) {
         const ServiceInfo &s = m_services[n];
@@ -228,14 +230,18 @@ void FeedCheck::CheckHolidays()
                 days[n].holidays.push_back(h.date);
                 const int64_t key = int64_t(h.date.year()) * 10000 + h.date.month() * 100 + h.date.day();
                 bool runs = (s.days >> (h.date.dayOfWeek() - 1)) & 1;
+                bool said = false;   // added on that very date: the operator says it runs
                 for (const auto &[date, added] : s.exceptions) {
                     if (date == key) {
                         runs = added;
+                        said = added;
                         break;
                     }
                 }
                 if (runs)
                     days[n].runs.push_back(h.date);
+                if (runs && !said)
+                    days[n].unsaid.push_back(h.date);
             }
         }
     }
@@ -252,11 +258,11 @@ void FeedCheck::CheckHolidays()
         if (!s.calendar || !daytype::IsWeekdayService(s.days) || days[n].holidays.empty())
             continue;
         const QString id = Named(Kind::Service, int(n));
-        if (!days[n].runs.empty()) {
+        if (!days[n].unsaid.empty()) {
             at(n, Rule::weekday_service_on_holiday,
                QStringLiteral("月〜金曜の運行日%1が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
-                   .arg(id, DateList(days[n].runs)));
-        } else {
+                   .arg(id, DateList(days[n].unsaid)));
+        } else if (days[n].runs.empty()) {
             weekdayOff.push_back(n);
         }
     }

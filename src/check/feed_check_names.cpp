@@ -1,24 +1,75 @@
 // Translations and readings of names, and what nothing uses.
 #include "check/feed_check.h"
+#include "check/reading_text.h"
 
 namespace check {
 
-namespace {
-
-// True when the text holds a kanji: a reading (ja-Hrkt) is written in kana.
-bool HasKanji(QByteArrayView utf8)
+void FeedCheck::CheckReadingText(TableReader &r, int field)
 {
-    const QString s = QString::fromUtf8(utf8);
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0xF900 && u <= 0xFAFF) ||
-            c.isHighSurrogate())
-            return true;
-    }
-    return false;
+    const Cell &text = r[field];
+    if (text.state != Cell::Good)
+        return;
+    const QString reading = io::Shown(text.value);
+    const ReadingScripts scripts = ScriptsOf(QString::fromUtf8(text.value));
+    if (scripts.kanji || scripts.latin)
+        r.Report(Rule::reading_not_kana, field, [&] {
+            if (!scripts.latin)
+                return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(reading);
+            return QStringLiteral("読み仮名（ja-Hrkt）「%1」に%2が入っています。かなで書きます。")
+                .arg(reading, scripts.kanji ? QStringLiteral("漢字と英字") : QStringLiteral("英字"));
+        });
+    if (scripts.hiragana && scripts.katakana)
+        r.Report(Rule::reading_mixes_kana, field, [&] {
+            return QStringLiteral("読み仮名（ja-Hrkt）「%1」にひらがなとカタカナが混ざっています。どちらかにそろえます。").arg(reading);
+        });
 }
 
-} // namespace
+void FeedCheck::NoteStopNameReading(TableReader &r, int field, QByteArrayView name, QByteArrayView reading)
+{
+    if (name.isEmpty() || reading.isEmpty())
+        return;
+    const auto textOf = [&](int n) { return io::Shown(m_readingTexts.Key(n)); };
+    const int readingAt = m_readingTexts.Insert(reading);
+    bool added = false;
+    const int exact = m_readNames.Insert(name, &added);
+    if (added) {
+        m_readOf.push_back({readingAt, r.Line(), r.Record(), exact});
+    } else if (ReadingSeen &seen = m_readOf[size_t(exact)]; seen.reading != readingAt) {
+        if (!seen.said)
+            r.Report(Rule::stop_name_read_two_ways, field, [&] {
+                return QStringLiteral("停留所名「%1」が「%2」と「%3」（%4行目）の二通りに読まれています。読み仮名をそろえます。")
+                    .arg(io::Shown(name), io::Shown(reading), textOf(seen.reading), m_sink.Mention(seen.line, seen.record));
+            });
+        seen.said = true;
+        return;
+    }
+    // Names that differ by a qualifier (本町２丁目（東）, 本町２丁目): the part
+    // before it is read one way. A reading that does not bracket the
+    // qualifier too cannot be split, and is left out.
+    const QString nameText = QString::fromUtf8(name);
+    const QString readingText = QString::fromUtf8(reading);
+    bool qualified = false, readingQualified = false;
+    const QStringView base = WithoutQualifier(nameText, &qualified);
+    const QStringView readingBase = qualified ? WithoutQualifier(readingText, &readingQualified) : QStringView(readingText);
+    if (qualified && !readingQualified)
+        return;
+    const QByteArray baseBytes = base.toUtf8();
+    const int baseReading = m_readingTexts.Insert(readingBase.toUtf8());
+    const int b = m_readBases.Insert(baseBytes, &added);
+    if (added) {
+        m_readBaseOf.push_back({baseReading, r.Line(), r.Record(), exact});
+        return;
+    }
+    ReadingSeen &seen = m_readBaseOf[size_t(b)];
+    if (seen.reading == baseReading || seen.name == exact || seen.said || m_readOf[size_t(seen.name)].said)
+        return;
+    seen.said = true;
+    r.Report(Rule::stop_name_read_two_ways, field, [&] {
+        return QStringLiteral("停留所名「%1」と「%2」（%3行目）の「%4」の部分が「%5」と「%6」の二通りに読まれています。読み仮名をそろえます。")
+            .arg(io::Shown(name), io::Shown(m_readNames.Key(seen.name)), m_sink.Mention(seen.line, seen.record),
+                 io::Shown(baseBytes), textOf(baseReading), textOf(seen.reading));
+    });
+}
 
 void FeedCheck::ReadTranslations(TableReader &r)
 {
@@ -40,11 +91,9 @@ void FeedCheck::ReadTranslations(TableReader &r)
         const Cell &lang = r[fLang];
         if (lang.state == Cell::Good && lang.value.compare("ja-Hrkt", Qt::CaseInsensitive) == 0) {
             m_readings.Insert(id.value);
-            const Cell &text = r[fText];
-            if (text.state == Cell::Good && HasKanji(text.value))
-                r.Report(Rule::reading_not_kana, fText, [&] {
-                    return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(io::Shown(text.value));
-                });
+            CheckReadingText(r, fText);
+            if (r[fText].state == Cell::Good && m_stopNames.Find(id.value) >= 0)
+                NoteStopNameReading(r, fText, id.value, r[fText].value);
         }
     });
     m_translationsRead = r.HasColumn(fId) && r.HasColumn(fLang);
@@ -235,17 +284,19 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
         const Cell &language = r[fLanguage];
         if (language.state != Cell::Good || language.value.compare("ja-Hrkt", Qt::CaseInsensitive) != 0)
             return;
-        const Cell &text = r[fText];
-        if (text.state == Cell::Good && HasKanji(text.value))
-            r.Report(Rule::reading_not_kana, fText, [&] {
-                return QStringLiteral("読み仮名（ja-Hrkt）「%1」に漢字が入っています。ひらがなで書きます。").arg(io::Shown(text.value));
-            });
+        CheckReadingText(r, fText);
         if (table.value != "stops" || r[fField].value != "stop_name")
             return;
+        QByteArrayView name;
         if (hasValue)
-            m_readings.Insert(value.value);
+            name = value.value;
         else if (stop >= 0 && size_t(stop) < m_stops.size() && m_stops[size_t(stop)].name >= 0)
-            m_readings.Insert(m_stopNames.Key(m_stops[size_t(stop)].name));
+            name = m_stopNames.Key(m_stops[size_t(stop)].name);
+        if (name.isEmpty())
+            return;
+        m_readings.Insert(name);
+        if (r[fText].state == Cell::Good)
+            NoteStopNameReading(r, fText, name, r[fText].value);
     });
     m_translationsRead = r.HasColumn(fTable) && r.HasColumn(fLanguage);
 }

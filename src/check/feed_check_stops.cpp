@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace check {
 
@@ -11,8 +10,14 @@ namespace {
 
 // Japan with its remote islands, generously.
 constexpr double kLatMin = 20.0, kLatMax = 46.0, kLonMin = 122.0, kLonMax = 154.0;
-// A stop with no other stop this close is suspicious.
-constexpr double kLonelyKm = 15.0;
+// A stop whose position is wrong stands far from its neighbours on every
+// trip that stops at it: farther than this, at a speed no bus keeps
+// (kMaxBusKmh, with times to the minute given a minute more, as the speed
+// rule gives them), or, where a time is missing, farther than the second
+// distance, which no bus covers between two stops without a time at one of
+// them. A highway bus or a ferry 30 km on in 40 minutes is no finding.
+constexpr double kFarHopKm = 15.0;
+constexpr double kFarHopWithoutTimesKm = 100.0;
 // Poles of one stop stand within a few hundred metres of each other, and of
 // the stop they belong to.
 constexpr double kSameNameKm = 1.0;
@@ -185,6 +190,93 @@ void FeedCheck::NoteRoutesAtSharedNames()
     }
 }
 
+void FeedCheck::NoteFarStops()
+{
+    m_stopHops.assign(m_stops.size(), {});
+    struct Hop
+    {
+        bool far = false;
+        float km = 0;
+        float kmh = -1;
+    };
+    const auto placed = [&](const StopTimeRow &row) {
+        return row.stop >= 0 && size_t(row.stop) < m_stops.size() && m_stops[size_t(row.stop)].hasCoordinates;
+    };
+    // From row a to the later row b of one trip.
+    const auto hop = [&](const StopTimeRow &a, const StopTimeRow &b) {
+        Hop h;
+        const StopInfo &x = m_stops[size_t(a.stop)];
+        const StopInfo &y = m_stops[size_t(b.stop)];
+        constexpr double kRad = 3.14159265358979323846 / 180.0;
+        const double dx = (y.lon - x.lon) * kRad * x.cosLat;
+        const double dy = (y.lat - x.lat) * kRad;
+        const double km = 6371.0 * std::sqrt(dx * dx + dy * dy);
+        h.km = float(km);
+        if (km <= kFarHopKm)
+            return h;
+        const int32_t leave = a.departure >= 0 ? a.departure : a.arrival;
+        const int32_t arrive = b.arrival >= 0 ? b.arrival : b.departure;
+        if (leave >= 0 && arrive >= leave) {
+            const bool minutes = arrive % 60 == 0 && leave % 60 == 0;
+            const double kmh = km / (double(arrive - leave + (minutes ? 60 : 0)) / 3600.0 + 1e-9);
+            h.kmh = float(kmh);
+            h.far = kmh > kMaxBusKmh;
+        } else {
+            h.far = km > kFarHopWithoutTimesKm;
+        }
+        return h;
+    };
+    const auto note = [&](int32_t stop, bool far, const Hop &nearest, int32_t neighbour) {
+        StopHops &s = m_stopHops[size_t(stop)];
+        ++s.judged;
+        if (!far)
+            return;
+        if (s.far++ == 0 || nearest.km < s.km) {
+            s.km = nearest.km;
+            s.kmh = nearest.kmh;
+            s.neighbour = neighbour;
+        }
+    };
+    // The rows of one trip that have a position, and the hops between them;
+    // kept from trip to trip, so that no trip allocates.
+    std::vector<const StopTimeRow *> rows;
+    std::vector<Hop> hops;
+    const size_t n = m_stopTimes.size();
+    size_t i = 0;
+    while (i < n) {
+        const int32_t trip = m_stopTimes[i].trip;
+        size_t j = i;
+        while (j < n && m_stopTimes[j].trip == trip)
+            ++j;
+        rows.clear();
+        hops.clear();
+        for (size_t k = i; k < j && trip >= 0; ++k) {
+            if (placed(m_stopTimes[k]))
+                rows.push_back(&m_stopTimes[k]);
+        }
+        for (size_t k = 0; k + 1 < rows.size(); ++k)
+            hops.push_back(hop(*rows[k], *rows[k + 1]));
+        const size_t m = rows.size();
+        for (size_t k = 0; m >= 2 && k < m; ++k) {
+            if (k > 0 && k + 1 < m) {
+                // Far from both neighbours.
+                const Hop &before = hops[k - 1], &after = hops[k];
+                const bool afterNearer = after.km < before.km;
+                note(rows[k]->stop, before.far && after.far, afterNearer ? after : before,
+                     afterNearer ? rows[k + 1]->stop : rows[k - 1]->stop);
+                continue;
+            }
+            // The first or last stop has one neighbour; when that one is far
+            // from both of its own, it is the one out of place.
+            const bool first = k == 0;
+            const Hop &only = first ? hops[0] : hops[m - 2];
+            const bool neighbourAstray = m >= 3 && (first ? hops[1].far : hops[m - 3].far);
+            note(rows[k]->stop, only.far && !neighbourAstray, only, first ? rows[1]->stop : rows[m - 2]->stop);
+        }
+        i = j;
+    }
+}
+
 void FeedCheck::CheckPlaces()
 {
     if (m_stops.empty())
@@ -194,53 +286,19 @@ void FeedCheck::CheckPlaces()
         return s.name >= 0 ? QString::fromUtf8(m_stopNames.Key(s.name)) : QString();
     };
 
-    // Lonely stops: a grid of 0.1 degree cells, searched two cells around.
-    std::unordered_map<int64_t, std::vector<int>> grid;
-    const auto cellOf = [](double lat, double lon) {
-        return (int64_t(std::floor(lat * 10)) << 32) ^ int64_t(std::floor(lon * 10) + 100000);
-    };
-    int placed = 0;
-    for (size_t i = 0; i < m_stops.size(); ++i) {
-        if (m_stops[i].hasCoordinates) {
-            grid[cellOf(m_stops[i].lat, m_stops[i].lon)].push_back(int(i));
-            ++placed;
-        }
-    }
-    if (placed >= 3) {
-        for (size_t i = 0; i < m_stops.size(); ++i) {
-            const StopInfo &s = m_stops[i];
-            if (!s.hasCoordinates)
-                continue;
-            double nearest = 1e9;
-            const int64_t la = int64_t(std::floor(s.lat * 10));
-            const int64_t lo = int64_t(std::floor(s.lon * 10));
-            for (int64_t dy = -2; dy <= 2 && nearest > kLonelyKm; ++dy) {
-                for (int64_t dx = -2; dx <= 2; ++dx) {
-                    const auto it = grid.find(((la + dy) << 32) ^ (lo + dx + 100000));
-                    if (it == grid.end())
-                        continue;
-                    for (const int j : it->second) {
-                        if (j != int(i))
-                            nearest = std::min(nearest, DistanceKm(s.lat, s.lon, m_stops[size_t(j)].lat, m_stops[size_t(j)].lon));
-                        if (nearest <= kLonelyKm)
-                            break;   // one neighbour settles it
-                    }
-                    if (nearest <= kLonelyKm)
-                        break;
-                }
-            }
-            if (nearest <= kLonelyKm)
-                continue;
-            // Far from the cells searched: find the true nearest for the message.
-            for (size_t j = 0; j < m_stops.size(); ++j) {
-                if (j != i && m_stops[j].hasCoordinates)
-                    nearest = std::min(nearest, DistanceKm(s.lat, s.lon, m_stops[j].lat, m_stops[j].lon));
-            }
-            m_sink.Add(Rule::stop_far_from_others, file, s.line, s.record, QStringLiteral("stop_lat"), m_stopLatColumn, [&] {
-                return QStringLiteral("停留所「%1」は一番近い停留所からも %2 km 離れています。位置を確かめてください。")
-                    .arg(nameOf(s), QString::number(nearest, 'f', 1));
-            });
-        }
+    // Stops far from their neighbours on every trip that stops at them.
+    for (size_t i = 0; i < m_stopHops.size() && i < m_stops.size(); ++i) {
+        const StopHops &h = m_stopHops[i];
+        if (h.judged == 0 || h.far < h.judged)
+            continue;
+        const StopInfo &s = m_stops[i];
+        const QString neighbour = h.neighbour >= 0 ? nameOf(m_stops[size_t(h.neighbour)]) : QString();
+        m_sink.Add(Rule::stop_far_from_others, file, s.line, s.record, QStringLiteral("stop_lat"), m_stopLatColumn, [&] {
+            const QString how = h.kmh >= 0 ? QStringLiteral("時速 %1 km").arg(QString::number(double(h.kmh), 'f', 0))
+                                           : QStringLiteral("時刻なし");
+            return QStringLiteral("停留所「%1」は、停車するどの便でも前後の停留所から遠く離れています（一番近い「%2」まで %3 km、%4）。位置を確かめてください。")
+                .arg(nameOf(s), neighbour, QString::number(double(h.km), 'f', 1), how);
+        });
     }
 
     // Stops of one name far apart that one route serves both of (two towns

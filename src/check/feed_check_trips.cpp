@@ -14,11 +14,10 @@ namespace check {
 
 namespace {
 
-// No bus keeps up this average between two stops.
-constexpr double kMaxKmh = 120.0;
 // Shorter hops are left out of the speed rule: timetables give whole
 // minutes, so near stops often share one.
 constexpr double kMinSpeedKm = 1.0;
+constexpr int64_t kDaySeconds = 24 * 3600;
 
 int32_t ClampInt(int64_t v)
 {
@@ -273,7 +272,7 @@ void FeedCheck::CheckStopTimes()
                     lastTimeAt = k;
                 }
             }
-            if (fastest > kMaxKmh) {
+            if (fastest > kMaxBusKmh) {
                 const StopTimeRow &row = m_stopTimes[fastestAt];
                 const StopTimeRow &prev = m_stopTimes[fastestFrom];
                 m_sink.Add(Rule::unrealistic_speed, file, row.line, row.record, QStringLiteral("arrival_time"),
@@ -288,6 +287,7 @@ void FeedCheck::CheckStopTimes()
             i = j;
         }
         NoteRoutesAtSharedNames();
+        NoteFarStops();
         CheckFareCoverage();
         // The memory of a million rows is not needed any more.
         std::vector<StopTimeRow>().swap(m_stopTimes);
@@ -329,9 +329,19 @@ void FeedCheck::ReadFrequencies(TableReader &r)
             return;
         }
         const Cell &headway = r[fHeadway];
-        if (headway.state == Cell::Good && headway.parsed.integer > end.parsed.integer - start.parsed.integer)
+        if (headway.state != Cell::Good)
+            return;
+        // A frequency-based trip runs again within its day: a headway of more
+        // than a day is a value in the wrong unit. A window shorter than its
+        // headway is one departure at start_time, as some feeds write a
+        // single trip: worth a note, no fault.
+        if (headway.parsed.integer > kDaySeconds)
             r.Report(Rule::invalid_headway, fHeadway, [&] {
-                return QStringLiteral("headway_secs「%1」秒が時間帯（%2～%3）より長くなっています。")
+                return QStringLiteral("headway_secs「%1」秒は1日より長い運行間隔です。秒で書きます。").arg(io::Shown(headway.value));
+            });
+        else if (headway.parsed.integer > end.parsed.integer - start.parsed.integer)
+            r.Report(Rule::short_frequency_window, fHeadway, [&] {
+                return QStringLiteral("headway_secs「%1」秒が時間帯（%2～%3）より長いため、この時間帯の便は %2 発の1本だけです。")
                     .arg(io::Shown(headway.value), io::Shown(start.value), io::Shown(end.value));
             });
     });

@@ -255,13 +255,19 @@ Status StatusOfDescription(const QString &description, bool *fixed, QString *eit
     }
     if (fixed)
         *fixed = words.contains(QStringLiteral("固定"));
+    // A condition is kept whatever is known of it: a 条件付必須 is asked
+    // only where its condition holds, which its own rule tests, so marked
+    // 未確認 it is still no column every feed must have.
+    if (words.contains(QStringLiteral("条件付必須"))) {
+        if (unconfirmed)
+            *unconfirmed = false;
+        return Status::Conditional;
+    }
     const bool notConfirmed = words.contains(QStringLiteral("未確認"));
     if (unconfirmed)
         *unconfirmed = notConfirmed && (words.contains(QStringLiteral("必須")));
     if (notConfirmed && words.contains(QStringLiteral("必須")))
         return Status::Recommended;
-    if (words.contains(QStringLiteral("条件付必須")))
-        return Status::Conditional;
     if (words.contains(QStringLiteral("どちらか必須"))) {
         if (either) {
             const qsizetype to = words.indexOf(QChar(0x3068));   // と

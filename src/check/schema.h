@@ -100,7 +100,8 @@ const std::vector<FieldSpec> &ReferenceOnlyFields(const QString &file);
 const std::vector<FileSpec> &FileSpecs();
 
 // The status a help description states: the words in its first bracket.
-// A 必須 or 条件付必須 marked 未確認 is held as 推奨 (unconfirmed is set).
+// A 必須 marked 未確認 is held as 推奨 (unconfirmed is set); a 条件付必須 stays
+// Conditional, marked or not: its condition is its own rule's to test.
 Status StatusOfDescription(const QString &description, bool *fixed, QString *either, bool *unconfirmed = nullptr);
 // The status a section title states: ※任意 / ※推奨, or an addition
 // (追加情報) to another file, which is optional; otherwise required.

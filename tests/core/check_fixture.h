@@ -53,10 +53,10 @@ inline Feed CleanFeed()
     Feed f;
     f["agency.txt"] = {
         "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone,agency_fare_url,agency_email",
-        "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,ja,03-1234-5678,,info@example.jp"};
+        "9234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,ja,03-1234-5678,,info@example.jp"};
     f["agency_jp.txt"] = {
         "agency_id,agency_official_name,agency_zip_number,agency_address,agency_president_pos,agency_president_name",
-        "1234567890123,みなと交通株式会社,1000013,東京都千代田区霞が関1-1,代表取締役,港太郎"};
+        "9234567890123,みなと交通株式会社,1000013,東京都千代田区霞が関1-1,代表取締役,港太郎"};
     f["stops.txt"] = {
         "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type,parent_station,"
         "stop_timezone,wheelchair_boarding",
@@ -67,7 +67,7 @@ inline Feed CleanFeed()
     f["routes.txt"] = {
         "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_url,route_color,"
         "route_text_color,jp_parent_route_id",
-        "R1,1234567890123,1,駅前線,,3,,1E73BE,FFFFFF,"};
+        "R1,9234567890123,1,駅前線,,3,,1E73BE,FFFFFF,"};
     f["routes_jp.txt"] = {"route_id,route_update_date,origin_stop,via_stop,destination_stop",
                           "R1,20260401,駅前,市役所,病院"};
     f["trips.txt"] = {

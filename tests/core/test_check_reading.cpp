@@ -130,7 +130,7 @@ TEST(CheckReading, ShiftJisAndUtf16FilesAreCheckedAsDecoded)
         "S3_1,,病院,,35.700000,139.775000,Z2,,3,,,\n";
     const QByteArray sjis = Cp932(stops);
     feed.erase("stops.txt");
-    feed["agency.txt"][1] = "1234567890123,みなと交通,bus.example.jp,Asia/Tokyo,ja,03-1234-5678,,info@example.jp";
+    feed["agency.txt"][1] = "9234567890123,みなと交通,bus.example.jp,Asia/Tokyo,ja,03-1234-5678,,info@example.jp";
     const std::string agency = feed["agency.txt"][0] + "\n" + feed["agency.txt"][1] + "\n";
     feed.erase("agency.txt");
     QTemporaryDir dir;

@@ -106,7 +106,7 @@ std::vector<Case> Cases()
         {"latin1_byte", SetLine("routes_jp.txt", 2, "R1,20260401,Caf\xe9 s,市役所,病院"), "not_utf8", "routes_jp.txt", 2, ""},
         {"bad_byte", SetLine("routes_jp.txt", 2, "R1,20260401,駅前,市役所,病\xff"), "not_utf8", "routes_jp.txt", 2, ""},
         {"utf16", SetFile("agency.txt", {std::string("\xFF\xFE" "a\0g", 5)}), "not_utf8", "agency.txt", 0, ""},
-        {"missing_column", SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name", "R1,1234567890123,1,駅前線"}),
+        {"missing_column", SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name", "R1,9234567890123,1,駅前線"}),
          "missing_required_column", "routes.txt", 1, "route_type"},
         {"missing_recommended_column",
          SetFile("stops.txt", {"stop_id,stop_name,stop_lat,stop_lon,location_type", "S1_1,駅前,35.681200,139.767100,0",
@@ -114,19 +114,19 @@ std::vector<Case> Cases()
          "missing_recommended_column", "stops.txt", 1, "parent_station"},
         {"duplicate_column",
          SetFile("routes.txt", {"route_id,agency_id,route_short_name,route_long_name,route_type,route_type",
-                                "R1,1234567890123,1,駅前線,3,3"}),
+                                "R1,9234567890123,1,駅前線,3,3"}),
          "duplicate_column", "routes.txt", 1, "route_type"},
         {"empty_column_name",
          Both(SetLine("routes.txt", 1, "route_id,agency_id,route_short_name,route_long_name,route_type,"),
-              SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,3,")),
+              SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,3,")),
          "empty_column_name", "routes.txt", 1, ""},
         {"unknown_column",
          Both(SetLine("routes.txt", 1, "route_id,agency_id,route_short_name,route_long_name,route_type,route_memo"),
-              SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,3,1")),
+              SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,3,1")),
          "unknown_column", "routes.txt", 1, "route_memo"},
         {"not_needed_value", SetLine("stops.txt", 4, "S2_1,,市役所,,35.690000,139.770000,Z1,,0,,,1"),
          "value_in_not_needed_field", "stops.txt", 4, "wheelchair_boarding"},
-        {"too_many_values", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,1E73BE,FFFFFF,,extra"),
+        {"too_many_values", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,3,,1E73BE,FFFFFF,,extra"),
          "too_many_values", "routes.txt", 2, ""},
         {"too_few_values", SetLine("trips.txt", 3, "R1,土休日,T2,駅前"), "too_few_values", "trips.txt", 3, ""},
         {"unclosed_quote", SetLine("stops.txt", 4, "S2_1,,\"市役所,,35.690000,139.770000,Z1,,0,,,"), "unclosed_quote",
@@ -146,7 +146,7 @@ std::vector<Case> Cases()
         // Values.
         {"empty_required", SetLine("stops.txt", 4, "S2_1,,,,35.690000,139.770000,Z1,,0,,,"), "missing_required_value",
          "stops.txt", 4, "stop_name"},
-        {"no_route_name", SetLine("routes.txt", 2, "R1,1234567890123,,,,3,,1E73BE,FFFFFF,"),
+        {"no_route_name", SetLine("routes.txt", 2, "R1,9234567890123,,,,3,,1E73BE,FFFFFF,"),
          "missing_either_required_value", "routes.txt", 2, "route_short_name"},
         {"blank_around_id", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00, S2_1,2,,0,0,1000,"),
          "leading_or_trailing_whitespace", "stop_times.txt", 3, "stop_id"},
@@ -170,13 +170,13 @@ std::vector<Case> Cases()
          "stop_times.txt", 3, "arrival_time"},
         {"date", SetLine("calendar.txt", 2, "平日,1,1,1,1,1,0,0,20260401,20270230"), "invalid_date", "calendar.txt", 2,
          "end_date"},
-        {"color", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,#1E73BE,FFFFFF,"), "invalid_color",
+        {"color", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,3,,#1E73BE,FFFFFF,"), "invalid_color",
          "routes.txt", 2, "route_color"},
-        {"url", SetLine("agency.txt", 2, "1234567890123,みなと交通,www.example.jp,Asia/Tokyo,ja,,,"), "invalid_url",
+        {"url", SetLine("agency.txt", 2, "9234567890123,みなと交通,www.example.jp,Asia/Tokyo,ja,,,"), "invalid_url",
          "agency.txt", 2, "agency_url"},
-        {"email", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,ja,,,info.example.jp"),
+        {"email", SetLine("agency.txt", 2, "9234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,ja,,,info.example.jp"),
          "invalid_email", "agency.txt", 2, "agency_email"},
-        {"timezone", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokio,ja,,,"),
+        {"timezone", SetLine("agency.txt", 2, "9234567890123,みなと交通,https://bus.example.jp/,Asia/Tokio,ja,,,"),
          "invalid_timezone", "agency.txt", 2, "agency_timezone"},
         {"language", SetLine("feed_info.txt", 2, "みなと交通,https://bus.example.jp/,jp,20260401,20270331,1"),
          "invalid_language_code", "feed_info.txt", 2, "feed_lang"},
@@ -200,27 +200,29 @@ std::vector<Case> Cases()
          "stop_times.txt", 3, "pickup_type"},
         {"timepoint", SetLine("stop_times.txt", 3, "T1,08:05:00,08:05:00,S2_1,2,,0,0,1000,2"), "invalid_enum_value",
          "stop_times.txt", 3, "timepoint"},
-        {"route_type", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,99,,1E73BE,FFFFFF,"), "invalid_enum_value",
+        {"route_type", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,99,,1E73BE,FFFFFF,"), "invalid_enum_value",
          "routes.txt", 2, "route_type"},
-        {"zip_number", SetLine("agency_jp.txt", 2, "1234567890123,みなと交通株式会社,100-0013,東京都千代田区霞が関1-1,,"),
+        {"zip_number", SetLine("agency_jp.txt", 2, "9234567890123,みなと交通株式会社,100-0013,東京都千代田区霞が関1-1,,"),
          "invalid_zip_number", "agency_jp.txt", 2, "agency_zip_number"},
-        {"fixed_timezone", SetLine("agency.txt", 2, "1234567890123,みなと交通,https://bus.example.jp/,Asia/Seoul,ja,,,"),
+        {"fixed_timezone", SetLine("agency.txt", 2, "9234567890123,みなと交通,https://bus.example.jp/,Asia/Seoul,ja,,,"),
          "fixed_value_differs", "agency.txt", 2, "agency_timezone"},
-        {"fixed_route_type", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"),
+        {"fixed_route_type", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"),
          "fixed_value_differs", "routes.txt", 2, "route_type"},
         {"fixed_currency", SetLine("fare_attributes.txt", 2, "F1,210,USD,0,0,"), "fixed_value_differs",
          "fare_attributes.txt", 2, "currency_type"},
         {"not_corporate_number", AddLine("agency.txt", "A2,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
          "agency_id_not_corporate_number", "agency.txt", 3, "agency_id"},
-        {"two_timezones", AddLine("agency.txt", "9876543210987,さくらバス,https://s.example.jp/,Asia/Seoul,ja,,,"),
+        {"wrong_check_digit", AddLine("agency.txt", "1876543210987_1,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
+         "invalid_corporate_number", "agency.txt", 3, "agency_id"},
+        {"two_timezones", AddLine("agency.txt", "2876543210987,さくらバス,https://s.example.jp/,Asia/Seoul,ja,,,"),
          "inconsistent_agency_timezone", "agency.txt", 3, "agency_timezone"},
-        {"contrast", SetLine("routes.txt", 2, "R1,1234567890123,1,駅前線,,3,,FFFF00,FFFFFF,"), "low_contrast_route_color",
+        {"contrast", SetLine("routes.txt", 2, "R1,9234567890123,1,駅前線,,3,,FFFF00,FFFFFF,"), "low_contrast_route_color",
          "routes.txt", 2, "route_color"},
         // Identity and references.
         {"duplicate_stop", AddLine("stops.txt", "S2_1,,市役所前,,35.690000,139.770000,Z1,,0,,,"), "duplicate_key",
          "stops.txt", 6, "stop_id"},
         // The same row again, spaces around its values aside: one finding for the file.
-        {"repeated_stop", AddLine("stops.txt", "S2_1 ,,市役所,,35.690000,139.770000,Z1,,0,,,"), "repeated_row",
+        {"repeated_stop", AddLine("stops.txt", " " + std::string(kStopsRow4)), "repeated_row",
          "stops.txt", 6, ""},
         {"repeated_stop_time", AddLine("stop_times.txt", "T1,08:10:00,08:10:00,S3_1,3,,0,0,2200,"), "repeated_row",
          "stop_times.txt", 8, ""},
@@ -270,11 +272,11 @@ std::vector<Case> Cases()
          "missing_zone_id", "stops.txt", 5, "zone_id"},
         {"transfer_time", SetFile("transfers.txt", {"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1_1,S2_1,2,"}),
          "missing_min_transfer_time", "transfers.txt", 2, "min_transfer_time"},
-        {"unused_agency", AddLine("agency.txt", "9876543210987,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
+        {"unused_agency", AddLine("agency.txt", "2876543210987,さくらバス,https://s.example.jp/,Asia/Tokyo,ja,,,"),
          "unused_agency", "agency.txt", 3, "agency_id"},
         {"unused_stop", AddLine("stops.txt", "S4_1,,病院,,35.700100,139.775000,Z2,,0,,,"), "unused_stop", "stops.txt", 6,
          "stop_id"},
-        {"unused_route", AddLine("routes.txt", "R2,1234567890123,2,病院線,,3,,,,"), "unused_route", "routes.txt", 3,
+        {"unused_route", AddLine("routes.txt", "R2,9234567890123,2,病院線,,3,,,,"), "unused_route", "routes.txt", 3,
          "route_id"},
         {"unused_service", AddLine("calendar.txt", "臨時,0,0,0,0,0,0,1,20260401,20270331"), "unused_service",
          "calendar.txt", 4, "service_id"},
@@ -315,8 +317,11 @@ std::vector<Case> Cases()
          "end_before_start", "feed_info.txt", 2, "feed_end_date"},
         {"frequency_backwards", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,09:00:00,08:00:00,600"}),
          "end_before_start", "frequencies.txt", 2, "end_time"},
-        {"headway", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
+        {"headway_of_days", SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,20:00:00,90000"}),
          "invalid_headway", "frequencies.txt", 2, "headway_secs"},
+        {"one_departure_window",
+         SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:30:00,3600"}),
+         "short_frequency_window", "frequencies.txt", 2, "headway_secs"},
         {"never_runs",
          Both(SetLine("calendar.txt", 3, "土休日,0,0,0,0,0,0,0,20260401,20270331"), RemoveRowsFrom("calendar_dates.txt", 3, "土休日,")),
          "service_never_active", "calendar.txt", 3, "service_id"},
@@ -340,8 +345,10 @@ std::vector<Case> Cases()
          "stop_lat"},
         {"swapped", SetLine("stops.txt", 4, "S2_1,,市役所,,139.770000,35.690000,Z1,,0,,,"), "stop_lat_lon_swapped",
          "stops.txt", 4, "stop_lat"},
-        {"lonely_stop", AddLine("stops.txt", "S4_1,,山頂,,36.500000,139.767000,Z2,,0,,,"), "stop_far_from_others",
-         "stops.txt", 6, "stop_lat"},
+        {"lonely_stop",
+         Both(AddLine("stops.txt", "S4_1,,山頂,,38.400000,139.767000,Z2,,0,,,"),
+              AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")),
+         "stop_far_from_others", "stops.txt", 6, "stop_lat"},
         {"same_name_far",
          Both(AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"),
               AddLine("stop_times.txt", "T1,08:40:00,08:40:00,S4_1,4,,0,0,7000,")),
@@ -355,6 +362,12 @@ std::vector<Case> Cases()
         {"no_reading", RemoveLine("translations.txt", 4), "missing_stop_name_reading", "stops.txt", 5, "stop_name"},
         {"kanji_reading", SetLine("translations.txt", 4, "病院,ja-Hrkt,病院"), "reading_not_kana", "translations.txt", 4,
          "translation"},
+        {"mixed_kana_reading", SetLine("translations.txt", 4, "病院,ja-Hrkt,ビョウいん"), "reading_mixes_kana", "translations.txt", 4,
+         "translation"},
+        {"read_two_ways",
+         SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所",
+                                      "stops,stop_name,ja-Hrkt,びょういん,,,病院", "stops,stop_name,ja-Hrkt,えきまい,S1_1,,"}),
+         "stop_name_read_two_ways", "translations.txt", 5, "translation", Today(), 3},
         {"origin_not_a_stop", SetLine("routes_jp.txt", 2, "R1,20260401,空港,市役所,病院"), "unknown_stop_name",
          "routes_jp.txt", 2, "origin_stop"},
         // A fare for every ride.
@@ -382,7 +395,7 @@ std::vector<Case> Cases()
          "unknown_pattern_id", "trips.txt", 2, "jp_pattern_id", Today(), 3},
         {"entrance_without_station", AddLine("stops.txt", "E1,,駅前東口,,35.681100,139.767200,,,2,,,"), "missing_parent_station",
          "stops.txt", 6, "parent_station", Today(), 4},
-        {"fare_of_two_agencies", AddLine("agency.txt", "9876543210987,やま交通,https://yama.example.jp/,Asia/Tokyo,ja,,,"),
+        {"fare_of_two_agencies", AddLine("agency.txt", "2876543210987,やま交通,https://yama.example.jp/,Asia/Tokyo,ja,,,"),
          "fare_without_agency", "fare_attributes.txt", 1, "agency_id", Today(), 4},
         {"translated_field_not_in_table",
          SetFile("translations.txt", {kNewerTranslationsHeader, "stops,stop_nme,ja-Hrkt,えきまえ,,,駅前"}),
@@ -458,8 +471,9 @@ TEST(CheckRuleTable, CodesAreUniqueAndTitled)
 }
 
 // What real feeds showed as faults and are none: rows of a trip in any
-// order, a service of all seven days on holidays, two towns' stops of one
-// name, a full-width id (worth a look, no more).
+// order, a service of all seven days on holidays, a frequency window of one
+// departure, two towns' stops of one name, a full-width id (worth a look, no
+// more).
 TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
 {
     struct Case
@@ -477,6 +491,8 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
          "time_goes_backwards"},
         {"a service of every day",
          SetLine("calendar.txt", 2, "平日,1,1,1,1,1,1,1,20260401,20270331"), "weekday_service_on_holiday"},
+        {"a window of one departure",
+         SetFile("frequencies.txt", {"trip_id,start_time,end_time,headway_secs", "T1,08:00:00,08:00:01,3600"}), "invalid_headway"},
         {"one name in two towns, on no common route",
          AddLine("stops.txt", "S4_1,,病院,,35.740000,139.775000,Z2,,0,,,"), "same_name_stops_far_apart"},
     };
@@ -491,6 +507,195 @@ TEST(CheckRuleTable, NoFindingWhereNoFaultIs)
 }
 
 // Rides that some rule prices, however it is written: no gap.
+// A weekday service that calendar_dates.txt adds on a holiday runs there by
+// the operator's word: only the holidays it runs on unsaid are named.
+TEST(CheckHolidays, AHolidayTheOperatorAddsIsNoFinding)
+{
+    const Change added = SetLine("calendar_dates.txt", 2, "平日,20260429,1");
+    const auto findings = [](const check::Result &r) {
+        std::vector<const check::Finding *> out;
+        for (const check::Finding &f : r.findings) {
+            if (f.code == QLatin1String("weekday_service_on_holiday"))
+                out.push_back(&f);
+        }
+        return out;
+    };
+    const auto addOn = [](Change c) {
+        return Both(RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260429"), c);
+    };
+    const check::Result said = CheckChanged(addOn(added));
+    EXPECT_TRUE(findings(said).empty()) << Listing(said);
+    // 5月4日 run on unsaid beside 4月29日 added: the finding names 5月4日 alone.
+    const check::Result both = CheckChanged(Both(addOn(added), RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260504")));
+    ASSERT_EQ(findings(both).size(), 1u) << Listing(both);
+    EXPECT_TRUE(findings(both)[0]->message.contains(QStringLiteral("2026年5月4日"))) << Listing(both);
+    EXPECT_FALSE(findings(both)[0]->message.contains(QStringLiteral("4月29日"))) << Listing(both);
+    // A weekday service that runs on every holiday by the operator's word
+    // leaves no holiday without a timetable.
+    const check::Result allSaid = CheckChanged([](Feed &f) {
+        for (std::string &row : f["calendar_dates.txt"]) {
+            if (row.rfind("平日,", 0) == 0 && row.size() > 2 && row.back() == '2')
+                row.back() = '1';
+        }
+        for (size_t i = f["calendar_dates.txt"].size(); i-- > 1;) {
+            if (f["calendar_dates.txt"][i].rfind("土休日,", 0) == 0)
+                f["calendar_dates.txt"].erase(f["calendar_dates.txt"].begin() + std::ptrdiff_t(i));
+        }
+    });
+    for (const check::Finding &f : allSaid.findings) {
+        EXPECT_NE(f.code, QLatin1String("weekday_service_on_holiday")) << Listing(allSaid);
+        EXPECT_NE(f.code, QLatin1String("holiday_without_service")) << Listing(allSaid);
+    }
+}
+
+// A stop far from its neighbours on every trip that stops at it, at a speed
+// no bus keeps, and only such a stop: a highway bus's stop 30 km from any
+// other, reached in 40 minutes, is none. The trip's first and last stops
+// have one neighbour each.
+TEST(StopFarFromOthers, FarFromItsNeighboursOnEveryTrip)
+{
+    // 30 km and 300 km north of 病院 (S3_1, 35.70).
+    const std::string near30 = "S4_1,,高速バス停,,35.970000,139.775000,Z2,,0,,,";
+    const std::string off300 = "S4_1,,市民会館,,38.400000,139.775000,Z2,,0,,,";
+    struct Case
+    {
+        const char *name;
+        Change change;
+        int line;   // the stops.txt line found; 0: none
+    };
+    const Case cases[] = {
+        {"a highway stop 30 km on, in 40 minutes, last on its trip",
+         Both(AddLine("stops.txt", near30), AddLine("stop_times.txt", "T1,08:50:00,08:50:00,S4_1,4,,0,0,,")), 0},
+        {"a highway stop 30 km on, in 40 minutes, first on its trip",
+         Both(AddLine("stops.txt", near30), InsertLine("stop_times.txt", 5, "T2,8:20:00,8:20:00,S4_1,0,,,,,")), 0},
+        {"a highway stop between two stops 30 km away, 40 minutes each",
+         Both(AddLine("stops.txt", near30),
+              [](Feed &f) {
+                  auto &rows = f["stop_times.txt"];
+                  rows.insert(rows.begin() + 3, "T1,08:45:00,08:45:00,S4_1,3,,0,0,,");
+                  rows[4] = "T1,09:25:00,09:25:00,S3_1,4,,0,0,,";
+              }),
+         0},
+        {"a wrong position 300 km off, in the middle of one trip among others",
+         Both(AddLine("stops.txt", off300),
+              [](Feed &f) {
+                  auto &rows = f["stop_times.txt"];
+                  rows.insert(rows.begin() + 3, "T1,08:07:00,08:07:00,S4_1,3,,0,0,,");
+                  rows[4] = "T1,08:10:00,08:10:00,S3_1,4,,0,0,,";
+              }),
+         6},
+        // Its neighbours, the first and last stops of the trips, are near
+        // each other: the stop between them is the one out of place.
+        {"a wrong position between a trip's first and last stops",
+         SetLine("stops.txt", 4, "S2_1,,市役所,,38.400000,139.770000,Z1,,0,,,"), 4},
+        {"a wrong position, the first stop of one trip and the last of another",
+         SetLine("stops.txt", 3, "S1_1,,駅前,,38.400000,139.767100,Z1,,0,S1,,"), 3},
+        {"a wrong position, last on its trip",
+         Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")), 6},
+        {"300 km off with no time at it", Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,,,S4_1,4,,0,0,,")), 6},
+        {"30 km off with no time at it", Both(AddLine("stops.txt", near30), AddLine("stop_times.txt", "T1,,,S4_1,4,,0,0,,")), 0},
+        // Far on one trip, at bus speed on another: its position may be right.
+        {"far on one trip, reached at bus speed on another",
+         Both(Both(AddLine("stops.txt", off300), AddLine("stop_times.txt", "T1,08:15:00,08:15:00,S4_1,4,,0,0,,")),
+              AddLine("stop_times.txt", "T2,13:30:00,13:30:00,S4_1,4,,,,,")),
+         0},
+        // Far from the rest of the feed and on no trip: not this rule's.
+        {"a stop on no trip", AddLine("stops.txt", off300), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(c.change);
+        std::vector<int> lines;
+        for (const check::Finding &f : result.findings) {
+            if (f.code == QLatin1String("stop_far_from_others"))
+                lines.push_back(f.line);
+        }
+        EXPECT_EQ(lines, c.line ? std::vector<int>{c.line} : std::vector<int>{}) << Listing(result);
+    }
+}
+
+// The readings an operator typed: one reading per stop name (and per name
+// before a bracketed qualifier, where the readings bracket it too), kana only,
+// one kind of kana. Digits, spaces, ー, ・ and brackets are no fault.
+TEST(StopNameReadings, OneWayInKanaOfOneKind)
+{
+    struct Found
+    {
+        const char *code;
+        int line;
+        bool operator==(const Found &o) const { return QByteArrayView(code) == QByteArrayView(o.code) && line == o.line; }
+    };
+    const std::vector<std::string> stops = {"S4_1,,本町２丁目（東）,,35.691000,139.771000,Z1,,0,,,",
+                                            "S5_1,,本町２丁目(西),,35.691000,139.769000,Z1,,0,,,",
+                                            "S6_1,,本町２丁目,,35.691000,139.770000,Z1,,0,,,"};
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> translations;   // rows after the header
+        bool newLayout;
+        std::vector<Found> found;
+    };
+    const std::vector<Case> cases = {
+        {"kana, digits, spaces, ー, ・ and brackets",
+         {"駅前,ja-Hrkt,えきまえ", "市役所,ja-Hrkt,しやくしょ・２ばん のりば（ー）", "病院,ja-Hrkt,ビョウイン"}, false, {}},
+        {"latin letters", {"病院,ja-Hrkt,byouin", "駅前,ja-Hrkt,ＥＫＩまえ"}, false,
+         {{"reading_not_kana", 2}, {"reading_not_kana", 3}}},
+        {"kanji and latin", {"病院,ja-Hrkt,JR病院"}, false, {{"reading_not_kana", 2}}},
+        {"hiragana and katakana", {"病院,ja-Hrkt,びょうイン", "駅前,ja-Hrkt,ｴｷまえ"}, false,
+         {{"reading_mixes_kana", 2}, {"reading_mixes_kana", 3}}},
+        {"one name read two ways in the old layout, once however often",
+         {"本町２丁目,ja-Hrkt,ホンマチニチョウメ", "本町２丁目,ja-Hrkt,ホンマチ2チョウメ", "本町２丁目,ja-Hrkt,ホンマチ２チョウメ"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"one name read two ways, by value and by record",
+         {"stops,stop_name,ja-Hrkt,ほんまちにちょうめ,,,本町２丁目", "stops,stop_name,ja-Hrkt,ほんまち2ちょうめ,S6_1,,"}, true,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the same reading twice", {"stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,えきまえ,S1_1,,"}, true, {}},
+        {"the part before the qualifier read two ways",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめ（ひがし）", "本町２丁目(西),ja-Hrkt,ほんまち2ちょうめ(にし)"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the bare name and a qualified one",
+         {"本町２丁目,ja-Hrkt,ほんまちにちょうめ", "本町２丁目（東）,ja-Hrkt,ほんまち2ちょうめ（ひがし）"}, false,
+         {{"stop_name_read_two_ways", 3}}},
+        {"the part before the qualifier read one way",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめ（ひがし）", "本町２丁目(西),ja-Hrkt,ほんまちにちょうめ (にし)",
+          "本町２丁目,ja-Hrkt,ほんまちにちょうめ"},
+         false, {}},
+        // Without a bracket in the reading the qualifier's reading cannot be
+        // told from the rest.
+        {"readings that do not bracket the qualifier",
+         {"本町２丁目（東）,ja-Hrkt,ほんまちにちょうめひがし", "本町２丁目(西),ja-Hrkt,ほんまち2ちょうめにし"}, false, {}},
+        {"a text of no stop's name", {"駅前線,ja-Hrkt,えきまえせん", "駅前線,en,Ekimae Line"}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(
+            [&](Feed &f) {
+                f["stops.txt"].insert(f["stops.txt"].end(), stops.begin(), stops.end());
+                std::vector<std::string> &t = f["translations.txt"];
+                t = {c.newLayout ? kNewerTranslationsHeader : "trans_id,lang,translation"};
+                t.insert(t.end(), c.translations.begin(), c.translations.end());
+            },
+            Today(), c.newLayout ? 3 : 1);
+        std::vector<Found> found;
+        for (const check::Finding &f : result.findings) {
+            for (const char *code : {"reading_not_kana", "reading_mixes_kana", "stop_name_read_two_ways"}) {
+                if (f.code == QLatin1String(code) && f.file == QLatin1String("translations.txt"))
+                    found.push_back({code, f.line});
+            }
+        }
+        EXPECT_EQ(found.size(), c.found.size()) << Listing(result);
+        EXPECT_TRUE(found == c.found) << Listing(result);
+    }
+    // The message names the name and both readings.
+    const check::Result two = CheckChanged(SetFile("translations.txt", {"trans_id,lang,translation", "駅前,ja-Hrkt,えきまえ",
+                                                                        "駅前,ja-Hrkt,えきまい"}));
+    const check::Finding *f = Find(two, QStringLiteral("stop_name_read_two_ways"), QStringLiteral("translations.txt"), 3,
+                                   QStringLiteral("translation"));
+    ASSERT_NE(f, nullptr) << Listing(two);
+    for (const char *part : {"「駅前」", "「えきまい」", "「えきまえ」"})
+        EXPECT_TRUE(f->message.contains(QString::fromUtf8(part))) << f->message.toStdString();
+}
+
 TEST(FareCoverage, EveryWayOfPricingARide)
 {
     const std::string header = "fare_id,route_id,origin_id,destination_id,contains_id";

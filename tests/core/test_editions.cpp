@@ -234,7 +234,7 @@ TEST(EditionRules, WhatOneEditionFindsAndAnotherDoesNot)
         {"flat fare", [](Feed &f) { f["fare_rules.txt"][1] = "F1,,,,"; }, "missing_required_value", "fare_rules.txt",
          {true, false, false, false}},
         // A tram: 3 is the bus standard's value until the 4th edition.
-        {"tram", [](Feed &f) { f["routes.txt"][1] = "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"; }, "fixed_value_differs",
+        {"tram", [](Feed &f) { f["routes.txt"][1] = "R1,9234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"; }, "fixed_value_differs",
          "routes.txt", {true, true, true, false}},
         // An entrance of a station, a GTFS location type the 4th takes in.
         {"entrance", [](Feed &f) { f["stops.txt"].push_back("E1,,駅前東口,,35.681100,139.767200,,,2,S1,,"); }, "invalid_enum_value",
@@ -294,28 +294,75 @@ TEST(EditionZip, TheFilesOfTheEditionCheckedBy)
     EXPECT_TRUE(ZipNames(dir.filePath("2.zip")).contains(QStringLiteral("routes_jp.txt")));
 }
 
+// The small feed in the layout of the 3rd and 4th editions.
+Feed ThirdEditionFeed()
+{
+    Feed f = CleanFeed();
+    f.erase("routes_jp.txt");
+    f["pattern_jp.txt"] = {"jp_pattern_id,route_update_date,origin_stop,via_stop,destination_stop", "P1,20260401,駅前,市役所,病院"};
+    f["trips.txt"][0] += ",jp_pattern_id";
+    f["trips.txt"][1] += ",P1";
+    f["trips.txt"][2] += ",P1";
+    f["translations.txt"] = {"table_name,field_name,language,translation,record_id,record_sub_id,field_value",
+                             "stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所",
+                             "stops,stop_name,ja-Hrkt,びょういん,,,病院", "stops,stop_name,en,Ekimae,,,駅前"};
+    f["fare_rules.txt"][1] = "F1,,,,";   // a flat fare as the 2nd edition on allows
+    return f;
+}
+
+Feed FourthEditionFeed()
+{
+    Feed f = ThirdEditionFeed();
+    f["routes.txt"][1] = "R1,9234567890123,1,駅前線,,0,,1E73BE,FFFFFF,";   // a tram
+    f["attributions.txt"] = {"organization_name,is_producer", "みなと交通,1"};
+    return f;
+}
+
+Feed EditionFeed(Edition edition)
+{
+    return edition >= Edition::Fourth ? FourthEditionFeed() : edition >= Edition::Third ? ThirdEditionFeed() : CleanFeed();
+}
+
+// The feed without the column of field in file (untouched where file lacks it).
+void RemoveColumn(Feed &feed, const std::string &file, const QString &field)
+{
+    const auto it = feed.find(file);
+    if (it == feed.end() || it->second.empty())
+        return;
+    const int column = int(QString::fromStdString(it->second[0]).split(QLatin1Char(',')).indexOf(field));
+    if (column < 0)
+        return;
+    for (std::string &line : it->second) {
+        QStringList values = QString::fromStdString(line).split(QLatin1Char(','));
+        if (column < values.size())
+            values.removeAt(column);
+        line = values.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// The feed with the column of field in file holding no value: added at the
+// end where file lacks it.
+void EmptyColumn(Feed &feed, const std::string &file, const QString &field)
+{
+    std::vector<std::string> &lines = feed[file];
+    if (lines.empty())
+        return;
+    const int column = int(QString::fromStdString(lines[0]).split(QLatin1Char(',')).indexOf(field));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QStringList values = QString::fromStdString(lines[i]).split(QLatin1Char(','));
+        if (column < 0)
+            values << (i == 0 ? field : QString());
+        else if (i > 0 && column < values.size())
+            values[column].clear();
+        lines[i] = values.join(QLatin1Char(',')).toStdString();
+    }
+}
+
 // A small feed in each edition's layout is clean by its own edition's rules.
 TEST(EditionRules, AFeedOfEachEditionHasNoErrorInItsOwn)
 {
-    const auto third = [] {
-        Feed f = CleanFeed();
-        f.erase("routes_jp.txt");
-        f["pattern_jp.txt"] = {"jp_pattern_id,route_update_date,origin_stop,via_stop,destination_stop", "P1,20260401,駅前,市役所,病院"};
-        f["trips.txt"][0] += ",jp_pattern_id";
-        f["trips.txt"][1] += ",P1";
-        f["trips.txt"][2] += ",P1";
-        f["translations.txt"] = {"table_name,field_name,language,translation,record_id,record_sub_id,field_value",
-                                 "stops,stop_name,ja-Hrkt,えきまえ,,,駅前", "stops,stop_name,ja-Hrkt,しやくしょ,,,市役所",
-                                 "stops,stop_name,ja-Hrkt,びょういん,,,病院", "stops,stop_name,en,Ekimae,,,駅前"};
-        f["fare_rules.txt"][1] = "F1,,,,";   // a flat fare as the 2nd edition on allows
-        return f;
-    };
-    const auto fourth = [&] {
-        Feed f = third();
-        f["routes.txt"][1] = "R1,1234567890123,1,駅前線,,0,,1E73BE,FFFFFF,";   // a tram
-        f["attributions.txt"] = {"organization_name,is_producer", "みなと交通,1"};
-        return f;
-    };
+    const auto third = ThirdEditionFeed;
+    const auto fourth = FourthEditionFeed;
     struct Case
     {
         Edition edition;
@@ -335,6 +382,63 @@ TEST(EditionRules, AFeedOfEachEditionHasNoErrorInItsOwn)
             EXPECT_EQ(guessed.edition, Edition::Third) << Listing(guessed);
         }
     }
+}
+
+// A 条件付必須 field is asked for only where its condition holds, in every
+// edition's table, marked 未確認 or not: a feed without it where the
+// condition does not hold (one agency; translations by value without
+// record_id, by record without field_value and off stop_times without
+// record_sub_id) gets no finding that the field is required.
+TEST(EditionRules, AConditionalFieldIsRequiredOnlyWhereItsConditionHolds)
+{
+    const QStringList required = {QStringLiteral("missing_required_column"), QStringLiteral("missing_required_value"),
+                                  QStringLiteral("unconfirmed_required_column"), QStringLiteral("missing_recommended_column")};
+    QStringList walked;
+    for (int e = 1; e <= 4; ++e) {
+        const Edition edition = Edition(e);
+        QString section;
+        for (const QString &line : EditionHelpLines(edition)) {
+            if (line.startsWith(QChar(0x25C6))) {
+                section = line.mid(1, line.indexOf(QLatin1Char(':')) - 1);
+                continue;
+            }
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon <= 0 || !Words(line).contains(QStringLiteral("条件付必須")))
+                continue;
+            const QString field = line.left(colon);
+            SCOPED_TRACE((EditionName(edition) + QLatin1Char(' ') + section + QLatin1Char('.') + field).toStdString());
+            walked << QStringLiteral("%1:%2.%3").arg(e).arg(section, field);
+            const check::FileRule *file = check::FindFileRule(section, edition);
+            ASSERT_NE(file, nullptr);
+            ASSERT_GE(file->Field(field.toLatin1().constData()), 0);
+            EXPECT_EQ(file->fields[size_t(file->Field(field.toLatin1().constData()))].status, check::Status::Conditional);
+
+            Feed feed = EditionFeed(edition);
+            if (section == QLatin1String("translations.txt") && field != QLatin1String("record_id"))
+                feed["translations.txt"] = {"table_name,field_name,language,translation,record_id,record_sub_id,field_value",
+                                            "stops,stop_name,ja-Hrkt,えきまえ,S1,,", "stops,stop_name,ja-Hrkt,えきまえ,S1_1,,",
+                                            "stops,stop_name,ja-Hrkt,しやくしょ,S2_1,,", "stops,stop_name,ja-Hrkt,びょういん,S3_1,,"};
+            // Without the column, and with the column and no value in it.
+            for (const bool column : {false, true}) {
+                SCOPED_TRACE(column ? "empty values" : "no column");
+                Feed changed = feed;
+                if (column)
+                    EmptyColumn(changed, section.toStdString(), field);
+                else
+                    RemoveColumn(changed, section.toStdString(), field);
+                QTemporaryDir dir;
+                WriteFeed(dir.path(), changed);
+                const check::Result result = CheckFolder(dir.path(), Today(), e);
+                for (const check::Finding &f : result.findings)
+                    EXPECT_FALSE(f.file == section && f.field == field && required.contains(f.code)) << Listing(result);
+                EXPECT_EQ(result.errors, 0) << Listing(result);
+            }
+        }
+    }
+    // The walk met the conditions it is about.
+    for (const char *expected : {"3:translations.txt.record_id", "3:translations.txt.field_value", "4:translations.txt.record_sub_id",
+                                 "4:fare_attributes.txt.agency_id"})
+        EXPECT_TRUE(walked.contains(QLatin1String(expected))) << expected << "\n" << walked.join(QLatin1Char(' ')).toStdString();
 }
 
 // The conversion to a newer edition, byte for byte on a small feed.
@@ -398,7 +502,7 @@ TEST(ConvertEdition, TheFourthEditionsDerivedFieldsAndTheCommand)
     Feed feed = CleanFeed();
     feed["translations.txt"] = kTableTranslations;
     feed.erase("routes_jp.txt");
-    feed["agency.txt"][1] = "1234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,,03-1234-5678,,info@example.jp";
+    feed["agency.txt"][1] = "9234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,,03-1234-5678,,info@example.jp";
     feed["feed_info.txt"][1] = "みなと交通,https://bus.example.jp/,ja,,,1";
     WriteFeed(folder, feed);
     const feed::Conversion c = feed::ConvertEdition(folder, Edition::Fourth);
