@@ -4,13 +4,26 @@
 // in, destination_id the zone it alights in); an empty field matches any
 // ride. contains_id is matched as GTFS says: the rules of one fare (and
 // route) that name contains_id together list the zones a ride must pass,
-// exactly.
+// exactly. A fare without any rule prices every ride only while
+// fare_rules.txt names no fare at all (absent, or no data rows): a flat fare.
+// Once the file has rules, a fare none of them names prices nothing (it is
+// an unused fare), so it cannot hide a ride the rules leave without a price.
+// A rule that names only a route prices a ride on that route: a ride some
+// trip of the route makes, boarding at the first stop and alighting at the
+// second later on.
 #pragma once
 
 #include <algorithm>
 #include <vector>
 
 namespace check {
+
+// Whether the fares that no rule names price every ride; rulesNameAFare:
+// some row of fare_rules.txt has a fare_id.
+inline bool UnruledFaresPriceEveryRide(bool rulesNameAFare)
+{
+    return !rulesNameAFare;
+}
 
 // Route, origin and destination of a rule and of a ride, by ids of any kind;
 // `empty` is the value of a field left empty.

@@ -248,7 +248,9 @@ private:
     // times go (from CheckStopTimes).
     void CheckFareCoverage();
     bool m_faresV2 = false;   // the feed has fare_leg_rules.txt
-    bool m_fareRulesRead = false;
+    // Some row of fare_rules.txt names a fare: a fare no rule names is then
+    // unused and prices nothing (else every fare is flat).
+    bool m_fareRulesNameFares = false;
 
     // Names that translations may translate, and readings of stop names.
     IdTable m_names;

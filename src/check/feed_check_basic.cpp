@@ -206,6 +206,8 @@ void FeedCheck::ReadFareRules(TableReader &r)
     RowsSeen lines;
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, key);
+        if (r[fFare].state != Cell::Empty && r[fFare].state != Cell::Absent)
+            m_fareRulesNameFares = true;
         if (r[fFare].ref >= 0)
             Table(Kind::Fare).used[size_t(r[fFare].ref)] = 1;
         for (size_t i = 2; i < key.size(); ++i) {
@@ -221,7 +223,6 @@ void FeedCheck::ReadFareRules(TableReader &r)
         };
         m_fareRules.push_back({id(key[0]), id(key[1]), id(key[2]), id(key[3]), id(key[4])});
     });
-    m_fareRulesRead = r.DataRows() > 0;
 }
 
 void FeedCheck::ReadTransfers(TableReader &r)

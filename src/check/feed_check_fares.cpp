@@ -28,7 +28,8 @@ struct Gap
 void FeedCheck::CheckFareCoverage()
 {
     const EntityTable &fares = Table(Kind::Fare);
-    if (!fares.available || fares.ids.Size() == 0 || m_stopTimes.empty() || !m_fareRulesRead)
+    // Without rules every fare prices every ride: no gap.
+    if (!fares.available || fares.ids.Size() == 0 || m_stopTimes.empty() || UnruledFaresPriceEveryRide(m_fareRulesNameFares))
         return;
     // Fares v2 prices rides by files this check does not read: it says so
     // and finds no gap.
@@ -37,11 +38,6 @@ void FeedCheck::CheckFareCoverage()
             return QStringLiteral("運賃が GTFS Fares v2（fare_leg_rules.txt）でも書かれているため、乗車ごとの運賃の有無は確かめていません。");
         });
         return;
-    }
-    // A fare without rules prices every ride.
-    for (int f = 0; f < fares.ids.Size(); ++f) {
-        if (!fares.used[size_t(f)])
-            return;
     }
     const EntityTable &routes = Table(Kind::Route);
     const EntityTable &zones = Table(Kind::Zone);

@@ -1,4 +1,5 @@
 // Translations and readings of names, and what nothing uses.
+#include "check/fare_match.h"
 #include "check/feed_check.h"
 #include "check/reading_text.h"
 
@@ -140,7 +141,8 @@ void FeedCheck::CheckUnused()
     report(Kind::Office, Rule::unused_office, QStringLiteral("office_id"),
            QStringLiteral("営業所%1を使う便が trips.txt にありません。"), m_tripsRead);
     report(Kind::Fare, Rule::unused_fare, QStringLiteral("fare_id"),
-           QStringLiteral("運賃%1を使う行が fare_rules.txt にありません。"), m_fareRulesRead);
+           QStringLiteral("運賃%1を使う行が fare_rules.txt にありません。"),
+           !UnruledFaresPriceEveryRide(m_fareRulesNameFares));
     // A service is named by calendar.txt or calendar_dates.txt, wherever it
     // stands first.
     if (m_tripsRead) {

@@ -592,9 +592,22 @@ struct Builder
     {
         QString route;
         QString text;
-        QStringList prices;   // sorted; several where rules give several fares
+        QStringList prices;   // distinct, sorted; several where rules give several prices
         int record = 0;
     };
+    // Prices as numbers where they are plain ones ("170円" is 170.0).
+    static bool SameRidePrice(QString x, QString y)
+    {
+        if (x == y)
+            return true;
+        x.remove(QStringLiteral("円"));
+        y.remove(QStringLiteral("円"));
+        return SamePrice(x.trimmed(), y.trimmed());
+    }
+    static bool HasPrice(const QStringList &prices, const QString &price)
+    {
+        return std::any_of(prices.begin(), prices.end(), [&](const QString &p) { return SameRidePrice(p, price); });
+    }
     std::map<QString, Ride> RidesOf(const Reading &r) const
     {
         std::map<QString, Ride> rides;
@@ -603,7 +616,9 @@ struct Builder
             Ride &ride = rides[key];
             ride.route = rule.routeId;
             ride.text = RideText(rule);
-            ride.prices << PriceText(r, rule);
+            // A rule repeated, or two fares of one price: one price.
+            if (const QString price = PriceText(r, rule); !HasPrice(ride.prices, price))
+                ride.prices << price;
             if (ride.record == 0)
                 ride.record = rule.record;
         }
@@ -611,18 +626,10 @@ struct Builder
             ride.prices.sort();
         return rides;
     }
+    // The same set of prices (each list holds a price once).
     static bool SamePrices(const QStringList &a, const QStringList &b)
     {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            QString x = a[i], y = b[i];
-            x.remove(QStringLiteral("円"));
-            y.remove(QStringLiteral("円"));
-            if (!SamePrice(x.trimmed(), y.trimmed()))
-                return false;
-        }
-        return true;
+        return a.size() == b.size() && std::all_of(a.begin(), a.end(), [&](const QString &p) { return HasPrice(b, p); });
     }
 
     void Fares()

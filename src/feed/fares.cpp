@@ -25,6 +25,55 @@ bool IsZoneRule(const FareRule &rule)
     return !rule.origin.isEmpty() || !rule.destination.isEmpty();
 }
 
+// The fares no rule names price every ride only when no rule names a fare.
+bool UnruledFaresPriceEveryRide(const Reading &reading)
+{
+    // The reading keeps only the rows that name a fare_id.
+    return check::UnruledFaresPriceEveryRide(!reading.fareRules.empty());
+}
+
+// The stop and, for a station, its poles.
+std::vector<int32_t> StopAndPoles(const Reading &reading, int stop)
+{
+    std::vector<int32_t> stops{stop};
+    for (const int32_t pole : reading.Poles(stop))
+        stops.push_back(pole);
+    return stops;
+}
+
+// The routes some trip of which boards at from (pickup allowed) and later
+// alights at to (drop-off allowed), at a station at any of its poles;
+// ascending.
+std::vector<int32_t> RoutesFromTo(const Reading &reading, int from, int to)
+{
+    const std::vector<int32_t> boards = StopAndPoles(reading, from), alights = StopAndPoles(reading, to);
+    std::vector<int32_t> routes;
+    std::vector<uint8_t> tripSeen(reading.trips.size(), 0);
+    for (const int32_t stop : boards) {
+        for (const int32_t row : reading.StopRows(stop)) {
+            const int32_t trip = reading.stopTimes[size_t(row)].trip;
+            if (trip < 0 || reading.trips[size_t(trip)].route < 0)
+                continue;
+            const int32_t route = reading.trips[size_t(trip)].route;
+            if (tripSeen[size_t(trip)] || std::find(routes.begin(), routes.end(), route) != routes.end())
+                continue;
+            tripSeen[size_t(trip)] = 1;
+            bool boarded = false;
+            for (const int32_t r : reading.TripRows(trip)) {
+                const StopTime &st = reading.stopTimes[size_t(r)];
+                if (boarded && st.dropOffType != 1 && std::find(alights.begin(), alights.end(), st.stop) != alights.end()) {
+                    routes.push_back(route);
+                    break;
+                }
+                if (st.pickupType != 1 && std::find(boards.begin(), boards.end(), st.stop) != boards.end())
+                    boarded = true;
+            }
+        }
+    }
+    std::sort(routes.begin(), routes.end());
+    return routes;
+}
+
 // Whether a zone rule takes a ride from zone `from` to zone `to` (an empty
 // origin or destination takes any), on route (any route when -1).
 bool Matches(const FareRule &rule, const QString &from, const QString &to, int route)
@@ -118,8 +167,9 @@ std::vector<FlatFare> FlatFares(const Reading &reading)
                     flat.routes << name;
             }
         }
-        // A fare only zone rules use is on the board, not here.
-        if (zoned && flat.rule < 0)
+        // A fare only zone rules use is on the board, not here; one no rule
+        // names is flat only in a feed without rules.
+        if (flat.rule < 0 && (zoned || !UnruledFaresPriceEveryRide(reading)))
             continue;
         out.push_back(flat);
     }
@@ -143,25 +193,20 @@ QStringList RideFares(const Reading &reading, int from, int to)
     if (from < 0 || to < 0)
         return lines;
     const QString a = ZoneOf(reading, from), b = ZoneOf(reading, to);
-    // A flat rule of a route prices the rides on it: a route that stops at
-    // both (at a station, at one of its poles).
-    const auto serves = [&](int route, int stop) {
-        std::vector<int32_t> stops{stop};
-        for (const int32_t pole : reading.Poles(stop))
-            stops.push_back(pole);
-        for (const int32_t s : stops) {
-            const std::vector<int32_t> routes = reading.RoutesAt(s);
-            if (std::binary_search(routes.begin(), routes.end(), route))
-                return true;
+    // A flat rule of a route prices the rides on it: a route some trip of
+    // which goes from one stop to the other (found once, when a rule asks).
+    std::vector<int32_t> routes;
+    bool routesFound = false;
+    const auto goes = [&](int route) {
+        if (!routesFound) {
+            routes = RoutesFromTo(reading, from, to);
+            routesFound = true;
         }
-        return false;
+        return std::binary_search(routes.begin(), routes.end(), int32_t(route));
     };
-    std::vector<uint8_t> ruled(reading.fares.size(), 0);
     for (const FareRule &rule : reading.fareRules) {
-        if (rule.fare >= 0)
-            ruled[size_t(rule.fare)] = 1;
         const bool flat = !IsZoneRule(rule) && rule.contains.isEmpty() && rule.fare >= 0
-                          && (rule.routeId.isEmpty() || (rule.route >= 0 && serves(rule.route, from) && serves(rule.route, to)));
+                          && (rule.routeId.isEmpty() || (rule.route >= 0 && goes(rule.route)));
         if (!flat && !Matches(rule, a, b, -1))
             continue;
         const Fare &fare = reading.fares[size_t(rule.fare)];
@@ -171,11 +216,13 @@ QStringList RideFares(const Reading &reading, int from, int to)
         if (!lines.contains(line))
             lines << line;
     }
-    // A fare without rules prices every ride.
-    for (size_t f = 0; f < reading.fares.size(); ++f) {
-        const QString line = reading.fares[f].price + QLatin1Char('\t') + reading.fares[f].currency;
-        if (!ruled[f] && !lines.contains(line))
-            lines << line;
+    // Without rules, every fare prices every ride.
+    if (UnruledFaresPriceEveryRide(reading)) {
+        for (const Fare &fare : reading.fares) {
+            const QString line = fare.price + QLatin1Char('\t') + fare.currency;
+            if (!lines.contains(line))
+                lines << line;
+        }
     }
     return lines;
 }

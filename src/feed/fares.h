@@ -41,7 +41,7 @@ FareBoard BuildFareBoard(const Reading &reading, int route);
 std::vector<QStringList> FareBoardCells(const Reading &reading, const FareBoard &board);
 
 // A fare that depends on no zone, with the routes its rules name (none:
-// every route).
+// every route); a fare without rules only while fare_rules.txt has none.
 struct FlatFare
 {
     int fare = -1;
@@ -52,10 +52,12 @@ std::vector<FlatFare> FlatFares(const Reading &reading);
 std::vector<QStringList> FlatFareCells(const Reading &reading, const std::vector<FlatFare> &fares);
 
 // The fares of a ride between two stops: by their zones (a station without a
-// zone takes its first pole's); a flat rule (no zones) of a route that
-// stops at both, or of every route; a fare without rules, which prices
-// every ride. "PRICE<TAB>CURRENCY", or "ROUTE<TAB>PRICE<TAB>CURRENCY" when the
-// rule names a route; one line per distinct answer, empty when none.
+// zone takes its first pole's); a flat rule (no zones) of a route some trip
+// of which boards at the first stop and alights at the second later on (at
+// a station, at one of its poles), or of every route; in a feed whose
+// fare_rules.txt has no rules, every fare. "PRICE<TAB>CURRENCY", or
+// "ROUTE<TAB>PRICE<TAB>CURRENCY" when the rule names a route; one line per
+// distinct answer, empty when none.
 QStringList RideFares(const Reading &reading, int from, int to);
 
 } // namespace feed

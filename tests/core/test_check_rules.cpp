@@ -712,8 +712,6 @@ TEST(FareCoverage, EveryWayOfPricingARide)
         {"an empty destination", SetFile("fare_rules.txt", {header, "F1,R1,Z1,,", "F1,R1,Z2,,"}), 1},
         {"the zones passed, exactly",
          SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,", "F1,R1,,,Z1", "F1,R1,,,Z2"}), 1},
-        {"a fare without rules prices every ride",
-         Both(AddLine("fare_attributes.txt", "F2,100,JPY,0,0,"), SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,"})), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -727,6 +725,56 @@ TEST(FareCoverage, EveryWayOfPricingARide)
     ASSERT_NE(gap, nullptr) << Listing(result);
     EXPECT_EQ(gap->message, QStringLiteral("経路「R1」（駅前線 1）の乗車ゾーン「Z2」から降車ゾーン「Z1」までの運賃が fare_rules.txt にありません（「病院」→「市役所」など、1便）。"));
     EXPECT_EQ(result.countByCode.at(QStringLiteral("ride_without_fare")), 1);
+}
+
+// A fare without rules is a flat fare only in a feed whose fare_rules.txt
+// has none; where the file has rules for other fares it is unused and
+// prices nothing, so the rides the rules leave out are gaps.
+TEST(FareCoverage, AFareWithoutRulesIsFlatOnlyWithoutRules)
+{
+    const std::string header = "fare_id,route_id,origin_id,destination_id,contains_id";
+    const Change secondFare = AddLine("fare_attributes.txt", "F2,100,JPY,0,0,");
+    struct Case
+    {
+        const char *name;
+        Change change;
+        int gaps;      // ride_without_fare
+        bool unused;   // F2 is an unused fare
+    };
+    const Case cases[] = {
+        {"no fare_rules.txt", Both(secondFare, RemoveFile("fare_rules.txt")), 0, false},
+        {"fare_rules.txt with its header only", Both(secondFare, SetFile("fare_rules.txt", {header})), 0, false},
+        {"rows that name no fare", Both(secondFare, SetFile("fare_rules.txt", {header, ",R1,Z1,Z1,"})), 0, false},
+        // Z1 to Z2 and Z2 to Z1 have no rule.
+        {"zone rules for the other fare", Both(secondFare, SetFile("fare_rules.txt", {header, "F1,R1,Z1,Z1,"})), 2, true},
+        {"a route rule for the other fare", secondFare, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const check::Result result = CheckChanged(c.change, Today(), 2);
+        const auto count = [&](const char *code) {
+            const auto it = result.countByCode.find(QString::fromLatin1(code));
+            return it == result.countByCode.end() ? 0 : it->second;
+        };
+        EXPECT_EQ(count("ride_without_fare"), c.gaps) << Listing(result);
+        EXPECT_EQ(Find(result, "unused_fare", "fare_attributes.txt", 3, "fare_id") != nullptr, c.unused) << Listing(result);
+    }
+}
+
+// A rule of a route prices the rides of that route's trips, in the way they
+// go: a route that passes the same stops the other way prices none of them.
+TEST(FareCoverage, ARouteRulePricesTheRidesOfItsOwnTrips)
+{
+    const std::string header = "fare_id,route_id,origin_id,destination_id,contains_id";
+    // R1 goes 駅前 → 病院 (T1); R2 only back (T2).
+    const check::Result result = CheckChanged(Both(Both(AddLine("routes.txt", "R2,1234567890123,2,病院線,,3,,,,"),
+                                                        SetLine("trips.txt", 3, "R2,土休日,T2,駅前,,1,,SH1,,,,,O1")),
+                                                   SetFile("fare_rules.txt", {header, "F1,R2,,,"})));
+    const check::Finding *gap = Find(result, "ride_without_fare", "routes.txt", 2, "route_id");
+    ASSERT_NE(gap, nullptr) << Listing(result);
+    EXPECT_EQ(Find(result, "ride_without_fare", "routes.txt", 3, "route_id"), nullptr) << Listing(result);
+    // 駅前 to 市役所 (Z1 → Z1) and on to 病院 (Z1 → Z2).
+    EXPECT_EQ(result.countByCode.at(QStringLiteral("ride_without_fare")), 2) << Listing(result);
 }
 
 // A message that names a stop, route, trip, service, fare or office by its

@@ -341,6 +341,50 @@ TEST(Compare, RenumberedIdsAreTheSameThingsAndRidesTellPrices)
                                   "fare_ride_changed\t全系統\t駅前→駅前 180円 → 200円", "fare_ride_changed\tR1\t二丁目→市役所 180円 → 200円"}));
 }
 
+// A fare rule written twice is one rule, and two fares of one price for one
+// ride are one price: a feed against its copy with every rule repeated has no
+// fare change ("180円 → 180円/180円"), either way round; a price that really
+// changed still shows, once.
+TEST(Compare, RepeatedRulesAndFaresOfOnePriceAreOnePrice)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old"), now = dir.filePath("new");
+    WriteOld(old);
+    WriteOld(now);
+    const QByteArray rules = Read(now + "/fare_rules.txt");
+    const QByteArray header = rules.left(rules.indexOf('\n') + 1);
+    Write(now + "/fare_rules.txt", rules + rules.mid(header.size()));
+    const auto fareLines = [&](bool swapped) {
+        feed::Reading a, b;
+        QString error;
+        EXPECT_TRUE(feed::ReadFeedAsItStands(old, a, error));
+        EXPECT_TRUE(feed::ReadFeed(now, {}, b, error));
+        QStringList lines;
+        for (const feed::Change &c : (swapped ? feed::CompareFeeds(b, a) : feed::CompareFeeds(a, b)).changes) {
+            if (c.group == feed::ChangeGroup::Fares)
+                lines << c.kind + QLatin1Char('\t') + c.id + QLatin1Char('\t') + c.detail;
+        }
+        return lines;
+    };
+    EXPECT_EQ(fareLines(false), QStringList());
+    EXPECT_EQ(fareLines(true), QStringList());
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(old, now, o, e); }).status, 0);
+
+    // A second fare of 220円 for 駅前→二丁目: a fare more, the ride's price the same.
+    Write(now + "/fare_attributes.txt", Read(now + "/fare_attributes.txt") + "F220B,220,JPY,0,0\n");
+    Write(now + "/fare_rules.txt", Read(now + "/fare_rules.txt") + "F220B,R1,Z1,Z2,\n");
+    EXPECT_EQ(fareLines(false), QStringList{"fare_changed\tF220B\t220円の運賃 0件 → 1件"});
+
+    Replace(now + "/fare_attributes.txt", "F180,180,", "F180,190,");
+    EXPECT_EQ(fareLines(false), (QStringList{"fare_changed\tF180\t運賃 180円 → 190円", "fare_changed\tF220B\t220円の運賃 0件 → 1件",
+                                             "fare_ride_changed\t全系統\t駅前→駅前 180円 → 190円",
+                                             "fare_ride_changed\tR1\t二丁目→市役所 180円 → 190円"}));
+    // A ride whose prices really differ keeps them all.
+    Replace(now + "/fare_attributes.txt", "F220B,220,", "F220B,230,");
+    EXPECT_TRUE(fareLines(false).contains(QStringLiteral("fare_ride_changed\tR1\t駅前→二丁目 220円/240円 → 220円/230円/240円")))
+        << fareLines(false).join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(Compare, TheCsvQuotesEveryFieldThatWouldSplitItsRow)
 {
     feed::Comparison c;

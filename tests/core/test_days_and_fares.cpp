@@ -153,30 +153,100 @@ TEST(Fares, ZoneBoardWithAMissingAndAConflictingPairAndAFlatFare)
 }
 
 // Flat fares as feeds write them: a rule without zones and route prices
-// every ride; a fare without rules too.
-TEST(Fares, FlatFaresPriceEveryRide)
+// every ride; a fare without rules does so only in a feed whose
+// fare_rules.txt has none (absent, or its header only), and where it has
+// rules for other fares is no flat fare and prices nothing, on the page's
+// list, on its board and for --fare alike.
+TEST(Fares, AFareWithoutRulesIsFlatOnlyWithoutRules)
 {
     QTemporaryDir dir;
     timetabletest::WriteFareFeed(dir.path());
+    const QByteArray twoFares = "fare_id,price,currency_type\nF1,210,JPY\nF2,300,JPY\n";
     const struct
     {
         const char *name;
-        QByteArray attributes, rules;
-        QStringList expected;
+        QByteArray attributes, rules;   // rules: null when there is no fare_rules.txt
+        QStringList ride;               // RideFares from 一丁目 (Z1) to 市役所 (Z3)
+        QStringList flat;               // the page's flat fares
+        QString board;                  // R1's board from 一丁目 to 市役所; null when there is no board
     } cases[] = {
         {"a rule of no route nor zone", "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\nF1,,,\n",
-         {"210\tJPY"}},
-        {"a fare without rules", "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\n", {"210\tJPY"}},
-        {"no fare file at all", "fare_id,price,currency_type\n", "fare_id,route_id,origin_id,destination_id\n", {}},
+         {"210\tJPY"}, {"F1 210 JPY すべての系統"}, QString()},
+        {"a fare without rules", "fare_id,price,currency_type\nF1,210,JPY\n", "fare_id,route_id,origin_id,destination_id\n",
+         {"210\tJPY"}, {"F1 210 JPY すべての系統"}, QString()},
+        {"fares without fare_rules.txt", twoFares, QByteArray(), {"210\tJPY", "300\tJPY"},
+         {"F1 210 JPY すべての系統", "F2 300 JPY すべての系統"}, QString()},
+        {"no fare file at all", "fare_id,price,currency_type\n", "fare_id,route_id,origin_id,destination_id\n", {}, {}, QString()},
+        {"a zone rule for the other fare", twoFares, "fare_id,route_id,origin_id,destination_id\nF2,,Z1,Z3\n", {"300\tJPY"}, {},
+         "300"},
+        {"a zone rule for the other fare, not of this ride", twoFares, "fare_id,route_id,origin_id,destination_id\nF2,,Z2,Z3\n", {},
+         {}, ""},
+        {"a route rule for the other fare", twoFares, "fare_id,route_id,origin_id,destination_id\nF2,R1,,\n", {"R1\t300\tJPY"},
+         {"F2 300 JPY 1 市役所線"}, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         timetabletest::Write(dir.filePath("fare_attributes.txt"), c.attributes);
-        timetabletest::Write(dir.filePath("fare_rules.txt"), c.rules);
+        QFile::remove(dir.filePath("fare_rules.txt"));
+        if (!c.rules.isNull())
+            timetabletest::Write(dir.filePath("fare_rules.txt"), c.rules);
         feed::Reading reading;
         QString error;
         ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
-        EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")), c.expected);
+        EXPECT_EQ(feed::RideFares(reading, reading.StopIndex("A"), reading.StopIndex("C")), c.ride);
+        const std::vector<QStringList> flat = feed::FlatFareCells(reading, feed::FlatFares(reading));
+        QStringList flatLines;
+        for (size_t i = 1; i < flat.size(); ++i)
+            flatLines << flat[i].join(QLatin1Char(' '));
+        EXPECT_EQ(flatLines, c.flat);
+        ASSERT_EQ(feed::HasZoneFares(reading), !c.board.isNull());
+        if (!c.board.isNull()) {
+            EXPECT_EQ(feed::FareBoardCells(reading, feed::BuildFareBoard(reading, reading.RouteIndex("R1")))[3][1], c.board);
+        }
+    }
+}
+
+// A rule of a route alone prices a ride that some trip of the route makes:
+// boarding allowed at the first stop (at a station, one of its poles) and
+// alighting allowed at the second, later on the trip. A route that stops at
+// both the other way round prices nothing.
+TEST(Fares, ARouteRulePricesTheWayItsTripsGo)
+{
+    QTemporaryDir dir;
+    timetabletest::WriteFareFeed(dir.path());
+    Write(dir.filePath("fare_attributes.txt"), "fare_id,price,currency_type\nF1,150,JPY\nF9,200,JPY\n");
+    Write(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id\nF1,R1,,\nF9,R2,,\n");
+    const QByteArray times = [&] {
+        QFile f(dir.filePath("stop_times.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QByteArray t5 = "T5,07:40:00,07:40:00,ST_2,1,,\r\nT5,07:55:00,07:55:00,H,2,,\r\n";
+    ASSERT_TRUE(times.contains(t5));
+    const struct
+    {
+        const char *name;
+        QByteArray t5;   // R2's only trip
+        const char *from, *to;
+        QStringList expected;
+    } cases[] = {
+        {"R2 to the hospital", t5, "ST_2", "H", {"R2\t200\tJPY"}},
+        {"from the station, at its pole", t5, "ST", "H", {"R2\t200\tJPY"}},
+        {"R2 never goes back", t5, "H", "ST_2", {}},
+        {"R1 from 一丁目 to 市役所 (T1)", t5, "A", "C", {"R1\t150\tJPY"}},
+        {"R1 back from 市役所 passes no 一丁目 (T7)", t5, "C", "A", {}},
+        {"R1 back from 市役所 to the station (T7)", t5, "C", "ST", {"R1\t150\tJPY"}},
+        {"no boarding at the first stop", "T5,07:40:00,07:40:00,ST_2,1,1,\r\nT5,07:55:00,07:55:00,H,2,,\r\n", "ST_2", "H", {}},
+        {"no alighting at the second", "T5,07:40:00,07:40:00,ST_2,1,,\r\nT5,07:55:00,07:55:00,H,2,,1\r\n", "ST_2", "H", {}},
+        {"a loop: at the same stop again", "T5,07:40:00,07:40:00,ST_2,1,,\r\nT5,07:55:00,07:55:00,H,2,,\r\nT5,08:10:00,08:10:00,ST_2,3,,\r\n",
+         "H", "ST_2", {"R2\t200\tJPY"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(dir.filePath("stop_times.txt"), QByteArray(times).replace(t5, c.t5));
+        feed::Reading reading;
+        QString error;
+        ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+        EXPECT_EQ(feed::RideFares(reading, reading.StopIndex(c.from), reading.StopIndex(c.to)), c.expected);
     }
 }
 
@@ -209,6 +279,9 @@ TEST(DaysAndFaresCommands, PrintWhatTheViewsShowAndSayWhyNot)
     EXPECT_EQ(ride.status, 0);
     EXPECT_EQ(ride.out, QStringLiteral("R1\t180\tJPY\n"));
     EXPECT_EQ(fare("ST_2", "A", dir.filePath("fares")).out, QStringLiteral("180\tJPY\n"));
+    // R2's flat fare: on its way to the hospital, not back.
+    EXPECT_EQ(fare("ST", "H", dir.filePath("fares")).out, QStringLiteral("R2\t200\tJPY\n"));
+    EXPECT_EQ(fare("H", "ST", dir.filePath("fares")).status, 1);
     const CommandRun none = fare("A", "C", dir.filePath("fares"));
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.err.startsWith(QStringLiteral("×")));
