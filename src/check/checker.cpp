@@ -248,10 +248,7 @@ Result FeedCheck::Run(Result result, const io::FeedSource &opened)
         m_edition = guess.edition;
         result.editionSignals = guess.signalsFound;
         if (guess.disagree) {
-            m_sink.Add(Rule::edition_signals_disagree, QString(), 0, -1, QString(), -1, [&] {
-                return QStringLiteral("規格の版の手がかりが食い違います（%1）。新しい方の%2として確かめました。版は選べます。")
-                    .arg(guess.signalsFound.join(QStringLiteral("、")), EditionName(guess.edition));
-            });
+            m_sink.Add(Rule::edition_signals_disagree, QString(), 0, -1, QString(), -1, [&] { return DisagreementText(guess); });
         }
     }
     result.edition = m_edition;

@@ -210,33 +210,34 @@ void FeedCheck::ReadTranslationsByTable(TableReader &r)
     const int fValue = rule.Field("field_value");
     IdTable seen;
     RowsSeen lines;
+    // What record_id names in each table that has such records.
     struct Target
     {
         const char *table;
-        Kind kind;   // what record_id names
+        Kind kind;
     };
     static const Target kTargets[] = {
-        {"agency", Kind::Agency}, {"stops", Kind::Stop},     {"routes", Kind::Route},
-        {"trips", Kind::Trip},    {"stop_times", Kind::Trip}, {"feed_info", Kind::None},
-        {"pathways", Kind::None}, {"levels", Kind::None},     {"attributions", Kind::None},
+        {"agency", Kind::Agency}, {"stops", Kind::Stop}, {"routes", Kind::Route}, {"trips", Kind::Trip}, {"stop_times", Kind::Trip},
     };
     ForEachRow(r, [&] {
         CheckCompositeKey(r, seen, lines, {fTable, fField, fLanguage, fRecord, fSub, fValue});
         const Cell &table = r[fTable];
         if (table.state != Cell::Good)
             return;
-        const Target *target = nullptr;
-        for (const Target &t : kTargets) {
-            if (table.value == QByteArrayView(t.table))
-                target = &t;
-        }
-        if (!target) {
+        if (!IsTranslatableTable(table.value)) {
             r.Report(Rule::unknown_translation_table, fTable, [&] {
                 return QStringLiteral("table_name「%1」は翻訳できるファイル名（stops、routes、trips など。拡張子なし）ではありません。")
                     .arg(io::Shown(table.value));
             });
             return;
         }
+        const QByteArray tableName = table.value.toByteArray();
+        Target found{tableName.constData(), Kind::None};
+        for (const Target &t : kTargets) {
+            if (table.value == QByteArrayView(t.table))
+                found = t;
+        }
+        const Target *const target = &found;
         // The field must be one of the table's, in the edition checked by.
         const Cell &field = r[fField];
         if (const FileRule *file = FindFileRule(QString::fromLatin1(target->table) + QStringLiteral(".txt"), m_edition);

@@ -1,9 +1,8 @@
 // The standard's files and fields as the checker sees them.
 #include "check/schema.h"
-#include "io/feed_file.h"
+#include "check/file_columns.h"
 
 #include "data/help_table.h"
-#include "io/csv_reader.h"
 
 #include <QHash>
 
@@ -431,15 +430,19 @@ const FileRule &TranslationsByTableRule()
 
 bool IsTranslationsByTable(const QByteArrayView header)
 {
-    bool table = false, transId = false;
-    const QByteArrayView text = feedfile::WithoutUtf8Mark(header);
-    const qsizetype end = text.indexOf('\n');
-    for (const QByteArray &name : csv::SplitRecord(end < 0 ? text : text.first(end))) {
-        const QByteArray n = name.trimmed();
-        table = table || n == "table_name";
-        transId = transId || n == "trans_id";
+    const QList<QByteArray> names = HeaderNames(header);
+    return names.contains("table_name") && !names.contains("trans_id");
+}
+
+bool IsTranslatableTable(QByteArrayView table)
+{
+    static const char *const kTables[] = {"agency", "stops",    "routes", "trips",        "stop_times",
+                                          "feed_info", "pathways", "levels", "attributions"};
+    for (const char *t : kTables) {
+        if (table == QByteArrayView(t))
+            return true;
     }
-    return table && !transId;
+    return false;
 }
 
 const FileRule *FindFileRule(const QString &name, Edition edition)

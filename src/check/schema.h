@@ -90,6 +90,10 @@ const FileRule *FindFileRule(const QString &name, Edition edition = Edition::Fir
 const FileRule &TranslationsByTableRule();
 // True when a translations.txt header is in that layout.
 bool IsTranslationsByTable(const QByteArrayView header);
+// The files that layout's table_name may name (without ".txt"): GTFS's
+// translatable ones. The Japanese files (agency_jp, office_jp, pattern_jp)
+// are not among them.
+bool IsTranslatableTable(QByteArrayView table);
 
 // Fields of the GTFS reference that the standard's tables of file leave out:
 // known and checked by their kind, optional.

@@ -70,6 +70,17 @@ QString EditionName(Edition edition)
     return QString();
 }
 
+int EditionPublished(Edition edition)
+{
+    switch (edition) {
+    case Edition::First: return 20170331;
+    case Edition::Second: return 20190327;
+    case Edition::Third: return 20210730;
+    case Edition::Fourth: return 20260319;
+    }
+    return 0;
+}
+
 namespace {
 
 struct HelpSection

@@ -21,6 +21,9 @@ enum class Edition { First = 1, Second = 2, Third = 3, Fourth = 4 };
 inline constexpr Edition kNewestEdition = Edition::Fourth;
 // "初版", "第2版", "第3版", "第4.0版".
 QString EditionName(Edition edition);
+// The day the edition was published, as yyyymmdd (初版 20170331 … 第4.0版
+// 20260319): a feed whose every date ends before it cannot follow it.
+int EditionPublished(Edition edition);
 
 // The help table of an edition, in the layout of BuiltinHelpLines: the first
 // edition's lines (first, by default the built-in ones) with the changes of

@@ -5,9 +5,9 @@
 #include "feed/feed_reading.h"
 #include "feed/timetable.h"
 #include "io/changed_folder.h"
+#include "io/values.h"
 #include "io/whole_write.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -73,44 +73,65 @@ Conversion ConvertEdition(const QString &path, Edition edition)
     if (transId >= 0 && lang >= 0 && translation >= 0 && translations.Column(QStringLiteral("table_name")) < 0) {
         // The texts of every field an old row may apply to, by file and field,
         // in the standard's order of files and each file's order of fields.
+        // The new layout translates GTFS's tables only, and in them the
+        // fields the edition knows: a row for another one is left out.
         struct Field
         {
             QString table, field;
             QSet<QString> values;
+            bool translatable;
         };
         std::vector<Field> fields;
-        for (const check::FileRule &rule : check::FeedRules(Edition::Third)) {
+        for (const check::FileRule &rule : check::FeedRules(edition)) {
             if (rule.name == QLatin1String("translations.txt") || !names.contains(rule.name))
                 continue;
             std::vector<FieldValues> values;
             if (!ReadFieldValues(*source, rule.name, TranslatedField, values, c.error))
                 return c;
+            const QString table = rule.name.chopped(4);
             for (FieldValues &v : values) {
-                if (!v.values.isEmpty())
-                    fields.push_back({rule.name.chopped(4), v.field, std::move(v.values)});
+                if (v.values.isEmpty())
+                    continue;
+                const bool translatable = check::IsTranslatableTable(table.toLatin1()) && rule.Field(v.field.toLatin1().constData()) >= 0;
+                fields.push_back({table, v.field, std::move(v.values), translatable});
             }
         }
         TextTable out;
         out.header = {QStringLiteral("table_name"), QStringLiteral("field_name"), QStringLiteral("language"),
                       QStringLiteral("translation"), QStringLiteral("record_id"), QStringLiteral("record_sub_id"),
                       QStringLiteral("field_value")};
+        QSet<QString> feedInfoRows;   // feed_info's one record: one row per field and language
         int rows = 0, unmatched = 0;
         for (const QStringList &old : translations.rows) {
             if (Blank(old))
                 continue;
             const QString text = old.value(transId);
             bool any = false;
+            QStringList leftOut;
             for (const Field &f : fields) {
                 if (!f.values.contains(text))
                     continue;
-                out.rows.push_back({f.table, f.field, old.value(lang), old.value(translation), QString(), QString(), text});
                 any = true;
+                if (!f.translatable) {
+                    leftOut << QStringLiteral("%1.txt の %2").arg(f.table, f.field);
+                } else if (f.table == QLatin1String("feed_info")) {
+                    // feed_info is translated without naming a record or value.
+                    if (!feedInfoRows.contains(f.field + QLatin1Char('\n') + old.value(lang))) {
+                        feedInfoRows.insert(f.field + QLatin1Char('\n') + old.value(lang));
+                        out.rows.push_back({f.table, f.field, old.value(lang), old.value(translation), QString(), QString(), QString()});
+                    }
+                } else {
+                    out.rows.push_back({f.table, f.field, old.value(lang), old.value(translation), QString(), QString(), text});
+                }
             }
             ++rows;
             if (!any) {
                 ++unmatched;
                 c.report << QStringLiteral("　translations.txt の「%1」（%2：%3）はどの項目の値でもないため、書き出しませんでした。")
                                 .arg(text, old.value(lang), old.value(translation));
+            } else if (!leftOut.isEmpty()) {
+                c.report << QStringLiteral("　translations.txt の「%1」（%2：%3）の %4 の分は、新しい形式では翻訳できないため、書き出しませんでした。")
+                                .arg(text, old.value(lang), old.value(translation), leftOut.join(QStringLiteral("、")));
             }
         }
         c.files.push_back(FileOf(QStringLiteral("translations.txt"), out));
@@ -121,7 +142,11 @@ Conversion ConvertEdition(const QString &path, Edition edition)
     }
 
     // routes_jp.txt to pattern_jp.txt, and the trips' patterns.
-    if (names.contains(QStringLiteral("routes_jp.txt")) && !names.contains(QStringLiteral("pattern_jp.txt"))) {
+    // Without trips.txt no trip would name a pattern: nothing is made.
+    if (names.contains(QStringLiteral("routes_jp.txt")) && !names.contains(QStringLiteral("pattern_jp.txt"))
+        && !names.contains(QStringLiteral("trips.txt"))) {
+        c.report << QStringLiteral("trips.txt がないため、routes_jp.txt を pattern_jp.txt にしませんでした。");
+    } else if (names.contains(QStringLiteral("routes_jp.txt")) && !names.contains(QStringLiteral("pattern_jp.txt"))) {
         TextTable routesJp, trips;
         if (!read(QStringLiteral("routes_jp.txt"), routesJp) || !read(QStringLiteral("trips.txt"), trips))
             return c;
@@ -191,13 +216,13 @@ Conversion ConvertEdition(const QString &path, Edition edition)
         if (!read(QStringLiteral("feed_info.txt"), info) || !read(QStringLiteral("calendar.txt"), calendar)
             || !read(QStringLiteral("calendar_dates.txt"), dates))
             return c;
-        QDate first, last;
+        int64_t first = 0, last = 0;
         const auto take = [&](const QString &text) {
-            const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-            if (!d.isValid())
+            io::ParsedValue d;
+            if (io::CheckValue(io::ValueType::Date, text.trimmed().toUtf8(), 0, d) != io::ValueIssue::None)
                 return;
-            first = first.isValid() ? std::min(first, d) : d;
-            last = last.isValid() ? std::max(last, d) : d;
+            first = first ? std::min(first, d.integer) : d.integer;
+            last = last ? std::max(last, d.integer) : d.integer;
         };
         for (const QStringList &row : calendar.rows) {
             take(row.value(calendar.Column(QStringLiteral("start_date"))));
@@ -207,7 +232,7 @@ Conversion ConvertEdition(const QString &path, Edition edition)
             if (row.value(dates.Column(QStringLiteral("exception_type"))) == QLatin1String("1"))
                 take(row.value(dates.Column(QStringLiteral("date"))));
         }
-        if (!info.header.isEmpty() && !info.rows.empty() && first.isValid()) {
+        if (!info.header.isEmpty() && !info.rows.empty() && first > 0) {
             QStringList done;
             for (const auto &[field, date] : {std::pair{QStringLiteral("feed_start_date"), first}, std::pair{QStringLiteral("feed_end_date"), last}}) {
                 int col = info.Column(field);
@@ -218,7 +243,7 @@ Conversion ConvertEdition(const QString &path, Edition edition)
                 QStringList &row = info.rows.front();
                 row = Row(info, row);
                 if (row[col].isEmpty()) {
-                    row[col] = date.toString(QStringLiteral("yyyyMMdd"));
+                    row[col] = QString::number(date);
                     done << field + QLatin1Char('=') + row[col];
                 }
             }

@@ -1,11 +1,14 @@
 // A feed made to a newer edition's layout: translations.txt from the old
 // layout (trans_id, lang, translation) to the 3rd edition's (each old row one
-// row per table and field that holds its text, targeted by value),
-// routes_jp.txt to pattern_jp.txt with trips.jp_pattern_id, and for the 4th
-// edition what can be derived for certain (agency_lang "ja", the feed's
-// dates from its calendars). The files go into the feed's changed folder,
-// so the feed as it was stays untouched; files that need no change are not
-// written.
+// row per table and field that holds its text, targeted by value; feed_info
+// by neither; the Japanese files, which the new layout cannot name, left out
+// and listed), routes_jp.txt to pattern_jp.txt with trips.jp_pattern_id
+// (when trips.txt is there to name the patterns), and for the 4th edition
+// what can be derived for certain (agency_lang "ja", the feed's dates from
+// its calendars). The files go into the feed's changed folder, so the feed
+// as it was stays untouched; files that need no change are not written, and
+// no file the feed lacks but pattern_jp.txt. The converted feed has no error
+// or warning of the edition converted to that the feed lacked.
 #pragma once
 
 #include "data/help_table.h"

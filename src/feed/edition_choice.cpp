@@ -3,13 +3,17 @@
 #include "io/changed_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
+// One key however the folder's path was written: absolute and clean, a
+// changed folder standing for its feed folder.
 QString EditionKey(const QString &folder)
 {
-    const QString feed = QDir::cleanPath(changedfolder::FeedFolderOf(QDir::cleanPath(folder)));
+    const QString absolute = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(folder)).absoluteFilePath());
+    const QString feed = QDir::cleanPath(changedfolder::FeedFolderOf(absolute));
     return QStringLiteral("edition/") + QString::fromLatin1(feed.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
 }
 

@@ -1,5 +1,7 @@
 // The edition of the standard the user chose for a feed folder, kept in the
-// user's settings between runs; a folder and its changed folder share it.
+// user's settings between runs; a folder and its changed folder share it,
+// and so do the ways of writing its path (relative or absolute, with "." or
+// ".." or a trailing separator).
 #pragma once
 
 #include <QString>

@@ -3,24 +3,49 @@
 // signals that disagree, the rules that differ by edition, and the zip of an
 // edition's files.
 #include "check/edition_guess.h"
+#include "check/rules.h"
 #include "check/schema.h"
 #include "check_fixture.h"
 #include "data/help_table.h"
 #include "app/commands/convert_edition_command.h"
 #include "command_capture.h"
 #include "feed/convert_edition.h"
+#include "feed/edition_choice.h"
 #include "feed/publish.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <optional>
+
 using namespace checktest;
 
 namespace {
+
+// The user's settings (the edition chosen for a folder) in a folder of the
+// test's own, for the whole run.
+class TemporaryHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("HOME", m_home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home->path() + QStringLiteral("/.config")).toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home->path() + QStringLiteral("/.config"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home->path() + QStringLiteral("/.config"));
+    }
+    void TearDown() override { m_home.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+[[maybe_unused]] ::testing::Environment *const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
 
 // The help line of a field in an edition's table; empty when absent.
 QString HelpOf(Edition edition, const QString &file, const QString &field)
@@ -139,6 +164,17 @@ struct Files
 const std::vector<std::string> kTableTranslations = {
     "table_name,field_name,language,translation,record_id,record_sub_id,field_value", "stops,stop_name,ja-Hrkt,えきまえ,,,駅前"};
 
+// The feed's every date from start to end: the calendars' periods, the
+// feed's dates and one day taken out in calendar_dates.txt.
+void SetDates(Feed &f, const std::string &start, const std::string &end)
+{
+    f["calendar.txt"][1] = "平日,1,1,1,1,1,0,0," + start + "," + end;
+    f["calendar.txt"][2] = "土休日,0,0,0,0,0,1,1," + start + "," + end;
+    f["calendar_dates.txt"] = {"service_id,date,exception_type", "平日," + end + ",2"};
+    if (f.count("feed_info.txt"))
+        f["feed_info.txt"][1] = "みなと交通,https://bus.example.jp/,ja," + start + "," + end + ",1";
+}
+
 TEST(EditionGuess, EachSignalAndSignalsThatDisagree)
 {
     struct Case
@@ -148,44 +184,102 @@ TEST(EditionGuess, EachSignalAndSignalsThatDisagree)
         Edition edition;
         QStringList signalsFound;
         bool disagree;
+        std::optional<Edition> beforePublication = std::nullopt;
     };
-    // Without feed_info.txt the clean feed lacks the 4th edition's columns.
+    // The clean feed without any signal: its dates run from 2026-04-01 to
+    // 2027-03-31, after every edition was published.
     const auto base = [](Feed &f) {
         f.erase("routes_jp.txt");
         f.erase("translations.txt");
-        f.erase("feed_info.txt");
     };
+    const auto with = [&](std::function<void(Feed &)> change) {
+        return [=](Feed &f) {
+            base(f);
+            change(f);
+        };
+    };
+    const auto tram = [](Feed &f) { f["routes.txt"][1] = "R1,9234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"; };
+    const auto patternId = [](Feed &f) { f["trips.txt"][0] += ",jp_pattern_id"; };
     const std::vector<Case> cases = {
+        // agency_lang, the three feed dates and the location_type column are
+        // GTFS's own: no signal.
         {"no signal", base, Edition::Third, {}, false},
+        {"without feed_info.txt", with([](Feed &f) { f.erase("feed_info.txt"); }), Edition::Third, {}, false},
+        {"fare_attributes.agency_id", with([](Feed &f) {
+             f["fare_attributes.txt"] = {"fare_id,price,currency_type,payment_method,transfers,agency_id", "F1,210,JPY,0,0,9234567890123"};
+         }),
+         Edition::Third, {}, false},
         {"old translations", [&](Feed &f) { f.erase("routes_jp.txt"); }, Edition::Second, {"translations.txt の形式"}, false},
         {"routes_jp.txt", [&](Feed &f) { f.erase("translations.txt"); }, Edition::Second, {"routes_jp.txt"}, false},
-        {"new translations",
-         [&](Feed &f) {
-             base(f);
+        {"new translations", with([](Feed &f) { f["translations.txt"] = kTableTranslations; }), Edition::Third,
+         {"translations.txt の形式"}, false},
+        {"pattern_jp.txt", with([](Feed &f) { f["pattern_jp.txt"] = {"jp_pattern_id", "P1"}; }), Edition::Third, {"pattern_jp.txt"}, false},
+        // What only the 4th edition admits.
+        {"an entrance", with([](Feed &f) { f["stops.txt"].push_back("E1,,駅前東口,,35.681100,139.767200,,,2,S1,,"); }),
+         Edition::Fourth, {"location_type 2"}, false},
+        {"a tram", with(tram), Edition::Fourth, {"route_type 0"}, false},
+        {"Fares v2", with([](Feed &f) { f["fare_leg_rules.txt"] = {"leg_group_id,fare_product_id", "L1,P1"}; }), Edition::Fourth,
+         {"fare_leg_rules.txt"}, false},
+        {"Fares v2, levels and pathways", with([](Feed &f) {
+             f["fare_media.txt"] = {"fare_media_id,fare_media_type", "M1,2"};
+             f["fare_products.txt"] = {"fare_product_id,amount,currency", "P1,210,JPY"};
+             f["levels.txt"] = {"level_id,level_index", "B1,-1"};
+             f["pathways.txt"] = {"pathway_id,from_stop_id,to_stop_id,pathway_mode,is_bidirectional", "W1,S1_1,S2_1,1,1"};
+         }),
+         Edition::Fourth, {"fare_media.txt・fare_products.txt・levels.txt・pathways.txt"}, false},
+        // A pattern id without its file: the 4th edition's way only in a
+        // feed that runs past its publication.
+        {"jp_pattern_id without pattern_jp.txt", with(patternId), Edition::Fourth, {"pattern_jp.txt のない jp_pattern_id"}, false},
+        {"jp_pattern_id without pattern_jp.txt in 2024", with([&](Feed &f) {
+             patternId(f);
+             SetDates(f, "20240401", "20241231");
+         }),
+         Edition::Third, {"pattern_jp.txt のない jp_pattern_id"}, false},
+        {"jp_pattern_id without pattern_jp.txt nor dates", with([&](Feed &f) {
+             patternId(f);
+             f.erase("feed_info.txt");
+             f.erase("calendar.txt");
+             f.erase("calendar_dates.txt");
+         }),
+         Edition::Third, {"pattern_jp.txt のない jp_pattern_id"}, false},
+        // Each file's dates count: one day of calendar_dates.txt past it.
+        {"a tram running past the 4th edition by one day", with([&](Feed &f) {
+             tram(f);
+             SetDates(f, "20250401", "20260331");
+             f["calendar.txt"][1] = "平日,1,1,1,1,1,0,0,20250401,20260131";
+             f["calendar.txt"][2] = "土休日,0,0,0,0,0,1,1,20250401,20260131";
+             f["feed_info.txt"][1] = "みなと交通,https://bus.example.jp/,ja,20250401,20260131,1";
+         }),
+         Edition::Fourth, {"route_type 0"}, false},
+        // Nothing is guessed as an edition published after the feed's every
+        // date, whatever its signals.
+        {"a tram of 2025", with([&](Feed &f) {
+             tram(f);
+             SetDates(f, "20250401", "20260318");
+         }),
+         Edition::Third, {"route_type 0", "日付が2026年3月18日まで"}, true, Edition::Fourth},
+        {"new translations in 2020", with([&](Feed &f) {
              f["translations.txt"] = kTableTranslations;
-         },
-         Edition::Third, {"translations.txt の形式"}, false},
-        {"pattern_jp.txt",
-         [&](Feed &f) {
-             base(f);
-             f["pattern_jp.txt"] = {"jp_pattern_id", "P1"};
-         },
-         Edition::Third, {"pattern_jp.txt"}, false},
-        {"jp_pattern_id without pattern_jp.txt",
-         [&](Feed &f) {
-             base(f);
-             f["trips.txt"][0] += ",jp_pattern_id";
-         },
-         Edition::Fourth, {"pattern_jp.txt のない jp_pattern_id"}, false},
-        {"the 4th edition's columns",
-         [](Feed &f) {
+             SetDates(f, "20200401", "20210331");
+         }),
+         Edition::Second, {"translations.txt の形式", "日付が2021年3月31日まで"}, true, Edition::Third},
+        {"no signal in 2020", with([](Feed &f) { SetDates(f, "20200401", "20210331"); }), Edition::Second,
+         {"日付が2021年3月31日まで"}, false},
+        {"old translations in 2017", [](Feed &f) {
              f.erase("routes_jp.txt");
-             f.erase("translations.txt");
+             SetDates(f, "20170401", "20180331");
          },
-         Edition::Fourth, {"第4.0版で必須とされる項目"}, false},
-        {"routes_jp.txt with the new translations",
-         [&](Feed &f) { f["translations.txt"] = kTableTranslations; }, Edition::Third,
+         Edition::First, {"translations.txt の形式", "日付が2018年3月31日まで"}, false},
+        {"before the 1st edition", with([](Feed &f) { SetDates(f, "20100101", "20101231"); }), Edition::First,
+         {"日付が2010年12月31日まで"}, false},
+        // Signals that cannot both hold: the newest signalled.
+        {"routes_jp.txt with the new translations", [&](Feed &f) { f["translations.txt"] = kTableTranslations; }, Edition::Third,
          {"translations.txt の形式", "routes_jp.txt"}, true},
+        {"old translations with a tram", [&](Feed &f) {
+             f.erase("routes_jp.txt");
+             tram(f);
+         },
+         Edition::Fourth, {"translations.txt の形式", "route_type 0"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +290,7 @@ TEST(EditionGuess, EachSignalAndSignalsThatDisagree)
         EXPECT_EQ(guess.edition, c.edition);
         EXPECT_EQ(guess.signalsFound, c.signalsFound);
         EXPECT_EQ(guess.disagree, c.disagree);
+        EXPECT_EQ(guess.beforePublication, c.beforePublication);
     }
     // A check says what it guessed, and says when the signals disagree.
     Feed mixed = CleanFeed();
@@ -209,6 +304,58 @@ TEST(EditionGuess, EachSignalAndSignalsThatDisagree)
               QStringLiteral("規格：第3版（推定：translations.txt の形式、routes_jp.txt）"));
     EXPECT_NE(Find(result, "edition_signals_disagree", "", 0, ""), nullptr) << Listing(result);
     EXPECT_EQ(check::EditionLine(Edition::Second, true, {}), QStringLiteral("規格：第2版（指定）"));
+    // And why the dates kept it from the edition a signal spoke for.
+    Feed tram2025 = CleanFeed();
+    with(tram)(tram2025);
+    SetDates(tram2025, "20250401", "20260318");
+    QTemporaryDir dated;
+    WriteFeed(dated.path(), tram2025);
+    const check::Result early = CheckFolder(dated.path(), QDate(2025, 6, 1), 0);
+    EXPECT_EQ(early.edition, Edition::Third);
+    const check::Finding *said = Find(early, "edition_signals_disagree", "", 0, "");
+    ASSERT_NE(said, nullptr) << Listing(early);
+    EXPECT_EQ(said->message, QStringLiteral("規格の版の手がかりが食い違います（route_type 0、日付が2026年3月18日まで）。"
+                                            "フィードの日付がすべて第4.0版の公表（2026年3月19日）より前のため、第3版として確かめました。版は選べます。"));
+}
+
+// A signal of the 4th edition is what the 3rd refuses; GTFS's own fields,
+// which signal nothing, the 3rd takes as they are.
+TEST(EditionGuess, AFourthEditionSignalIsWhatTheThirdRefuses)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Feed &)> change;
+        const char *file;
+        bool signal;
+    };
+    const std::vector<Case> cases = {
+        {"an entrance", [](Feed &f) { f["stops.txt"].push_back("E1,,駅前東口,,35.681100,139.767200,,,2,S1,,"); }, "stops.txt", true},
+        {"a tram", [](Feed &f) { f["routes.txt"][1] = "R1,9234567890123,1,駅前線,,0,,1E73BE,FFFFFF,"; }, "routes.txt", true},
+        {"Fares v2", [](Feed &f) { f["fare_leg_rules.txt"] = {"leg_group_id,fare_product_id", "L1,P1"}; }, "fare_leg_rules.txt", true},
+        {"levels", [](Feed &f) { f["levels.txt"] = {"level_id,level_index", "B1,-1"}; }, "levels.txt", true},
+        {"fare_attributes.agency_id", [](Feed &f) {
+             f["fare_attributes.txt"] = {"fare_id,price,currency_type,payment_method,transfers,agency_id", "F1,210,JPY,0,0,9234567890123"};
+         },
+         "fare_attributes.txt", false},
+        {"agency_lang", [](Feed &) {}, "agency.txt", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Feed feed = CleanFeed();
+        feed.erase("routes_jp.txt");
+        feed.erase("translations.txt");
+        c.change(feed);
+        QTemporaryDir dir;
+        WriteFeed(dir.path(), feed);
+        const check::Result third = CheckFolder(dir.path(), Today(), 3);
+        bool refused = false;
+        for (const check::Finding &f : third.findings)
+            refused = refused || f.file == QLatin1String(c.file);
+        EXPECT_EQ(refused, c.signal) << Listing(third);
+        Files files(feed);
+        EXPECT_EQ(check::GuessEdition(*files.source).edition, c.signal ? Edition::Fourth : Edition::Third);
+    }
 }
 
 bool Has(const check::Result &r, const char *code, const char *file)
@@ -376,10 +523,11 @@ TEST(EditionRules, AFeedOfEachEditionHasNoErrorInItsOwn)
         WriteFeed(dir.path(), c.feed);
         const check::Result result = CheckFolder(dir.path(), Today(), int(c.edition));
         EXPECT_EQ(result.errors, 0) << Listing(result);
-        // And guessed as what it is, from the 2nd edition on.
-        if (c.edition >= Edition::Third) {
+        // And guessed as what it is, from the 2nd edition on (the tram is
+        // what only the 4th edition admits).
+        if (c.edition >= Edition::Second) {
             const check::Result guessed = CheckFolder(dir.path(), Today(), 0);
-            EXPECT_EQ(guessed.edition, Edition::Third) << Listing(guessed);
+            EXPECT_EQ(guessed.edition, c.edition) << Listing(guessed);
         }
     }
 }
@@ -534,6 +682,125 @@ TEST(ConvertEdition, TheFourthEditionsDerivedFieldsAndTheCommand)
     EXPECT_TRUE(standing.err.contains(QStringLiteral("「agency.txt」"))) << standing.err.toStdString();
     const commandtest::CommandRun zip = run(3, dir.filePath("feed.zip"));
     EXPECT_EQ(zip.status, 2);
+}
+
+// The codes of the errors and warnings of a check, with their counts.
+std::map<QString, qint64> ErrorsAndWarnings(const check::Result &r)
+{
+    std::map<QString, qint64> counts;
+    for (const auto &[code, n] : r.countByCode) {
+        const check::RuleInfo *rule = check::FindRule(code);
+        if (rule && rule->severity != check::Severity::Info)
+            counts[code] = n;
+    }
+    return counts;
+}
+
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A converted feed has no error or warning the feed lacked, checked by the
+// edition converted to: translations of the Japanese files, which the new
+// layout cannot name, are left out and listed; feed_info's are written
+// without a record or value; no file is written that the feed did not have.
+TEST(ConvertEdition, TheConvertedFeedHasNoFindingTheFeedLacked)
+{
+    Feed feed = CleanFeed();
+    feed.erase("trips.txt");
+    feed["translations.txt"].push_back("本町営業所,ja-Hrkt,ほんまちえいぎょうしょ");
+    feed["translations.txt"].push_back("みなと交通株式会社,ja-Hrkt,みなとこうつうかぶしきがいしゃ");
+    feed["translations.txt"].push_back("みなと交通,ja-Hrkt,みなとこうつう");
+    feed["translations.txt"].push_back("みなと交通,en,Minato Kotsu");
+    for (const Edition target : {Edition::Third, Edition::Fourth}) {
+        SCOPED_TRACE(EditionName(target).toStdString());
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("feed");
+        WriteFeed(folder, feed);
+        const check::Result before = CheckFolder(folder, Today(), int(target));
+
+        const feed::Conversion c = feed::ConvertEdition(folder, target);
+        ASSERT_TRUE(c.ok) << c.error.toStdString();
+        ASSERT_TRUE(feed::WriteConversion(c));
+        const QString report = c.report.join('\n');
+        EXPECT_TRUE(report.contains(QStringLiteral("「本町営業所」（ja-Hrkt：ほんまちえいぎょうしょ）の office_jp.txt の office_name の分は")))
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("agency_jp.txt の agency_official_name の分は"))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("trips.txt がないため"))) << report.toStdString();
+        QFile converted(dir.filePath("feed(変更)/translations.txt"));
+        ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+        const QByteArray rows = converted.readAll();
+        EXPECT_FALSE(rows.contains("office_jp")) << rows.constData();
+        EXPECT_FALSE(rows.contains("agency_jp")) << rows.constData();
+        EXPECT_TRUE(rows.contains("agency,agency_name,ja-Hrkt,みなとこうつう,,,みなと交通\r\n")) << rows.constData();
+        EXPECT_TRUE(rows.contains("feed_info,feed_publisher_name,en,Minato Kotsu,,,\r\n")) << rows.constData();
+
+        // Only files the feed has.
+        for (const QString &name : FilesIn(dir.filePath("feed(変更)")))
+            EXPECT_TRUE(FilesIn(folder).contains(name)) << name.toStdString();
+
+        const check::Result after = CheckFolder(folder, Today(), int(target));
+        const std::map<QString, qint64> had = ErrorsAndWarnings(before);
+        for (const auto &[code, n] : ErrorsAndWarnings(after)) {
+            const auto it = had.find(code);
+            EXPECT_TRUE(it != had.end() && it->second >= n) << code.toStdString() << " " << n << "\n" << Listing(after);
+        }
+        EXPECT_EQ(after.countByCode.count(QStringLiteral("translations_old_layout")), 0u) << Listing(after);
+    }
+}
+
+// What a converted feed is checked as: the edition converted to, chosen for
+// the folder by the conversion; the guess alone says the 3rd edition (the
+// 4th edition's derived fields are GTFS's own and prove nothing) and never
+// the layout converted from.
+TEST(ConvertEdition, CheckedAsTheEditionConvertedTo)
+{
+    for (const int target : {3, 4}) {
+        SCOPED_TRACE(target);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("feed");
+        Feed feed = CleanFeed();
+        feed["agency.txt"][1] = "9234567890123,みなと交通,https://bus.example.jp/,Asia/Tokyo,,03-1234-5678,,info@example.jp";
+        WriteFeed(folder, feed);
+        const commandtest::CommandRun run =
+            commandtest::Capture([&](std::FILE *o, std::FILE *e) { return RunConvertEditionCommand(target, folder, o, e); });
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(SavedEditionChoice(folder), target);
+        const check::Result chosen = CheckFolder(folder, Today(), SavedEditionChoice(folder));
+        EXPECT_EQ(chosen.edition, Edition(target));
+        EXPECT_TRUE(chosen.editionChosen);
+        const check::Result guessed = CheckFolder(folder, Today(), 0);
+        EXPECT_EQ(guessed.edition, Edition::Third) << Listing(guessed);
+        EXPECT_TRUE(guessed.editionSignals.contains(QStringLiteral("pattern_jp.txt"))) << guessed.editionSignals.join(',').toStdString();
+    }
+}
+
+// The folder's edition follows the folder however its path is written:
+// relative or absolute, with "." or "..", its changed folder.
+TEST(EditionChoice, KeptForTheFolderHoweverItsPathIsWritten)
+{
+    QTemporaryDir dir;
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    WriteFeed(QStringLiteral("feed"), CleanFeed());
+    const QString absolute = QDir(dir.path()).filePath("feed");
+    const QString parent = QFileInfo(dir.path()).fileName();
+
+    // Chosen by the command under a relative path, looked up absolute.
+    const commandtest::CommandRun run =
+        commandtest::Capture([&](std::FILE *o, std::FILE *e) { return RunConvertEditionCommand(4, QStringLiteral("feed"), o, e); });
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    for (const QString &path : {absolute, absolute + QStringLiteral("/"), absolute + QStringLiteral("(変更)"),
+                                QStringLiteral("./feed/"), QStringLiteral("../") + parent + QStringLiteral("/feed")})
+        EXPECT_EQ(SavedEditionChoice(path), 4) << path.toStdString();
+
+    // Chosen under the absolute path, looked up relative.
+    SaveEditionChoice(absolute + QStringLiteral("(変更)"), 2);
+    for (const QString &path : {QStringLiteral("feed"), QStringLiteral("feed(変更)"), QStringLiteral("./feed/../feed"), absolute})
+        EXPECT_EQ(SavedEditionChoice(path), 2) << path.toStdString();
+    EXPECT_EQ(SavedEditionChoice(QStringLiteral("other")), 0);
+    QDir::setCurrent(was);
 }
 
 } // namespace
