@@ -444,7 +444,8 @@ Result CheckFeed(const QString &path, const Options &options, const ProgressFn &
 }
 
 Result CheckSource(const QString &path, const io::FeedSource &source, const io::FeedLayers &layers,
-                   const QStringList &changedFiles, bool zip, const Options &options)
+                   const QStringList &changedFiles, bool zip, const Options &options, const ProgressFn &progress,
+                   const std::atomic<bool> *cancel)
 {
     Result result;
     result.path = path;
@@ -454,7 +455,7 @@ Result CheckSource(const QString &path, const io::FeedSource &source, const io::
     result.changedFiles = changedFiles;
     result.zip = zip;
     try {
-        FeedCheck check(options, {}, nullptr);
+        FeedCheck check(options, progress, cancel);
         return check.Run(std::move(result), source);
     } catch (const std::bad_alloc &) {
         result.status = Result::Status::Unreadable;

@@ -90,7 +90,8 @@ Result CheckFeed(const QString &path, const Options &options = {}, const Progres
 // Checks a feed already opened (by OpenFeedAsUserHasIt, say) as CheckFeed
 // checks the feed at path: what the check reads is exactly source's bytes.
 Result CheckSource(const QString &path, const io::FeedSource &source, const io::FeedLayers &layers,
-                   const QStringList &changedFiles, bool zip, const Options &options = {});
+                   const QStringList &changedFiles, bool zip, const Options &options = {},
+                   const ProgressFn &progress = {}, const std::atomic<bool> *cancel = nullptr);
 
 // The folder the finding's file was read from (for opening it): the changed
 // folder for the files taken from there, else the checked folder (the feed

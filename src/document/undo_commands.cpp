@@ -324,6 +324,19 @@ void LinkedStep::undo()
     m_step->undo();
 }
 
+void StepGroup::redo()
+{
+    // Each step's own first redo is its push, which changes nothing.
+    for (const std::unique_ptr<UndoStep> &step : m_steps)
+        step->redo();
+}
+
+void StepGroup::undo()
+{
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
+        (*it)->undo();
+}
+
 std::unique_ptr<TableStep> InsertTextRows(TableDocument &doc, int at, const std::vector<std::vector<QByteArray>> &rows, int col)
 {
     const int count = int(rows.size());

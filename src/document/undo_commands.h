@@ -207,6 +207,21 @@ private:
     bool m_pushed = false;
 };
 
+// Steps of one table made already, one after another, undone and redone as
+// one: a mend that removes rows, writes cells and adds a field.
+class StepGroup : public UndoStep
+{
+public:
+    explicit StepGroup(const QString &text) { setText(text); }
+    void Add(std::unique_ptr<UndoStep> step) { m_steps.push_back(std::move(step)); }
+    bool Empty() const { return m_steps.empty(); }
+    void redo() override;
+    void undo() override;
+
+private:
+    std::vector<std::unique_ptr<UndoStep>> m_steps;
+};
+
 // Rows of text inserted at row at (each a row's fields, from field 1), the
 // rows from there down moving lower; the step that undoes it, not pushed.
 std::unique_ptr<TableStep> InsertTextRows(TableDocument &doc, int at, const std::vector<std::vector<QByteArray>> &rows,

@@ -59,7 +59,8 @@ Conversion ConvertEdition(const QString &path, Edition edition)
         c.error = QStringLiteral("×zipファイルは変換できません。フィードのフォルダを指定してください。");
         return c;
     }
-    c.feedFolder = layers.feed.isEmpty() ? QDir::cleanPath(path) : layers.feed;
+    // Absolute: the changed folder of "." stands beside the folder, not in it.
+    c.feedFolder = layers.feed.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : layers.feed;
     c.changedFolder = layers.changed.isEmpty() ? changedfolder::ChangedFolderOf(c.feedFolder) : layers.changed;
     const QStringList names = source->Names();
     const auto read = [&](const QString &name, TextTable &table) { return ReadTextTable(*source, name, table, c.error); };

@@ -5,6 +5,7 @@
 #include "forms/check_runner.h"
 
 #include "check/report.h"
+#include "io/feed_source.h"
 
 #include <QMetaObject>
 
@@ -31,14 +32,15 @@ void CheckRunner::Cancel()
         m_cancel = true;
 }
 
-bool CheckRunner::Start(const QString &path, const QString &reportPath, const check::Options &options)
+bool CheckRunner::Start(const QString &path, const QString &reportPath, const check::Options &options,
+                        std::map<QString, QByteArray> unsaved)
 {
     if (m_running)
         return false;
     Join();
     m_cancel = false;
     m_running = true;
-    m_thread = std::thread([this, path, reportPath, options] {
+    m_thread = std::thread([this, path, reportPath, options, unsaved = std::move(unsaved)]() mutable {
         // The checker may report often; only a change of the figure or the
         // stage is worth a trip through the event queue.
         int lastPercent = -1;
@@ -52,7 +54,25 @@ bool CheckRunner::Start(const QString &path, const QString &reportPath, const ch
                 this, [this, percent, stage] { emit Progress(percent, stage); }, Qt::QueuedConnection);
         };
         auto outcome = std::make_shared<Outcome>();
-        outcome->result = check::CheckFeed(path, options, progress, &m_cancel);
+        if (unsaved.empty()) {
+            outcome->result = check::CheckFeed(path, options, progress, &m_cancel);
+        } else {
+            for (const auto &[name, bytes] : unsaved)
+                outcome->unsaved << name;
+            bool zip = false;
+            QString error;
+            io::FeedLayers layers;
+            QStringList changed;
+            std::unique_ptr<io::FeedSource> source = io::OpenFeedAsUserHasIt(path, zip, error, layers, changed);
+            if (source) {
+                source = io::WithFilesInMemory(std::move(source), std::move(unsaved));
+                outcome->result = check::CheckSource(path, *source, layers, changed, zip, options, progress, &m_cancel);
+            } else {
+                outcome->result.path = path;
+                outcome->result.status = check::Result::Status::Unreadable;
+                outcome->result.failure = error;
+            }
+        }
         if (!reportPath.isEmpty() && outcome->result.status != check::Result::Status::Cancelled) {
             if (check::WriteReport(outcome->result, reportPath, &outcome->reportError))
                 outcome->reportPath = reportPath;

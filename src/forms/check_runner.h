@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -24,7 +25,10 @@ public:
     // Checks path (a feed folder or a zip) and writes the report to
     // reportPath (nothing is written when it is empty or the check was
     // cancelled). False, and nothing starts, while a check still runs.
-    bool Start(const QString &path, const QString &reportPath, const check::Options &options = {});
+    // unsaved: texts of files that take the place of the saved ones (the
+    // table's edits, after a mend made on it).
+    bool Start(const QString &path, const QString &reportPath, const check::Options &options = {},
+               std::map<QString, QByteArray> unsaved = {});
     bool Running() const { return m_running; }
     // Asks the running check to stop; Finished still comes, with the status
     // Cancelled.
@@ -35,6 +39,7 @@ public:
         check::Result result;
         QString reportPath;    // where the report went; empty when none was written
         QString reportError;   // why it could not be written (Japanese); empty when it was
+        QStringList unsaved;   // the files read from the table's edits, not from the disk
     };
 
 signals:

@@ -127,6 +127,22 @@ FindingsPage::FindingsPage(QWidget *parent)
     btn_convert_edition->setToolTip(QStringLiteral("フォルダのフィードを第3版・第4.0版の形式にして変更フォルダに書き込みます。"));
     connect(btn_convert_edition, &QPushButton::clicked, this, &FindingsPage::ConvertRequested);
     top->addWidget(btn_convert_edition, 0, Qt::AlignTop);
+    auto *fixes = new QVBoxLayout;
+    fixes->setSpacing(4);
+    btn_fix = new QPushButton(QStringLiteral("修正"), this);
+    btn_fix->setObjectName(QStringLiteral("btn_fix"));
+    btn_fix->setFont(ui::Font(12, true));
+    btn_fix->setMinimumSize(80, 30);
+    btn_fix->setEnabled(false);
+    btn_fix->setToolTip(QStringLiteral("選んだ指摘を、確実に直せる方法で直します（元に戻せます）。"));
+    btn_fix_all = new QPushButton(QStringLiteral("安全な修正をすべて適用"), this);
+    btn_fix_all->setObjectName(QStringLiteral("btn_fix_all"));
+    btn_fix_all->setFont(ui::Font(12));
+    btn_fix_all->setMinimumSize(150, 30);
+    btn_fix_all->setEnabled(false);
+    fixes->addWidget(btn_fix);
+    fixes->addWidget(btn_fix_all);
+    top->addLayout(fixes);
     page->addLayout(top);
 
     // The filter row gives way in a narrow window: the file choice and the
@@ -253,6 +269,20 @@ FindingsPage::FindingsPage(QWidget *parent)
     };
     connect(act_show_on_map, &QAction::triggered, this, showOnMap);
     connect(btn_show_on_map, &QPushButton::clicked, this, showOnMap);
+    act_fix = new QAction(QStringLiteral("修正"), this);
+    act_fix->setObjectName(QStringLiteral("act_fix"));
+    act_fix->setEnabled(false);
+    grid_findings->addAction(act_fix);
+    const auto fix = [this] {
+        if (const check::Finding *finding = CurrentFinding(); finding && finding->fix != check::FixKind::None && !m_zip)
+            emit FixRequested(*finding);
+    };
+    connect(act_fix, &QAction::triggered, this, fix);
+    connect(btn_fix, &QPushButton::clicked, this, fix);
+    connect(btn_fix_all, &QPushButton::clicked, this, [this] {
+        if (m_fixable > 0 && !m_zip)
+            emit FixAllRequested();
+    });
     connect(grid_findings->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateMapAction(); });
 }
 
@@ -267,6 +297,12 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     m_layer.changedFolder = result.changedFolder;
     m_layer.changedFiles = result.changedFiles;
     m_reportPath = reportPath;
+    m_fixable = 0;
+    for (const check::Finding &f : result.findings)
+        m_fixable += f.fix != check::FixKind::None;
+    btn_fix_all->setEnabled(m_fixable > 0 && !result.zip);
+    btn_fix_all->setToolTip(result.zip ? QStringLiteral("zipファイルは直せません。フォルダをチェックしてください。")
+                                       : QStringLiteral("確実に直せる指摘（%1件）をまとめて直し、もう一度チェックします。").arg(m_fixable));
 
     QString target = (result.zip ? QStringLiteral("zipファイル：") : QStringLiteral("フォルダ："))
                      + QDir::toNativeSeparators(result.path);
@@ -337,6 +373,7 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
         Label_hint->setText(QStringLiteral("指摘をダブルクリックすると、そのファイルを開いて該当するセルに移動します。"
                                            "ルールの行のダブルクリックで、一覧を開閉します。"));
     ui::SetTextColour(Label_hint, reportError.isEmpty() ? kTitleGreen : kDarkRed);
+    UpdateMapAction();
 }
 
 void FindingsPage::SetNote(const QString &note)
@@ -394,4 +431,9 @@ void FindingsPage::UpdateMapAction()
     const bool on = finding && HasPlace && HasPlace(*finding);
     btn_show_on_map->setEnabled(on);
     act_show_on_map->setEnabled(on);
+    const bool fixable = finding && finding->fix != check::FixKind::None && !m_zip;
+    btn_fix->setEnabled(fixable);
+    act_fix->setEnabled(fixable);
+    btn_fix->setToolTip(fixable ? QStringLiteral("%1：この指摘を直します（元に戻せます）。").arg(check::FixKindLabel(finding->fix))
+                                : QStringLiteral("選んだ指摘を、確実に直せる方法で直します（元に戻せます）。"));
 }

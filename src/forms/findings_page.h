@@ -53,6 +53,9 @@ public:
     QPushButton *btn_open_report = nullptr;
     QPushButton *btn_show_on_map = nullptr;   // "地図で見る" for the current finding
     QPushButton *btn_convert_edition = nullptr;   // "新しい版の形式に変換"
+    QPushButton *btn_fix = nullptr;           // "修正": the current finding's certain mend
+    QPushButton *btn_fix_all = nullptr;       // "安全な修正をすべて適用"
+    QAction *act_fix = nullptr;               // "修正", in the tree's menu
     QAction *act_show_on_map = nullptr;       // the same, in the tree's menu
     QCheckBox *chk_error = nullptr;
     QCheckBox *chk_warning = nullptr;
@@ -72,6 +75,9 @@ signals:
     // "地図で見る" on a finding that has a place (see HasPlace).
     void MapRequested(const check::Finding &finding);
     void ConvertRequested();
+    // "修正" on a finding that offers a mend, and "安全な修正をすべて適用".
+    void FixRequested(const check::Finding &finding);
+    void FixAllRequested();
 
 public:
     // Whether a finding names a place the map can show; set by the window.
@@ -80,6 +86,8 @@ public:
     const check::Finding *CurrentFinding() const;
     // Looks again whether the current finding has a place (after the map read the feed).
     void UpdateMapAction();
+    // How many findings the last check listed that offer a mend.
+    int FixableCount() const { return m_fixable; }
 
 private:
     void ApplyFileFilter();
@@ -95,4 +103,5 @@ private:
     // The checked result's place and layers, without its findings.
     check::Result m_layer;
     QString m_reportPath;
+    int m_fixable = 0;
 };

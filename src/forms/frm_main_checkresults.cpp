@@ -89,7 +89,11 @@ void TForm1::BuildCheckResults()
         if (outcome->result.status == check::Result::Status::Cancelled)
             return;
         TabSheet4->ShowResult(outcome->result, outcome->reportPath, outcome->reportError);
-        TabSheet4->SetNote(check::LayerSummary(outcome->result));
+        QStringList notes{check::LayerSummary(outcome->result)};
+        if (!outcome->unsaved.isEmpty())
+            notes << QStringLiteral("保存していない「%1」の変更を含めてチェックしました").arg(outcome->unsaved.join(QStringLiteral("」「")));
+        notes.removeAll(QString());
+        TabSheet4->SetNote(notes.join(QStringLiteral("。")));
         Session->SetCheck(outcome->result.path, outcome->result.zip, outcome->result.findings);
         PageControl1->setCurrentWidget(TabSheet4);
         TabSheet4->grid_findings->setFocus();
@@ -99,14 +103,19 @@ void TForm1::BuildCheckResults()
     connect(TabSheet4, &FindingsPage::ReportRequested, this,
             [this] { btn_open_reportClick(TabSheet4->btn_open_report); });
     connect(TabSheet4, &FindingsPage::ConvertRequested, this, [this] { btn_convert_editionClick(TabSheet4->btn_convert_edition); });
+    connect(TabSheet4, &FindingsPage::FixRequested, this, [this](const check::Finding &finding) {
+        const check::Finding copy = finding;   // the page's findings go with the next check
+        ApplySafeFixes(&copy);
+    });
+    connect(TabSheet4, &FindingsPage::FixAllRequested, this, [this] { ApplySafeFixes(nullptr); });
     connect(btn_check_cancel, &QPushButton::clicked, this, [this] { btn_check_cancelClick(btn_check_cancel); });
 }
 
-bool TForm1::StartBuiltinCheck(const QString &Path)
+bool TForm1::StartBuiltinCheck(const QString &Path, std::map<QString, QByteArray> Unsaved)
 {
     check::Options options;
     options.edition = SavedEditionChoice(Path);
-    if (!CheckRunner1->Start(Path, BuiltinReportPath(), options))
+    if (!CheckRunner1->Start(Path, BuiltinReportPath(), options, std::move(Unsaved)))
         return false;
     btn_v_check->setEnabled(false);
     BitBtn9->setEnabled(false);

@@ -305,7 +305,13 @@ public:
     // folder its report goes to. Looked up at start-up and at every check.
     void ShowCheckerTexts();
     // The built-in checker: started by both checks, shown on TabSheet4.
-    bool StartBuiltinCheck(const QString &Path);
+    // unsaved: the table's texts read in place of the saved files.
+    bool StartBuiltinCheck(const QString &Path, std::map<QString, QByteArray> Unsaved = {});
+    // "修正" on a finding (Finding) and "安全な修正をすべて適用" (null):
+    // the checker's certain mends, made on the table as one step when they
+    // touch only the file it shows, else written into the changed folder as
+    // one set of files; then the feed is checked again (frm_main_fixes.cpp).
+    void ApplySafeFixes(const check::Finding *Finding);
     void grid_findingsDblClick(QObject *Sender, const check::Finding &Finding);
     void btn_open_reportClick(QObject *Sender);
     void btn_check_cancelClick(QObject *Sender);

@@ -750,3 +750,65 @@ TEST(CheckRunnerLife, WindowClosedWhileChecking)
 }
 
 } // namespace
+
+// A finding that offers a mend: "修正" makes it on the table that shows its
+// file, as one step undo takes back, and the check runs again on the table
+// as it now is.
+TEST_F(CheckResults, FixMendsTheTableAsOneStep)
+{
+    WriteFile(m_feed + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
+              "S1,駅前,35.6800,139.7600,0\n"
+              "S2,市役所,35.6810,139.7610,0\n"
+              "S3, 病院 ,35.6820,139.7620,0\n");
+    CheckFolder();
+    const QModelIndex line = IndexOf(QStringLiteral("leading_or_trailing_whitespace"));
+    ASSERT_TRUE(line.isValid());
+    EXPECT_TRUE(page->btn_fix_all->isEnabled());
+    DoubleClickRow(line);   // stops.txt in the table
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stops.txt"));
+    f->PageControl1->setCurrentWidget(page);
+    page->grid_findings->setCurrentIndex(IndexOf(QStringLiteral("leading_or_trailing_whitespace")));
+    ASSERT_TRUE(page->btn_fix->isEnabled());
+    const QList<ModalAnswer> said = AnswerModals([&] { page->btn_fix->click(); }, {});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].text.startsWith(QStringLiteral("◎stops.txt を直しました（値の前後の空白を削除：1件）"))) << said[0].text.toStdString();
+    EXPECT_EQ(f->grid1->Cells(2, 3), QStringLiteral("病院"));
+    EXPECT_TRUE(f->HasUnsavedEdits());
+    // Nothing was written: the edit waits for the save, as every edit.
+    EXPECT_FALSE(QFileInfo::exists(m_feed + "(変更)"));
+    ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+    EXPECT_FALSE(IndexOf(QStringLiteral("leading_or_trailing_whitespace")).isValid());
+    EXPECT_TRUE(page->Label_note->text().contains(QStringLiteral("保存していない「stops.txt」の変更を含めてチェックしました")))
+        << page->Label_note->text().toStdString();
+    f->Document->History()->undo();
+    EXPECT_EQ(f->grid1->Cells(2, 3), QStringLiteral(" 病院 "));
+    EXPECT_FALSE(f->HasUnsavedEdits());
+}
+
+// "安全な修正をすべて適用" over several files: one set into the changed
+// folder after a question naming them; the check after it has none left.
+TEST_F(CheckResults, FixAllWritesOneSetIntoTheChangedFolder)
+{
+    WriteFile(m_feed + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type\n"
+              "S1,駅前 ,35.6800,139.7600,0\n"
+              "S2,市役所,35.6810,139.7610,0\n"
+              "S3,病院,35.6820,139.7620,0\n");
+    QByteArray trips = ReadFile(m_feed + "/trips.txt");
+    trips += "R1,平日,T1\n";
+    WriteFile(m_feed + "/trips.txt", trips);
+    CheckFolder();
+    ASSERT_TRUE(IndexOf(QStringLiteral("repeated_row")).isValid());
+    ASSERT_TRUE(page->btn_fix_all->isEnabled());
+    const QList<ModalAnswer> said = AnswerModals([&] { page->btn_fix_all->click(); }, {QStringLiteral("書き込む")});
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said[0].text.contains(QStringLiteral("「stops.txt」「trips.txt」を書き込みます"))) << said[0].text.toStdString();
+    EXPECT_TRUE(said[0].text.contains(QStringLiteral("繰り返しの行を削除：1件")));
+    EXPECT_TRUE(said[1].text.startsWith(QStringLiteral("◎変更フォルダ"))) << said[1].text.toStdString();
+    EXPECT_EQ(QDir(m_feed + "(変更)").entryList(QDir::Files), (QStringList{"stops.txt", "trips.txt"}));
+    ASSERT_TRUE(WaitFor([&] { return f->btn_v_check->isEnabled(); }));
+    EXPECT_FALSE(IndexOf(QStringLiteral("repeated_row")).isValid());
+    EXPECT_FALSE(IndexOf(QStringLiteral("leading_or_trailing_whitespace")).isValid());
+    EXPECT_FALSE(page->btn_fix_all->isEnabled());
+}
