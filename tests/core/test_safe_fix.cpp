@@ -271,3 +271,25 @@ TEST(FixCommand, RefusesAZipAndWritesNothingOnAFullDisk)
 }
 
 } // namespace
+
+namespace {
+
+// The changed folder of a folder named by a relative path stands beside it,
+// never inside it.
+TEST(FixCommand, ARelativePathWritesBesideTheFolder)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    Feed f = CleanFeed();
+    f["stops.txt"][3] = "S2_1,,市役所 ,,35.690000,139.770000,Z1,,0,,,";
+    WriteFeed(feed, f);
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(feed));
+    const commandtest::CommandRun run = RunFix(QStringLiteral("."));
+    QDir::setCurrent(was);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(changedfolder::ChangedFolderOf(feed) + "/stops.txt"));
+    EXPECT_FALSE(QFileInfo::exists(feed + "/.(変更)"));
+}
+
+} // namespace
