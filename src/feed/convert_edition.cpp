@@ -260,21 +260,10 @@ Conversion ConvertEdition(const QString &path, Edition edition)
 
 bool WriteConversion(const Conversion &conversion, QString *failedPath)
 {
-    if (!QDir().mkpath(conversion.changedFolder)) {
-        if (failedPath)
-            *failedPath = conversion.changedFolder;
-        return false;
-    }
-    wholewrite::FileSet files;
-    for (const ConvertedFile &f : conversion.files) {
-        QIODevice *device = files.Add(QDir(conversion.changedFolder).filePath(f.name));
-        if (!device || device->write(f.bytes) != f.bytes.size()) {
-            if (failedPath)
-                *failedPath = QDir(conversion.changedFolder).filePath(f.name);
-            return false;
-        }
-    }
-    return files.Commit(failedPath);
+    std::vector<std::pair<QString, QByteArrayView>> files;
+    for (const ConvertedFile &f : conversion.files)
+        files.emplace_back(f.name, f.bytes);
+    return wholewrite::ReplaceFilesIn(conversion.changedFolder, files, failedPath);
 }
 
 } // namespace feed

@@ -457,22 +457,10 @@ FixPlan PlanFeedFixes(const QString &given, int edition, const FixScope &scope)
 
 bool WriteFixes(const FixPlan &plan, QString *failedPath)
 {
-    if (!QDir().mkpath(plan.changedFolder)) {
-        if (failedPath)
-            *failedPath = plan.changedFolder;
-        return false;
-    }
-    wholewrite::FileSet files;
-    for (const FileFix &f : plan.files) {
-        const QString target = QDir(plan.changedFolder).filePath(f.file);
-        QIODevice *device = files.Add(target);
-        if (!device || device->write(f.bytes) != f.bytes.size()) {
-            if (failedPath)
-                *failedPath = target;
-            return false;
-        }
-    }
-    return files.Commit(failedPath);
+    std::vector<std::pair<QString, QByteArrayView>> files;
+    for (const FileFix &f : plan.files)
+        files.emplace_back(f.file, f.bytes);
+    return wholewrite::ReplaceFilesIn(plan.changedFolder, files, failedPath);
 }
 
 } // namespace feed

@@ -1,5 +1,6 @@
 #include "io/whole_write.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -195,6 +196,27 @@ bool FileSet::Commit(QString *failedPath)
         e.backup.clear();
     }
     return true;
+}
+
+bool ReplaceFilesIn(const QString &folder, const std::vector<std::pair<QString, QByteArrayView>> &files,
+                    QString *failedPath)
+{
+    if (!QDir().mkpath(folder)) {
+        if (failedPath)
+            *failedPath = folder;
+        return false;
+    }
+    FileSet set;
+    for (const auto &[name, bytes] : files) {
+        const QString path = QDir(folder).filePath(name);
+        QIODevice *device = set.Add(path);
+        if (!device || device->write(bytes.data(), bytes.size()) != bytes.size()) {
+            if (failedPath)
+                *failedPath = path;
+            return false;
+        }
+    }
+    return set.Commit(failedPath);
 }
 
 } // namespace wholewrite

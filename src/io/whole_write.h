@@ -64,4 +64,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Files of folder (made when missing) replaced as one FileSet, each by its
+// name and new bytes: the changed folder's share of a conversion or a mend.
+bool ReplaceFilesIn(const QString &folder, const std::vector<std::pair<QString, QByteArrayView>> &files,
+                    QString *failedPath = nullptr);
+
 } // namespace wholewrite
