@@ -185,7 +185,10 @@ void FeedCheck::NoteRepeat(const QString &file, int line, int record, int firstL
 
 void FeedCheck::ReportRepeats(Result &result)
 {
-    for (auto &[file, repeats] : m_repeats) {
+    for (auto &entry : m_repeats) {
+        // Named, not bound: clang 14 lets no lambda capture a structured binding.
+        const QString &file = entry.first;
+        Repeats &repeats = entry.second;
         m_sink.Add(Rule::repeated_row, file, repeats.shown.front()[0], repeats.shown.front()[1], QString(), -1, [&] {
             QStringList pairs;
             for (const auto &s : repeats.shown) {
