@@ -9,6 +9,7 @@
 #include "app/commands/compare_publish_command.h"
 #include "app/commands/convert_edition_command.h"
 #include "app/commands/fix_command.h"
+#include "feed/edition_choice.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
 #include "app/commands/gui/timetable_all_command.h"
@@ -31,12 +32,19 @@ QStringList Arguments(int argc, char *argv[])
     return out;
 }
 
+// The edition a command checks the feed by: --edition's, else the one chosen
+// for the folder (in the window's box or by a conversion), else a guess.
+int EditionFor(const StartRequest &request)
+{
+    return request.editionGiven ? request.edition : SavedEditionChoice(request.path);
+}
+
 // Runs a request that needs no window; -1 when it needs the window.
 int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
 {
     switch (request.action) {
     case StartAction::Check:
-        return RunCheckCommand(argc, argv, request.path, request.edition);
+        return RunCheckCommand(argc, argv, request.path, EditionFor(request));
     case StartAction::MapImage:
         return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
     case StartAction::Timetable:
@@ -54,11 +62,11 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
     case StartAction::Compare:
         return RunCompareCommand(request.path, request.newPath, stdout, stderr);
     case StartAction::Publish:
-        return RunPublishCommand(request.output, request.path, stdout, stderr, request.edition);
+        return RunPublishCommand(request.output, request.path, stdout, stderr, EditionFor(request));
     case StartAction::ConvertEdition:
         return RunConvertEditionCommand(request.edition, request.path, stdout, stderr);
     case StartAction::Fix:
-        return RunFixCommand(request.path, request.edition, stdout, stderr);
+        return RunFixCommand(request.path, EditionFor(request), stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

@@ -192,6 +192,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 if (edition < 0)
                     return Failed(QStringLiteral("×--edition には auto、1、2、3、4 のどれかを指定してください: ") + out);
                 request.edition = int(edition);
+                request.editionGiven = true;
                 continue;
             }
             if (QString out; value("--convert-edition", out)) {

@@ -48,6 +48,9 @@ struct StartRequest
     // --edition auto|1|2|3|4: the edition of the standard a feed is checked
     // (and zipped) by; 0 guesses it from the feed.
     int edition = 0;
+    // Whether --edition was given: without it a command that checks a folder
+    // takes the edition chosen for that folder, as the window does.
+    bool editionGiven = false;
     // --by-service: --timetable by service_id rather than by day type.
     bool byService = false;
 };

@@ -152,3 +152,32 @@ TEST(CheckCommand, ProgramRunsWithoutDisplay)
 }
 
 } // namespace
+
+namespace {
+
+// Without --edition the program checks a folder by the edition chosen for
+// it: a conversion's, here; --edition auto still guesses.
+TEST(CheckCommand, FolderKeepsItsChosenEdition)
+{
+    QTemporaryDir dir, home;
+    const QString folder = dir.filePath(QStringLiteral("feed"));
+    WriteFeed(folder, AroundToday(CleanFeed()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    const auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(EDITOR_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return QString::fromUtf8(p.readAllStandardError());
+    };
+    EXPECT_TRUE(run({QStringLiteral("--check"), folder}).startsWith(QStringLiteral("規格：第2版（推定")));
+    run({QStringLiteral("--convert-edition"), QStringLiteral("4"), folder});
+    EXPECT_TRUE(run({QStringLiteral("--check"), folder}).startsWith(QStringLiteral("規格：第4.0版（指定）")));
+    EXPECT_TRUE(run({QStringLiteral("--check"), folder + QStringLiteral("/")}).startsWith(QStringLiteral("規格：第4.0版（指定）")));
+    EXPECT_FALSE(run({QStringLiteral("--check"), folder, QStringLiteral("--edition"), QStringLiteral("auto")})
+                     .startsWith(QStringLiteral("規格：第4.0版（指定）")));
+}
+
+} // namespace

@@ -1,6 +1,5 @@
 #include "app/commands/fix_command.h"
 
-#include "feed/edition_choice.h"
 #include "feed/safe_fix.h"
 
 #include <QDir>
@@ -17,8 +16,7 @@ void Print(std::FILE *f, const QString &text)
 
 int RunFixCommand(const QString &path, int edition, std::FILE *out, std::FILE *err)
 {
-    // Without --edition, the edition chosen for the folder, as the window checks it.
-    const feed::FixPlan plan = feed::PlanFeedFixes(path, edition > 0 ? edition : SavedEditionChoice(path));
+    const feed::FixPlan plan = feed::PlanFeedFixes(path, edition);
     if (!plan.ok) {
         Print(err, plan.error.isEmpty() ? QStringLiteral("×%1 を読めません。").arg(path) : plan.error);
         return 2;
