@@ -282,7 +282,7 @@ void FeedCheck::CheckHolidays()
         if (idle.empty())
             continue;
         at(n, Rule::holiday_without_service,
-           QStringLiteral("土日の運行日%1は祝日に運行せず、平日の運行日%2も祝日は運休のため、どの便も走らない祝日があります（%3）。")
+           QStringLiteral("土日も走る運行日%1は祝日に運行せず、平日の運行日%2も祝日は運休のため、どの便も走らない祝日があります（%3）。")
                .arg(Named(Kind::Service, int(n)), Named(Kind::Service, int(w)), DateList(idle)));
     }
 }

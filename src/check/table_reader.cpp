@@ -478,6 +478,10 @@ void TableReader::CountLineEnd()
     const int kind = m_text[end] == '\n' ? 1 : (end + 1 < m_text.size() && m_text[end + 1] == '\n') ? 0 : 2;
     if (m_lineEnds[size_t(kind)]++ == 0)
         m_lineEndFirst[size_t(kind)] = m_reader.Line() + m_reader.LineCount() - 1;
+    const int count = m_reader.FieldCount();
+    const bool blank = count == 1 && feedtext::TrimmedUtf8(m_reader.Field(0)).isEmpty();
+    if (m_record > 0 && count < m_headerCount && !blank)
+        m_lineEndSplits[size_t(kind)] = true;
 }
 
 void TableReader::Finish()
@@ -488,7 +492,10 @@ void TableReader::Finish()
         if (m_lineEnds[size_t(k)] > m_lineEnds[size_t(most)])
             most = k;
     }
-    if (kinds > 1) {
+    bool splits = false;
+    for (int k = 0; k < 3; ++k)
+        splits = splits || (k != most && m_lineEndSplits[size_t(k)]);
+    if (kinds > 1 && !splits) {
         static const char *const kNames[] = {"CR LF", "LF", "CR"};
         ReportFile(Rule::mixed_line_ends, [&] {
             QStringList parts;
@@ -892,7 +899,7 @@ void TableReader::CheckCell(int field, QByteArrayView raw)
     cell.state = Cell::Good;
     if (rule.spec.type == io::ValueType::Language) {
         const QByteArray canonical = io::CanonicalLanguageTag(v);
-        if (canonical != v)
+        if (!canonical.isNull() && canonical != v)
             Report(Rule::language_code_case, field, [&] {
                 return QStringLiteral("%1「%2」は大文字・小文字が違います（「%3」と書きます）。").arg(FieldName(field), io::Shown(v), QString::fromUtf8(canonical));
             });

@@ -133,6 +133,9 @@ private:
     // each kind.
     std::array<qint64, 3> m_lineEnds{};
     std::array<int, 3> m_lineEndFirst{};
+    // A line end of that kind ended a part of a row (fewer values than the
+    // header): a line break inside a value, which no change of line ends mends.
+    std::array<bool, 3> m_lineEndSplits{};
     void CountLineEnd();
     // Records that begin with a byte order mark (a file joined to another).
     qint64 m_innerMarks = 0;

@@ -57,6 +57,17 @@ int LineEndKind(QByteArrayView text, qsizetype end)
 
 const char *const kLineEnds[] = {"\r\n", "\n", "\r"};
 
+void AppendQuoted(QByteArray &out, QByteArrayView value)
+{
+    out.append('"');
+    for (const char c : value) {
+        if (c == '"')
+            out.append('"');
+        out.append(c);
+    }
+    out.append('"');
+}
+
 // What the checker reads of a file's columns: which are fields of the
 // standard it checks, and which of them hold language tags.
 struct Columns
@@ -136,6 +147,7 @@ public:
         // First the whole file: its line ends, whether every quote closes,
         // whether a column can be added after the last.
         std::array<qint64, 3> ends{};
+        std::array<bool, 3> splits{};   // a line end of the kind ended part of a row
         int headerCount = 0;
         bool wide = false;
         csv::RecordReader reader(text);
@@ -144,18 +156,28 @@ public:
                 return false;
             const QByteArrayView raw = reader.Raw();
             const int kind = LineEndKind(text, raw.data() + raw.size() - text.data());
-            if (kind >= 0)
-                ++ends[size_t(kind)];
+            const int count = reader.FieldCount();
             if (record == 0)
-                headerCount = reader.FieldCount();
+                headerCount = count;
             else
-                wide = wide || reader.FieldCount() > headerCount;
+                wide = wide || count > headerCount;
+            if (kind < 0)
+                continue;
+            ++ends[size_t(kind)];
+            const bool blank = count == 1 && feedtext::TrimmedUtf8(reader.Field(0)).isEmpty();
+            if (record > 0 && count < headerCount && !blank)
+                splits[size_t(kind)] = true;
         }
-        int lineEnd = -1;   // the majority's, when the file mixes them and they are mended
-        if (std::count_if(ends.begin(), ends.end(), [](qint64 n) { return n > 0; }) > 1
-            && InScope(m_scope, FixKind::LineEnds)) {
-            lineEnd = int(std::max_element(ends.begin(), ends.end()) - ends.begin());
-        }
+        // The majority's line end, when the file mixes them and no line end
+        // of another kind stands inside a row (that is a value's line break).
+        int lineEnd = -1;
+        const int most = int(std::max_element(ends.begin(), ends.end()) - ends.begin());
+        bool inside = false;
+        for (int k = 0; k < 3; ++k)
+            inside = inside || (k != most && splits[size_t(k)]);
+        if (std::count_if(ends.begin(), ends.end(), [](qint64 n) { return n > 0; }) > 1 && !inside
+            && InScope(m_scope, FixKind::LineEnds))
+            lineEnd = most;
         const bool addColumns = !m_added.empty() && !wide;
 
         // The rows a repeat is compared with, and those it drops.
@@ -265,7 +287,7 @@ private:
                 io::ParsedValue parsed;
                 if (io::CheckValue(io::ValueType::Language, trimmed, 0, parsed) == io::ValueIssue::None) {
                     const QByteArray canonical = io::CanonicalLanguageTag(trimmed);
-                    if (canonical != trimmed) {
+                    if (!canonical.isNull() && canonical != trimmed) {
                         now.replace(trimmed.toByteArray(), canonical);
                         ++m_counts[FixKind::LanguageTagCase];
                     }
@@ -293,10 +315,12 @@ private:
             if (c > 0)
                 out.append(',');
             const auto v = std::find_if(values.begin(), values.end(), [&](const auto &p) { return p.first == c; });
-            if (v != values.end())
-                csv::AppendField(out, v->second);
-            else
+            if (v == values.end())
                 out.append(written[c]);
+            else if (written[c].startsWith('"'))
+                AppendQuoted(out, v->second);   // a value written in quotes stays so
+            else
+                csv::AppendField(out, v->second);
         }
         if (!appended.isEmpty()) {
             for (qsizetype c = qsizetype(written.size()); c < headerCount; ++c)

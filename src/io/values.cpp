@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -430,18 +431,19 @@ QByteArray CanonicalLanguageTag(QByteArrayView tag)
     if (begin < 0)
         return out;
     ++begin;
-    bool extension = false;   // after a singleton (x-..., u-...) every subtag stays small
     while (begin <= out.size()) {
         qsizetype end = out.indexOf('-', begin);
         if (end < 0)
             end = out.size();
         const qsizetype len = end - begin;
-        if (len == 1)
-            extension = true;
-        if (!extension && len == 4 && IsAlpha(out[begin]))
+        const bool letters = std::all_of(out.begin() + begin, out.begin() + end, IsAlpha);
+        const bool digits = std::all_of(out.begin() + begin, out.begin() + end, IsDigit);
+        if (len == 4 && letters)
             out[begin] = char(out[begin] - 'a' + 'A');
-        else if (!extension && len == 2 && IsAlpha(out[begin]))
+        else if (len == 2 && letters)
             out = out.first(begin) + out.mid(begin, 2).toUpper() + out.mid(end);
+        else if (!(len == 3 && digits))
+            return QByteArray();
         begin = end + 1;
     }
     return out;

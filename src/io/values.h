@@ -67,8 +67,9 @@ QString IssueMessage(ValueIssue issue, const QString &field, QByteArrayView valu
 // ideographic space.
 bool HasFullWidthAscii(QByteArrayView value);
 // A language tag (already accepted by CheckValue) in the case BCP 47 writes
-// it: the language in small letters, a script as Hrkt, a region as US, the
-// rest small (ja-HrKt -> ja-Hrkt).
+// it: the language in small letters, a script as Hrkt, a region as US
+// (ja-HrKt -> ja-Hrkt). Null for a tag with any other subtag (ja-Harkt, a
+// script misspelt, is no matter of case).
 QByteArray CanonicalLanguageTag(QByteArrayView tag);
 // True when the bytes hold full-width digits or letters, or the ideographic
 // space: in an id they are almost always a slip (punctuation such as （ is not).

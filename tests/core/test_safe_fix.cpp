@@ -85,7 +85,7 @@ std::vector<Case> Cases()
          "T1,08:10:00,08:10:00,S3_1,3,,0,0,2200,\n"
          "T2,9:00:00,9:00:00,S3_1,1,,,,,\nT2,9:05:00,9:05:00,S2_1,2,,,,,\nT2,9:10:00,9:10:00,S1_1,3,,,,,\n",
          "repeated_row", check::FixKind::RepeatedRows},
-        // A quoted value keeps its quotes; a trimmed one gets them only if it needs them.
+        // A value written in quotes stays in quotes.
         {"whitespace", "stops.txt",
          "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type,parent_station,"
          "stop_timezone,wheelchair_boarding \n"
@@ -93,7 +93,7 @@ std::vector<Case> Cases()
          "S2_1,,市役所　,,35.690000 ,139.770000,Z1,,0,,,\nS3_1,,\"病院, 東\t\",,35.700000,139.775000,Z2,,0,,,\n",
          "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type,parent_station,"
          "stop_timezone,wheelchair_boarding\n"
-         "S1,,駅前,,35.681000,139.767000,Z1,,1,,,\n\"S1_1\",,駅前,,35.681200,139.767100,Z1,,0,S1,,\n"
+         "S1,,駅前,,35.681000,139.767000,Z1,,1,,,\n\"S1_1\",,\"駅前\",,35.681200,139.767100,Z1,,0,S1,,\n"
          "S2_1,,市役所　,,35.690000,139.770000,Z1,,0,,,\nS3_1,,\"病院, 東\",,35.700000,139.775000,Z2,,0,,,\n",
          "leading_or_trailing_whitespace", check::FixKind::Whitespace},
         {"language_case", "translations.txt",
@@ -200,6 +200,23 @@ TEST(SafeFixScope, OneFindingMendsItsOwnValue)
 }
 
 // What the table is told of a mend: rows removed and cells as their values.
+// What is no matter of case or of line ends is no mend: a script misspelt,
+// a line break inside a value that splits its row.
+TEST(SafeFixScope, LeavesWhatNeedsJudgement)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath(QStringLiteral("feed"));
+    Feed f = CleanFeed();
+    f["translations.txt"][2] = "市役所,ja-Harkt,しやくしょ";
+    f["stops.txt"][3] = "S2_1,,市役所,北\r口,35.690000,139.770000,Z1,,0,,,";
+    WriteFeed(feed, f);
+    const check::Result result = Check(feed, 1);
+    EXPECT_FALSE(Codes(result).contains(QStringLiteral("language_code_case")));
+    EXPECT_FALSE(Codes(result).contains(QStringLiteral("mixed_line_ends")));
+    EXPECT_TRUE(Codes(result).contains(QStringLiteral("too_few_values")));
+    EXPECT_TRUE(feed::PlanFeedFixes(feed, 1).Empty());
+}
+
 TEST(SafeFixScope, TellsTheTableItsRowsAndCells)
 {
     QTemporaryDir dir;
