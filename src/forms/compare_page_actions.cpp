@@ -7,6 +7,7 @@
 #include "document/table_document.h"
 #include "feed/edition_choice.h"
 #include "feed/publish.h"
+#include "forms/list_message_box.h"
 #include "forms/ui_helpers.h"
 #include "io/changed_folder.h"
 
@@ -64,5 +65,11 @@ void ComparePage::Publish()
                                                       QStringLiteral("zip (*.zip)"));
     if (path.isEmpty())
         return;
-    ShowMessage(feed::WritePublished(checked, path).message);
+    const feed::PublishResult written = feed::WritePublished(checked, path);
+    // The files left out, one a line in a list that scrolls: a folder may hold hundreds.
+    const QString leftOut = written.leftOut.join(QStringLiteral("、"));
+    if (written.leftOut.size() > 1 && written.message.endsWith(leftOut))
+        ShowListMessage(written.message.chopped(leftOut.size()), written.leftOut);
+    else
+        ShowMessage(written.message);
 }

@@ -6,6 +6,7 @@
 
 #include "check/edition_guess.h"
 #include "io/feed_source.h"
+#include "forms/list_message_box.h"
 #include "forms/ui_helpers.h"
 #include "feed/convert_edition.h"
 #include "feed/edition_choice.h"
@@ -129,20 +130,20 @@ void TForm1::btn_convert_editionClick(QObject *)
         if (QFileInfo::exists(QDir(c.changedFolder).filePath(f.name)))
             standing << f.name;
     }
-    QString text = QStringLiteral("変更フォルダ「%1」に「%2」を書き込みます。\n\n%3")
-                       .arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「")), c.report.join(QLatin1Char('\n')));
+    // The saved work it replaces comes first, whatever the report's length;
+    // the report scrolls under it.
+    ListMessageBox ask(this, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
     if (!standing.isEmpty())
-        text += QStringLiteral("\n\n変更フォルダに保存した「%1」を置き換えます。").arg(standing.join(QStringLiteral("」「")));
-    QMessageBox ask(this);
-    ask.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
-    ask.setIcon(QMessageBox::Question);
-    ask.setText(text.left(3000));
-    QPushButton *write = ask.addButton(QStringLiteral("書き込む"), QMessageBox::AcceptRole);
-    QPushButton *no = ask.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    ask.setDefaultButton(write);
-    ask.setEscapeButton(no);
+        ask.SetWarning(QStringLiteral("変更フォルダに保存した「%1」を置き換えます。").arg(standing.join(QStringLiteral("」「"))));
+    ask.SetLead(QStringLiteral("変更フォルダ「%1」に「%2」を書き込みます。")
+                    .arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「"))));
+    ask.SetList(c.report);
+    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
+    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ask.SetDefaultButton(write);
+    ask.SetEscapeButton(no);
     ask.exec();
-    if (ask.clickedButton() != write)
+    if (ask.ClickedButton() != write)
         return;
     QString failed;
     if (!feed::WriteConversion(c, &failed)) {

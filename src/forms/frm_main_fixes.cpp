@@ -15,6 +15,7 @@
 #include "feed/safe_fix_table.h"
 #include "forms/check_runner.h"
 #include "forms/findings_page.h"
+#include "forms/list_message_box.h"
 #include "forms/ui_helpers.h"
 #include "io/feed_source.h"
 
@@ -84,21 +85,19 @@ void TForm1::ApplySafeFixes(const check::Finding *Finding)
         if (QFileInfo::exists(QDir(plan.changedFolder).filePath(f.file)))
             standing << f.file;
     }
-    QString text = QStringLiteral("次の修正をして、変更フォルダ「%1」に「%2」を書き込みます。\n\n%3")
-                       .arg(QDir::toNativeSeparators(plan.changedFolder), names.join(QStringLiteral("」「")),
-                            plan.CountLines().join(QLatin1Char('\n')));
+    // The saved work it replaces first; the mends scroll under it.
+    ListMessageBox ask(this, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
     if (!standing.isEmpty())
-        text += QStringLiteral("\n\n変更フォルダに保存した「%1」は、それを直したものに置き換わります。").arg(standing.join(QStringLiteral("」「")));
-    QMessageBox ask(this);
-    ask.setWindowTitle(QStringLiteral("ほしかげ工房 <<確認>>"));
-    ask.setIcon(QMessageBox::Question);
-    ask.setText(text);
-    QPushButton *write = ask.addButton(QStringLiteral("書き込む"), QMessageBox::AcceptRole);
-    QPushButton *no = ask.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    ask.setDefaultButton(write);
-    ask.setEscapeButton(no);
+        ask.SetWarning(QStringLiteral("変更フォルダに保存した「%1」は、それを直したものに置き換わります。").arg(standing.join(QStringLiteral("」「"))));
+    ask.SetLead(QStringLiteral("次の修正をして、変更フォルダ「%1」に「%2」を書き込みます。")
+                    .arg(QDir::toNativeSeparators(plan.changedFolder), names.join(QStringLiteral("」「"))));
+    ask.SetList(plan.CountLines());
+    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
+    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ask.SetDefaultButton(write);
+    ask.SetEscapeButton(no);
     ask.exec();
-    if (ask.clickedButton() != write)
+    if (ask.ClickedButton() != write)
         return;
     QString failed;
     if (!feed::WriteFixes(plan, &failed)) {

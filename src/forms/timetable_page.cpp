@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +50,9 @@ QString DirectionText(int direction)
 {
     return direction < 0 ? QStringLiteral("方向なし") : QStringLiteral("方向 %1").arg(direction);
 }
+
+// Room a cell leaves beside its text (its margins and grid line).
+constexpr int kHeadPadding = 16;
 
 } // namespace
 
@@ -90,6 +95,13 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     edt_tt_date->setFont(ui::Font(12));
     edt_tt_date->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     edt_tt_date->setCalendarPopup(true);
+    // The calendar reads in Japanese (4月, 日 月 火 …, the week from Sunday)
+    // whatever the system's language; the calendar takes its first day from
+    // the system's language when made, not from the locale set after.
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    edt_tt_date->setLocale(japanese);
+    edt_tt_date->calendarWidget()->setLocale(japanese);
+    edt_tt_date->calendarWidget()->setFirstDayOfWeek(japanese.firstDayOfWeek());
     edt_tt_date->setDate(QDate::currentDate());
     edt_tt_date->setEnabled(false);
     edt_tt_date->setToolTip(QStringLiteral("この日に走る便だけを表示します。"));
@@ -508,6 +520,22 @@ void TimetablePage::FillStopGrid()
         grid_tt_stop->setItem(1 + h, 0, item);
     }
     grid_tt_stop->resizeColumnsToContents();
+    // The widths above leave out a head that spans its columns: a head wider
+    // than them widens them, so that none is drawn cut.
+    at = 1;
+    for (size_t c = 0; c < t.columns.size(); ++c) {
+        const QTableWidgetItem *head = grid_tt_stop->item(0, at);
+        const int need = QFontMetrics(head->font()).horizontalAdvance(head->text()) + kHeadPadding;
+        int have = 0;
+        for (int k = 0; k < widths[c]; ++k)
+            have += grid_tt_stop->columnWidth(at + k);
+        for (int k = 0; k < widths[c] && need > have; ++k) {
+            const int more = (need - have + widths[c] - k - 1) / (widths[c] - k);
+            grid_tt_stop->setColumnWidth(at + k, grid_tt_stop->columnWidth(at + k) + more);
+            have += more;
+        }
+        at += widths[c];
+    }
     Label_tt_legend->setText(feed::MarkLegend(r, t).join(QStringLiteral("　　")));
 }
 

@@ -2,6 +2,7 @@
 #include "forms/ui_helpers.h"
 
 #include "forms/frm_main_form.h"
+#include "forms/list_message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -60,8 +61,29 @@ void Place(QWidget *w, int left, int top, int width, int height)
 
 } // namespace ui
 
+namespace {
+
+// Lines the text takes in a message box, which wraps at about 40 characters:
+// past a screen's worth, the box would push its button off the screen.
+bool TallerThanAScreen(const QString &text)
+{
+    qsizetype lines = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        lines += 1 + line.size() / 40;
+    return lines > 24;
+}
+
+} // namespace
+
 void ShowMessage(const QString &text)
 {
+    if (TallerThanAScreen(text)) {
+        // Its first line stays above; the rest scrolls.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        const QString lead = lines.first().size() <= 200 ? lines.takeFirst() : QString();
+        ShowListMessage(lead, lines);
+        return;
+    }
     QMessageBox box(Form1 ? static_cast<QWidget *>(Form1) : nullptr);
     // The program's name as the caption; Qt adds nothing to a window title
     // because the program sets no application display name.

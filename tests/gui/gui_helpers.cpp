@@ -3,6 +3,7 @@
 
 #include "forms/frm_feeld_add_form.h"
 #include "forms/frm_main_form.h"
+#include "forms/list_message_box.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,25 +15,28 @@
 #include <QPointer>
 #include <QTimer>
 
-QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons)
+QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons,
+                                const std::function<void(QWidget *)> &look)
 {
     QList<ModalAnswer> answers;
-    QPointer<QMessageBox> last;
+    QPointer<QWidget> last;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == last || !box->isVisible())
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        auto *listBox = qobject_cast<ListMessageBox *>(modal);
+        if ((!box && !listBox) || modal == last || !modal->isVisible())
             return;
-        last = box;
+        last = modal;
         ModalAnswer answer;
-        answer.title = box->windowTitle();
-        answer.text = box->text();
-        answer.icon = int(box->icon());
+        answer.title = modal->windowTitle();
+        answer.text = box ? box->text() : listBox->Text();
+        answer.icon = box ? int(box->icon()) : int(listBox->Icon());
         const QString want = answers.size() < buttons.size() ? buttons[answers.size()] : QStringLiteral("OK");
         QAbstractButton *chosen = nullptr;
-        for (QAbstractButton *b : box->buttons()) {
-            const auto sb = box->standardButton(b);
+        for (QAbstractButton *b : box ? box->buttons() : listBox->Buttons()) {
+            const auto sb = box ? box->standardButton(b) : QMessageBox::NoButton;
             const QString name = sb == QMessageBox::Ok       ? QStringLiteral("OK")
                                  : sb == QMessageBox::Cancel ? QStringLiteral("Cancel")
                                  : sb == QMessageBox::Yes    ? QStringLiteral("Yes")
@@ -43,10 +47,14 @@ QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStri
                 chosen = b;
         }
         answers << answer;
+        if (look)
+            look(modal);
         if (chosen)
             chosen->click();
-        else
+        else if (box)
             box->reject();
+        else
+            listBox->reject();
     });
     poll.start();
     action();

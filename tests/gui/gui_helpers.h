@@ -14,9 +14,10 @@ class QWidget;
 class TForm1;
 class Tfrm_feeld_add;
 
-// The text of the next modal box that opens while action runs, answered with
-// the button whose text or role matches button ("OK", "Cancel", "Yes", "No");
-// empty when no box opened.
+// The text of the next modal box that opens while action runs (a message box,
+// or a box over a list: its warning, lead and list), answered with the button
+// whose text or role matches button ("OK", "Cancel", "Yes", "No"); empty when
+// no box opened.
 struct ModalAnswer
 {
     QString title;
@@ -26,8 +27,10 @@ struct ModalAnswer
 };
 ModalAnswer AnswerNextModal(const std::function<void()> &action, const QString &button = QStringLiteral("OK"));
 // Every modal box that opens while action runs, answered in turn with the
-// given buttons (OK once they run out).
-QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons);
+// given buttons (OK once they run out); look sees each box, up on the screen,
+// before it is answered.
+QList<ModalAnswer> AnswerModals(const std::function<void()> &action, const QStringList &buttons,
+                                const std::function<void(QWidget *)> &look = {});
 
 // The box's edition in force without saving the choice (0 自動, 1 初版 ...):
 // the help and template tests hold the first edition's texts.

@@ -8,6 +8,7 @@
 #include "forms/compare_page.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
+#include "forms/list_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,45 @@ TEST(ComparePageTest, PublishRefusesAFeedWithAnErrorAndShowsTheFindings)
     EXPECT_FALSE(QFileInfo::exists(zip));
     EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet4);
     EXPECT_GE(f.TabSheet4->Model->Findings().size(), 1u);
+}
+
+// A folder of many files the standard does not know: the zip leaves them out
+// and the message names them one a line, in a list that scrolls.
+TEST(ComparePageTest, PublishNamesTheFilesLeftOutOneALine)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    checktest::WriteFeed(folder, checktest::CleanFeed());
+    QStringList extra;
+    for (int i = 1; i <= 40; ++i) {
+        extra << QStringLiteral("memo_%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        WriteFile(folder + u'/' + extra.back(), "a\n1\n");
+    }
+    auto windows = MakeWindows();
+    TForm1 &f = *windows->form;
+    OpenFolder(f, folder);
+    f.PageControl1->setCurrentWidget(f.TabSheet9);
+    const QString zip = dir.filePath("out.zip");
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialog->selectFile(zip);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll.start();
+    bool listed = false;
+    const QList<ModalAnswer> boxes = AnswerModals([&] { f.TabSheet9->btn_publish->click(); }, {QStringLiteral("OK")},
+                                                  [&](QWidget *modal) { listed = qobject_cast<ListMessageBox *>(modal); });
+    poll.stop();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(listed);
+    const QString text = boxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("◎公開用ZIP"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("標準のファイルでないため入れなかったもの：\n\n") + extra.join(QLatin1Char('\n'))))
+        << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(zip));
 }
 
 } // namespace

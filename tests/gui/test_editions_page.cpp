@@ -8,12 +8,17 @@
 
 #include "forms/findings_page.h"
 #include "forms/frm_main_form.h"
+#include "forms/list_message_box.h"
 #include "io/changed_folder.h"
 #include "platform/gui/string_grid.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
@@ -115,6 +120,57 @@ TEST(EditionPage, ConvertedAfterShowingWhatItWrites)
     EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("◎変更フォルダ"))) << boxes[2].text.toStdString();
     EXPECT_TRUE(ReadFile(changed + "/translations.txt").contains("table_name,field_name"));
     EXPECT_EQ(f.cmb_edition->currentText(), QStringLiteral("第3版"));
+}
+
+// A report of hundreds of lines: the question fits the screen, its buttons in
+// view and its report scrolling; the warning about the saved file it
+// replaces comes first, and the report is whole, not cut.
+TEST(EditionPage, AQuestionOverALongReportFitsTheScreenWarningFirst)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    checktest::WriteFeed(folder, checktest::CleanFeed());
+    // Work saved earlier, which the conversion reads and replaces: 300
+    // translations of names no field holds, one report line each.
+    QByteArray saved = checktest::FileBytes(checktest::CleanFeed()["translations.txt"]);
+    for (int i = 0; i < 300; ++i)
+        saved += QStringLiteral("どこにもない名前%1,en,Nowhere %1\n").arg(i).toUtf8();
+    WriteFile(changedfolder::ChangedFolderOf(folder) + "/translations.txt", saved);
+    auto w = MakeWindows();
+    TForm1 &f = *w->form;
+    OpenFolder(f, folder);
+    QRect frame, room, buttons;
+    bool buttonsShown = false;
+    int scrollRange = 0;
+    const QList<ModalAnswer> boxes = AnswerModals(
+        [&] { f.TabSheet4->btn_convert_edition->click(); }, {QStringLiteral("第3版"), QStringLiteral("キャンセル")},
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<ListMessageBox *>(modal);
+            if (!box)
+                return;
+            frame = box->frameGeometry();
+            room = box->screen()->availableGeometry();
+            buttons = QRect(box->ButtonBox()->mapTo(box, QPoint(0, 0)), box->ButtonBox()->size());
+            buttonsShown = box->ButtonBox()->isVisible();
+            for (QAbstractButton *b : box->Buttons())
+                buttonsShown = buttonsShown && b->isVisible();
+            scrollRange = box->List()->verticalScrollBar()->maximum();
+        });
+    ASSERT_EQ(boxes.size(), 2);
+    const QString text = boxes[1].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("変更フォルダに保存した「translations.txt」を置き換えます。"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("「translations.txt」「pattern_jp.txt」「trips.txt」を書き込みます")));
+    EXPECT_TRUE(text.contains(QStringLiteral("「どこにもない名前299」（en：Nowhere 299）"))) << "the report was cut";
+    EXPECT_EQ(boxes[1].buttons, (QStringList{QStringLiteral("書き込む"), QStringLiteral("キャンセル")}));
+    EXPECT_EQ(boxes[1].icon, int(QMessageBox::Question));
+    // Within the screen, with a margin; the buttons inside the box, shown.
+    ASSERT_TRUE(frame.isValid());
+    EXPECT_TRUE(room.contains(frame)) << frame.height() << " on " << room.height();
+    EXPECT_LE(frame.height(), room.height() - 40);
+    EXPECT_TRUE(buttonsShown);
+    EXPECT_LE(buttons.bottom(), frame.height());
+    EXPECT_GT(scrollRange, 0);
+    EXPECT_FALSE(QFileInfo::exists(changedfolder::ChangedFolderOf(folder) + "/pattern_jp.txt"));
 }
 
 } // namespace

@@ -13,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QScopeGuard>
 #include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -285,6 +290,100 @@ TEST(TimetablePageSearch, TheCompleterFindsAReadingTypedInKatakanaOrHalfWidth)
         page->StopCompleter->setCompletionPrefix(typed);
         // The station and its two poles, all named 駅前.
         EXPECT_EQ(page->StopCompleter->completionCount(), 3);
+    }
+}
+
+// Every head of the stop's timetable is drawn whole after the のりば box
+// changes: from its own column, over the columns it spans (none left behind
+// by another pole's heads), and as wide as its text, also when its minutes
+// are narrower (a date's head over three columns of minutes).
+TEST(TimetablePagePoles, EveryHeadIsDrawnAfterThePoleChanges)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("feed");
+    timetabletest::WriteTimetableFeed(folder);
+    // Two poles of one name and no station: the のりば box shows.
+    WriteFile(folder + "/stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon,location_type,platform_code\r\n"
+              "ST_1,駅前,35.0001,135.0,0,1\r\nST_2,駅前,35.0002,135.0,0,2\r\n"
+              "A,一丁目,35.01,135.0,0,\r\nB,二丁目,35.02,135.0,0,\r\nC,市役所,35.03,135.0,0,\r\nH,病院,35.0,135.03,0,\r\n");
+    auto windows = MakeWindows();
+    TForm1 *f = windows->form.get();
+    OpenFolder(*f, folder);
+    f->PageControl1->setCurrentWidget(f->TabSheet6);
+    TimetablePage *page = f->TabSheet6;
+    QTableWidget *grid = page->grid_tt_stop;
+    int both = -1;
+    for (size_t e = 0; e < page->Entries().size(); ++e)
+        both = page->Entries()[e].stops.size() == 2 ? int(e) : both;
+    ASSERT_GE(both, 0);
+    // Every head in row 0 is drawn from its own column, as wide as its span.
+    auto headsWhole = [&] {
+        QStringList heads;
+        for (int c = 1; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem *head = grid->item(0, c);
+            if (!head || head->text().isEmpty())
+                continue;
+            heads << head->text();
+            const QRect drawn = grid->visualItemRect(head);
+            const int last = c + grid->columnSpan(0, c) - 1;
+            EXPECT_EQ(drawn.left(), grid->columnViewportPosition(c)) << head->text().toStdString();
+            EXPECT_GE(drawn.right(), grid->columnViewportPosition(last)) << head->text().toStdString();
+            EXPECT_LT(drawn.right(), grid->columnViewportPosition(last) + grid->columnWidth(last)) << head->text().toStdString();
+            EXPECT_LE(QFontMetrics(head->font()).horizontalAdvance(head->text()), drawn.width()) << head->text().toStdString();
+        }
+        return heads;
+    };
+    // Both poles: 平日 takes three columns (7時: 05 05 40), then 特定日.
+    page->ChooseEntry(both);
+    ASSERT_TRUE(page->cmb_tt_pole->isVisibleTo(page));
+    EXPECT_EQ(headsWhole(), (QStringList{QStringLiteral("平日"), QStringLiteral("特定日")}));
+    EXPECT_EQ(grid->columnSpan(0, 1), 3);
+    // Pole 1 alone: 平日 takes two, and 特定日 starts where 平日's span was.
+    for (const int choice : {1, 2, 0, 1}) {
+        SCOPED_TRACE(choice);
+        page->cmb_tt_pole->setCurrentIndex(choice);
+        emit page->cmb_tt_pole->activated(choice);
+        const QStringList heads = headsWhole();
+        EXPECT_EQ(heads.first(), QStringLiteral("平日"));
+        if (choice == 1) {
+            EXPECT_EQ(heads, (QStringList{QStringLiteral("平日"), QStringLiteral("特定日")}));
+            EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("特定日"));
+            EXPECT_EQ(grid->columnSpan(0, 3), 1);
+        }
+    }    // One date, both poles: its head, longer than its minutes, whole.
+    page->chk_tt_date->setChecked(true);
+    page->edt_tt_date->setDate(QDate(2026, 4, 6));
+    for (const int choice : {0, 1, 0}) {
+        SCOPED_TRACE(choice);
+        page->cmb_tt_pole->setCurrentIndex(choice);
+        emit page->cmb_tt_pole->activated(choice);
+        EXPECT_EQ(headsWhole(), QStringList{QStringLiteral("2026年4月6日の時刻表")});
+        EXPECT_EQ(grid->columnSpan(0, 1), choice == 0 ? 3 : 2);
+    }
+}
+
+// The date box's calendar reads in Japanese whatever the system's language.
+TEST_F(TimetablePageTest, TheDateBoxCalendarIsInJapanese)
+{
+    const QLocale before = QLocale();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    TimetablePage fresh;
+    for (QDateEdit *edit : {page->edt_tt_date, fresh.edt_tt_date}) {
+        EXPECT_EQ(edit->locale().language(), QLocale::Japanese);
+        QCalendarWidget *calendar = edit->calendarWidget();
+        ASSERT_TRUE(calendar);
+        EXPECT_EQ(calendar->locale().language(), QLocale::Japanese);
+        // The heads of the days are 日 月 火 …, from Sunday as a Japanese
+        // calendar is, not Mon Tue Wed.
+        auto *days = calendar->findChild<QTableView *>();
+        ASSERT_TRUE(days);
+        QStringList heads;
+        for (int c = 0; c < days->model()->columnCount(); ++c)
+            heads << days->model()->index(0, c).data().toString();
+        heads.removeAll(QString());
+        EXPECT_EQ(heads, (QStringList{"日", "月", "火", "水", "木", "金", "土"}));
     }
 }
 
