@@ -12,7 +12,7 @@ namespace feed {
 FlatFarePrint PrintedFlatFares(const Reading &reading, const std::vector<FlatFare> &fares)
 {
     FlatFarePrint p;
-    p.title = QStringLiteral("運賃");
+    p.title = QStringLiteral("均一運賃");
     for (const FlatFare &f : fares)
         p.fares.push_back({FlatFareText(reading, f), QStringLiteral("系統：") + FlatFareRoutesText(f)});
     // No one route: the operator when the feed has one.
