@@ -1,8 +1,12 @@
 #include "feed/fares.h"
 
 #include "check/fare_match.h"
+#include "feed/service_days.h"
+
+#include <QHash>
 
 #include <algorithm>
+#include <iterator>
 
 namespace feed {
 
@@ -18,6 +22,13 @@ QString ZoneOf(const Reading &reading, int stop)
             return reading.stops[size_t(pole)].zone;
     }
     return QString();
+}
+
+// Yen, the currency of every GTFS-JP feed, is written 円; an empty
+// currency_type is taken for it.
+bool IsYen(const QString &currency)
+{
+    return currency.isEmpty() || currency.compare(QLatin1String("JPY"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsZoneRule(const FareRule &rule)
@@ -107,22 +118,72 @@ FareBoard BuildFareBoard(const Reading &reading, int route)
         return board;
     board.stops.assign(reading.routeStops[size_t(route)].begin(), reading.routeStops[size_t(route)].end());
     const size_t n = board.stops.size();
-    board.cells.assign(n, std::vector<FareCell>(n));
+    board.cells.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        board.cells[i].resize(i);
+    // A cell depends only on the zones of its two stops: the board's zones,
+    // and the rules that can match a ride between two of them, by origin
+    // (the last list: rules of any origin), each list in file order.
+    QHash<QString, int> zoneIndex;
     std::vector<QString> zones;
-    for (const int s : board.stops)
-        zones.push_back(ZoneOf(reading, s));
+    std::vector<int> zoneOf(n, -1);
+    std::vector<std::vector<size_t>> stopsIn;
     for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            FareCell &cell = board.cells[i][j];
-            for (size_t k = 0; k < reading.fareRules.size(); ++k) {
-                const FareRule &rule = reading.fareRules[k];
-                if (!Matches(rule, zones[j], zones[i], route))
+        const QString zone = ZoneOf(reading, board.stops[i]);
+        if (zone.isEmpty())
+            continue;
+        auto it = zoneIndex.constFind(zone);
+        if (it == zoneIndex.constEnd()) {
+            it = zoneIndex.insert(zone, int(zones.size()));
+            zones.push_back(zone);
+            stopsIn.emplace_back();
+        }
+        zoneOf[i] = it.value();
+        stopsIn[size_t(it.value())].push_back(i);
+    }
+    const int z = int(zones.size());
+    std::vector<std::vector<size_t>> byOrigin(size_t(z) + 1);
+    std::vector<int> destinationOf(reading.fareRules.size(), -1);   // -1: any destination
+    for (size_t k = 0; k < reading.fareRules.size(); ++k) {
+        const FareRule &rule = reading.fareRules[k];
+        if (!IsZoneRule(rule) || rule.fare < 0)
+            continue;
+        int origin = z, destination = -1;
+        if (!rule.origin.isEmpty() && (origin = zoneIndex.value(rule.origin, -1)) < 0)
+            continue;
+        if (!rule.destination.isEmpty() && (destination = zoneIndex.value(rule.destination, -1)) < 0)
+            continue;
+        destinationOf[k] = destination;
+        byOrigin[size_t(origin)].push_back(k);
+    }
+    // One pass over the rules per origin zone: the fares from it to every
+    // zone, then given to the rides between their stops.
+    std::vector<FareCell> to(static_cast<size_t>(z));
+    std::vector<size_t> rules;
+    for (int from = 0; from < z; ++from) {
+        std::fill(to.begin(), to.end(), FareCell());
+        rules.clear();
+        std::merge(byOrigin[size_t(from)].begin(), byOrigin[size_t(from)].end(), byOrigin[size_t(z)].begin(),
+                   byOrigin[size_t(z)].end(), std::back_inserter(rules));
+        for (const size_t k : rules) {
+            const FareRule &rule = reading.fareRules[k];
+            const int first = destinationOf[k] < 0 ? 0 : destinationOf[k];
+            const int last = destinationOf[k] < 0 ? z : destinationOf[k] + 1;
+            for (int d = first; d < last; ++d) {
+                if (!Matches(rule, zones[size_t(from)], zones[size_t(d)], route))
                     continue;
+                FareCell &cell = to[size_t(d)];
                 const QString &price = reading.fares[size_t(rule.fare)].price;
                 if (!cell.prices.contains(price))
                     cell.prices << price;
                 if (cell.rule < 0)
                     cell.rule = int(k);
+            }
+        }
+        for (const size_t j : stopsIn[size_t(from)]) {
+            for (size_t i = j + 1; i < n; ++i) {
+                if (zoneOf[i] >= 0)
+                    board.cells[i][j] = to[size_t(zoneOf[i])];
             }
         }
     }
@@ -146,32 +207,35 @@ std::vector<QStringList> FareBoardCells(const Reading &reading, const FareBoard 
 
 std::vector<FlatFare> FlatFares(const Reading &reading)
 {
-    std::vector<FlatFare> out;
-    for (size_t f = 0; f < reading.fares.size(); ++f) {
-        FlatFare flat;
-        flat.fare = int(f);
-        bool zoned = false;
-        for (size_t k = 0; k < reading.fareRules.size(); ++k) {
-            const FareRule &rule = reading.fareRules[k];
-            if (rule.fare != int(f))
-                continue;
-            if (IsZoneRule(rule)) {
-                zoned = true;
-                continue;
-            }
-            if (flat.rule < 0)
-                flat.rule = int(k);
-            if (!rule.routeId.isEmpty()) {
-                const QString name = rule.route >= 0 ? reading.routes[size_t(rule.route)].Label() : rule.routeId;
-                if (!flat.routes.contains(name))
-                    flat.routes << name;
-            }
+    // One pass over the rules, each fare's in file order.
+    std::vector<FlatFare> byFare(reading.fares.size());
+    std::vector<uint8_t> zoned(reading.fares.size(), 0);
+    for (size_t k = 0; k < reading.fareRules.size(); ++k) {
+        const FareRule &rule = reading.fareRules[k];
+        if (rule.fare < 0)
+            continue;
+        FlatFare &flat = byFare[size_t(rule.fare)];
+        if (IsZoneRule(rule)) {
+            zoned[size_t(rule.fare)] = 1;
+            continue;
         }
+        if (flat.rule < 0)
+            flat.rule = int(k);
+        if (!rule.routeId.isEmpty()) {
+            const QString name = rule.route >= 0 ? reading.routes[size_t(rule.route)].Label() : rule.routeId;
+            if (!flat.routes.contains(name))
+                flat.routes << name;
+        }
+    }
+    std::vector<FlatFare> out;
+    for (size_t f = 0; f < byFare.size(); ++f) {
+        FlatFare &flat = byFare[f];
+        flat.fare = int(f);
         // A fare only zone rules use is on the board, not here; one no rule
         // names is flat only in a feed without rules.
-        if (flat.rule < 0 && (zoned || !UnruledFaresPriceEveryRide(reading)))
+        if (flat.rule < 0 && (zoned[f] || !UnruledFaresPriceEveryRide(reading)))
             continue;
-        out.push_back(flat);
+        out.push_back(std::move(flat));
     }
     return out;
 }
@@ -185,6 +249,49 @@ std::vector<QStringList> FlatFareCells(const Reading &reading, const std::vector
                         f.routes.isEmpty() ? QStringLiteral("すべての系統") : f.routes.join(QStringLiteral("、"))});
     }
     return rows;
+}
+
+QString PriceText(const Fare &fare)
+{
+    if (IsYen(fare.currency))
+        return fare.price + QStringLiteral("円");
+    return fare.price + QLatin1Char(' ') + fare.currency;
+}
+
+QString FlatFareText(const Reading &reading, const FlatFare &flat)
+{
+    return QStringLiteral("運賃　大人 %1（全区間均一）").arg(PriceText(reading.fares[size_t(flat.fare)]));
+}
+
+QString FlatFareRoutesText(const FlatFare &flat)
+{
+    return flat.routes.isEmpty() ? QStringLiteral("すべての系統") : flat.routes.join(QStringLiteral("、"));
+}
+
+QString FareBoardUnit(const Reading &reading)
+{
+    QStringList units;
+    for (const FareRule &rule : reading.fareRules) {
+        if (!IsZoneRule(rule) || rule.fare < 0)
+            continue;
+        const QString &currency = reading.fares[size_t(rule.fare)].currency;
+        const QString unit = IsYen(currency) ? QStringLiteral("円") : currency;
+        if (!units.contains(unit))
+            units << unit;
+    }
+    return QStringLiteral("大人運賃（単位：%1）").arg(units.isEmpty() ? QStringLiteral("円") : units.join(QStringLiteral("・")));
+}
+
+QString FaresFoot(const Reading &reading, int route)
+{
+    QStringList foot;
+    if (const QString name = OperatorOf(reading, route); !name.isEmpty())
+        foot << name;
+    if (route >= 0 && size_t(route) < reading.routes.size())
+        foot << reading.routes[size_t(route)].Label();
+    if (const QString period = FeedPeriodText(reading); !period.isEmpty())
+        foot << QStringLiteral("有効期間 ") + period;
+    return foot.join(QStringLiteral("　"));
 }
 
 QStringList RideFares(const Reading &reading, int from, int to)

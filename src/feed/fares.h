@@ -25,8 +25,9 @@ struct FareCell
 };
 
 // The triangle of a fare board: the stops of the route in order (its trip
-// with the most stops), and cells[i][j] for j < i, the fare of a ride from
-// stop j to stop i.
+// with the most stops), and cells[i][j] for j < i (cells[i] has i cells),
+// the fare of a ride from stop j to stop i. Built with one pass over the
+// rules per zone of the route, not per pair of stops.
 struct FareBoard
 {
     int route = -1;
@@ -50,6 +51,18 @@ struct FlatFare
 };
 std::vector<FlatFare> FlatFares(const Reading &reading);
 std::vector<QStringList> FlatFareCells(const Reading &reading, const std::vector<FlatFare> &fares);
+
+// A price as posted: "200円" (currency JPY or empty), else "1.50 USD".
+QString PriceText(const Fare &fare);
+// "運賃　大人 200円（全区間均一）", and the routes it covers by name
+// ("1 西大寺線、2 病院線", or "すべての系統").
+QString FlatFareText(const Reading &reading, const FlatFare &flat);
+QString FlatFareRoutesText(const FlatFare &flat);
+// The unit of the board's prices: "大人運賃（単位：円）".
+QString FareBoardUnit(const Reading &reading);
+// The foot of a printed board or flat fare: the route's operator, the route
+// (when one) and the feed's period ("有効期間 2025年4月1日〜2026年3月31日").
+QString FaresFoot(const Reading &reading, int route);
 
 // The fares of a ride between two stops: by their zones (a station without a
 // zone takes its first pole's); a flat rule (no zones) of a route some trip

@@ -161,7 +161,7 @@ void ReadStops(FileRecords &f, Reading &reading, check::IdTable &ids, std::vecto
 void ReadRoutes(FileRecords &f, Reading &reading, check::IdTable &ids)
 {
     const int id = f.Column("route_id"), shortName = f.Column("route_short_name"),
-              longName = f.Column("route_long_name"), color = f.Column("route_color");
+              longName = f.Column("route_long_name"), color = f.Column("route_color"), agency = f.Column("agency_id");
     while (f.Next()) {
         const QByteArrayView key = f.Value(id);
         bool added = false;
@@ -172,9 +172,17 @@ void ReadRoutes(FileRecords &f, Reading &reading, check::IdTable &ids)
         r.shortName = f.Text(shortName);
         r.longName = f.Text(longName);
         r.color = f.Text(color);
+        r.agencyId = f.Text(agency);
         r.record = f.Record();
         reading.routes.push_back(std::move(r));
     }
+}
+
+void ReadAgencies(FileRecords &f, Reading &reading)
+{
+    const int id = f.Column("agency_id"), name = f.Column("agency_name");
+    while (f.Next())
+        reading.agencies.push_back({f.Text(id), f.Text(name)});
 }
 
 void ReadShapes(FileRecords &f, Reading &reading, check::IdTable &shapeIds)
@@ -432,6 +440,17 @@ void ReadStopReadings(FileRecords &f, Reading &reading, const check::IdTable &st
 
 } // namespace
 
+QString OperatorOf(const Reading &reading, int route)
+{
+    const QString id = route >= 0 && size_t(route) < reading.routes.size() ? reading.routes[size_t(route)].agencyId : QString();
+    for (const Agency &a : reading.agencies) {
+        if (!id.isEmpty() && a.id == id)
+            return a.name;
+    }
+    // A feed of one operator need not name it on its routes.
+    return reading.agencies.size() == 1 ? reading.agencies.front().name : QString();
+}
+
 QString Route::Label() const
 {
     QStringList parts;
@@ -568,6 +587,7 @@ bool Read(const io::FeedSource &source, Reading &reading, QString &error, unsign
     const bool all =
         read("stops.txt", kStops, [&](FileRecords &f) { ReadStops(f, reading, reading.m_stopIds, reading.m_recordStop); })
         && read("routes.txt", kRoutes, [&](FileRecords &f) { ReadRoutes(f, reading, reading.m_routeIds); })
+        && read("agency.txt", kAgencies, [&](FileRecords &f) { ReadAgencies(f, reading); })
         && read("shapes.txt", kShapes, [&](FileRecords &f) { ReadShapes(f, reading, shapeIds); })
         && read("calendar.txt", kCalendars, [&](FileRecords &f) { ReadCalendar(f, reading, reading.m_serviceIds); })
         && read("calendar_dates.txt", kCalendars, [&](FileRecords &f) { ReadCalendarDates(f, reading, reading.m_serviceIds); })

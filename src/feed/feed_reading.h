@@ -44,9 +44,17 @@ struct Route
     QString shortName;
     QString longName;
     QString color;   // route_color as written (six hex digits), empty when none
+    QString agencyId;
     int record = 0;  // its record in routes.txt
     // The name shown for it: short and long name, or the id without either.
     QString Label() const;
+};
+
+// A row of agency.txt: an operator.
+struct Agency
+{
+    QString id;
+    QString name;   // agency_name
 };
 
 struct ShapePoint
@@ -138,6 +146,7 @@ class Reading
 public:
     std::vector<Stop> stops;
     std::vector<Route> routes;
+    std::vector<Agency> agencies;   // agency.txt's rows in order
     std::vector<Shape> shapes;
     std::vector<ShapePoint> shapePoints;
     // Trips by index.
@@ -241,13 +250,19 @@ enum Part : unsigned {
     kFares = 1u << 6,          // fare_attributes.txt, fare_rules.txt
     kFeedInfo = 1u << 7,       // feed_info.txt
     kTranslations = 1u << 8,   // translations.txt (the stops' readings)
-    kAllParts = (1u << 9) - 1,
+    kAgencies = 1u << 9,       // agency.txt
+    kAllParts = (1u << 10) - 1,
     // What the pages show.
     kMapParts = kStops | kRoutes | kShapes | kTrips | kStopTimes,
     kTimetableParts = kStops | kRoutes | kCalendars | kTrips | kStopTimes | kFeedInfo | kTranslations,
     kServiceDayParts = kCalendars | kFeedInfo,
-    kFareParts = kStops | kRoutes | kTrips | kStopTimes | kFares,
+    // The fare board's foot names the operator and the period.
+    kFareParts = kStops | kRoutes | kTrips | kStopTimes | kFares | kAgencies | kFeedInfo | kCalendars,
 };
+
+// The operator of a route: the agency_name of its agency_id, else of the
+// only agency; empty when neither says.
+QString OperatorOf(const Reading &reading, int route);
 
 // Reads the parts of the feed asked for. A file that is missing or empty
 // leaves its part empty; false (with a Japanese error naming the file and

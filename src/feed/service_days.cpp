@@ -89,6 +89,15 @@ QString JapaneseDate(const QDate &day)
     return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
+QString FeedPeriodText(const Reading &reading)
+{
+    QDate from, to;
+    FeedPeriod(reading, from, to);
+    if (!from.isValid() || !to.isValid())
+        return QString();
+    return JapaneseDate(from) + QStringLiteral("〜") + JapaneseDate(to);
+}
+
 QString ServiceSummary(const Reading &reading, int service)
 {
     const std::vector<QDate> days = ServiceDays(reading, service);

@@ -26,6 +26,9 @@ void FeedPeriod(const Reading &reading, QDate &from, QDate &to);
 
 // "2025年4月1日"
 QString JapaneseDate(const QDate &day);
+// The feed's period as text, "2025年4月1日〜2026年3月31日"; empty when
+// FeedPeriod finds none.
+QString FeedPeriodText(const Reading &reading);
 
 // "運行 245日　2026年4月1日〜2027年3月31日　月火水木金" for the summary line.
 QString ServiceSummary(const Reading &reading, int service);

@@ -2,6 +2,7 @@
 
 #include "document/table_document.h"
 #include "feed/gui/fare_board_print.h"
+#include "feed/timetable.h"
 #include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 #include "io/whole_write.h"
@@ -193,38 +194,6 @@ void FaresPage::FillFlat()
     grid_fare_flat->resizeColumnsToContents();
 }
 
-feed::PrintedTable FaresPage::Printed() const
-{
-    feed::PrintedTable printed;
-    const feed::Reading &r = *Reading;
-    printed.title = (Board.route >= 0 ? r.routes[size_t(Board.route)].Label() + QStringLiteral("　") : QString()) + QStringLiteral("運賃表");
-    printed.cells = feed::FareBoardCells(r, Board);
-    // The triangle as a full table: every row as wide as the last.
-    const int width = printed.cells.empty() ? 0 : int(printed.cells.back().size());
-    for (QStringList &line : printed.cells) {
-        while (line.size() < width)
-            line << QString();
-    }
-    for (size_t i = 0; i < Board.stops.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (Board.cells[i][j].Conflict())
-                printed.red.insert({int(i), int(j)});
-        }
-    }
-    printed.headRows = 0;
-    for (const QStringList &line : feed::FlatFareCells(r, feed::FlatFares(r))) {
-        if (line.size() > 1 && line.front() != QLatin1String("fare_id"))
-            printed.legend << QStringLiteral("均一運賃 %1：%2 %3（%4）").arg(line[0], line[1], line[2], line[3]);
-    }
-    QStringList footer;
-    if (!r.publisherName.isEmpty())
-        footer << r.publisherName;
-    if (const QString validity = feed::ValidityText(r); !validity.isEmpty())
-        footer << QStringLiteral("有効期間 ") + validity;
-    printed.footer = footer.join(QStringLiteral("　"));
-    return printed;
-}
-
 QPageSize::PageSizeId FaresPage::Paper() const
 {
     return QPageSize::PageSizeId(cmb_fare_paper->currentData().toInt());
@@ -232,38 +201,41 @@ QPageSize::PageSizeId FaresPage::Paper() const
 
 feed::FareBoardPrint FaresPage::PrintedBoard() const
 {
-    feed::FareBoardPrint board = feed::PrintedFareBoard(*Reading, Board);
+    const feed::Reading &r = *Reading;
+    feed::FareBoardPrint board = feed::PrintedFareBoard(r, Board);
     // The flat fares beneath, as the page lists them.
-    board.legend << Printed().legend;
+    for (const feed::FlatFare &flat : feed::FlatFares(r))
+        board.legend << feed::FlatFareText(r, flat) + QStringLiteral("　系統：") + feed::FlatFareRoutesText(flat);
     return board;
+}
+
+feed::FlatFarePrint FaresPage::PrintedFlatFares() const
+{
+    return feed::PrintedFlatFares(*Reading, feed::FlatFares(*Reading));
 }
 
 bool FaresPage::ExportPdf(const QString &path) const
 {
-    // Without a board (fares by route only, or none), the flat fares as a table.
+    // Without a board (fares by route only), the flat fares on their own.
     if (Board.stops.empty())
-        return feed::WritePdf(path, Printed());
+        return feed::WriteFlatFarePdf(path, PrintedFlatFares(), Paper());
     return feed::WriteFareBoardPdf(path, PrintedBoard(), Paper());
 }
 
 void FaresPage::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    // The board on the paper chosen, landscape; the flat fares alone on A4.
-    const bool board = !Board.stops.empty();
-    printer.setPageSize(QPageSize(board ? Paper() : QPageSize::A4));
-    printer.setPageOrientation(board ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The board, or the flat fares, on the paper chosen, landscape.
+    printer.setPageSize(QPageSize(Paper()));
+    printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("運賃表"));
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!board) {
-        if (feed::PrintTable(printer, Printed()) == 0)
-            ShowMessage(QStringLiteral("×印刷できませんでした。"));
-        return;
-    }
     QPainter painter;
-    if (!painter.begin(&printer) || feed::PaintFareBoard(painter, printer, PrintedBoard()) == 0)
+    const bool board = !Board.stops.empty();
+    if (!painter.begin(&printer)
+        || (board ? feed::PaintFareBoard(painter, printer, PrintedBoard()) : feed::PaintFlatFares(painter, printer, PrintedFlatFares())) == 0)
         ShowMessage(QStringLiteral("×印刷できませんでした。"));
 }
 

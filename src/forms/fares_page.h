@@ -7,7 +7,7 @@
 
 #include "feed/fares.h"
 #include "feed/gui/fare_board_print.h"
-#include "feed/gui/timetable_print.h"
+#include "feed/gui/flat_fare_print.h"
 #include "forms/feed_page.h"
 
 #include <QPageSize>
@@ -25,8 +25,8 @@ public:
     void ShowReading() override;
     void ChooseRoute(int route);
 
-    feed::PrintedTable Printed() const;
-    // The board on the paper chosen (A3 or A4, landscape) as posted in a bus.
+    // The board on the paper chosen (A3 or A4, landscape) as posted in a
+    // bus; without a board, the flat fares on that paper.
     bool ExportPdf(const QString &path) const;
     QPageSize::PageSizeId Paper() const;
     bool ExportCsv(const QString &path) const;
@@ -49,6 +49,7 @@ private:
     void Print();
     // The board as posted, the flat fares in its legend.
     feed::FareBoardPrint PrintedBoard() const;
+    feed::FlatFarePrint PrintedFlatFares() const;
     // The rule's record made current in fare_rules.txt's table.
     void OpenRule(int record);
     void FillBoard();

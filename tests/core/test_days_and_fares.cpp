@@ -1,6 +1,7 @@
 // Japan's national holidays against a table of known ones, the days each
 // service runs, and the fares between stops, with their commands.
 #include "app/commands/days_fares_command.h"
+#include "check/fare_match.h"
 #include "feed/fares.h"
 #include "data/japan_holidays.h"
 #include "feed/service_days.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -204,6 +206,175 @@ TEST(Fares, AFareWithoutRulesIsFlatOnlyWithoutRules)
             EXPECT_EQ(feed::FareBoardCells(reading, feed::BuildFareBoard(reading, reading.RouteIndex("R1")))[3][1], c.board);
         }
     }
+}
+
+// The board as it was made a pair of stops at a time, every rule tried on
+// each: what the board built by zones must give, cell for cell.
+std::vector<std::vector<feed::FareCell>> BoardPairByPair(const feed::Reading &reading, int route)
+{
+    const auto zoneOf = [&](int stop) {
+        if (!reading.stops[size_t(stop)].zone.isEmpty())
+            return reading.stops[size_t(stop)].zone;
+        for (const int32_t pole : reading.Poles(stop)) {
+            if (!reading.stops[size_t(pole)].zone.isEmpty())
+                return reading.stops[size_t(pole)].zone;
+        }
+        return QString();
+    };
+    const std::vector<int32_t> &stops = reading.routeStops[size_t(route)];
+    std::vector<std::vector<feed::FareCell>> cells(stops.size());
+    for (size_t i = 0; i < stops.size(); ++i) {
+        cells[i].resize(i);
+        for (size_t j = 0; j < i; ++j) {
+            const QString from = zoneOf(stops[j]), to = zoneOf(stops[i]);
+            for (size_t k = 0; k < reading.fareRules.size(); ++k) {
+                const feed::FareRule &rule = reading.fareRules[k];
+                if ((rule.origin.isEmpty() && rule.destination.isEmpty()) || rule.fare < 0 || from.isEmpty() || to.isEmpty())
+                    continue;
+                const int ruleRoute = rule.routeId.isEmpty() ? -1 : rule.route >= 0 ? rule.route : -2;
+                if (!check::FareRuleMatches(ruleRoute, rule.origin, rule.destination, route, from, to, -1, QString()))
+                    continue;
+                feed::FareCell &cell = cells[i][j];
+                if (!cell.prices.contains(reading.fares[size_t(rule.fare)].price))
+                    cell.prices << reading.fares[size_t(rule.fare)].price;
+                if (cell.rule < 0)
+                    cell.rule = int(k);
+            }
+        }
+    }
+    return cells;
+}
+
+// The board built with one pass over the rules per zone gives every pair of
+// stops the prices, in file order, and the first rule that the rules tried
+// one by one give it: zones that come back along the route, stops without a
+// zone, a station that takes its pole's, rules of any origin or destination,
+// contains_id rules (read as their zones), rules of a route alone, flat
+// rules, and rules of unknown routes, zones and fares.
+TEST(Fares, TheBoardByZonesGivesWhatEachPairsRulesGive)
+{
+    const QByteArray attributes = "fare_id,price,currency_type\nF180,180,JPY\nF220,220,JPY\nF240,240,JPY\nF9,200,JPY\nF300,300,\n";
+    const struct
+    {
+        const char *name;
+        QByteArray stops;   // null: the fixture's
+        QByteArray rules;
+    } cases[] = {
+        {"the fixture's rules", QByteArray(), QByteArray()},
+        {"any origin, any destination, contains_id, route alone, flat", QByteArray(),
+         "fare_id,route_id,origin_id,destination_id,contains_id\n"
+         "F300,,,Z2,\nF180,,Z1,,\nF220,R1,Z1,Z3,Z2\nF240,R1,Z1,Z3,Z1\nF9,R1,,,\nF9,,,,\nF240,,,,Z2\n"
+         "F220,R1,,,\nF180,,Z2,Z2,\nF300,R2,Z1,Z3,\n"},
+        {"unknown routes, zones and fares", QByteArray(),
+         "fare_id,route_id,origin_id,destination_id,contains_id\n"
+         "F180,NOPE,Z1,Z2,\nF220,,Z8,Z2,\nF240,,Z1,Z8,\nNOPE,,Z1,Z2,\nF300,R1,Z2,Z3,\nF9,R1,Z2,Z3,\nF180,R1,Z2,Z3,\n"},
+        {"a zone again further on, a stop without one",
+         "stop_id,stop_name,stop_lat,stop_lon,zone_id,location_type,parent_station\n"
+         "ST,駅前,35.0,135.0,Z3,1,\nST_1,駅前,35.0001,135.0,,0,ST\nST_2,駅前,35.0002,135.0,Z1,0,ST\n"
+         "A,一丁目,35.01,135.0,,0,\nB,二丁目,35.02,135.0,Z1,0,\nC,市役所,35.03,135.0,Z3,0,\nH,病院,35.0,135.03,Z9,0,\n",
+         "fare_id,route_id,origin_id,destination_id,contains_id\n"
+         "F180,,Z3,Z1,\nF220,,Z3,Z3,\nF240,R1,Z1,Z3,\nF300,,,Z1,\nF9,,Z3,,\nF180,,Z1,Z1,\n"},
+        {"a station without a zone takes its first pole's",
+         "stop_id,stop_name,stop_lat,stop_lon,zone_id,location_type,parent_station\n"
+         "ST,駅前,35.0,135.0,,1,\nST_1,駅前,35.0001,135.0,Z2,0,ST\nST_2,駅前,35.0002,135.0,Z1,0,ST\n"
+         "A,一丁目,35.01,135.0,Z1,0,\nB,二丁目,35.02,135.0,Z2,0,\nC,市役所,35.03,135.0,Z3,0,\nH,病院,35.0,135.03,Z9,0,\n",
+         "fare_id,route_id,origin_id,destination_id,contains_id\nF180,,Z2,Z1,\nF220,,Z2,Z3,\nF240,,Z1,Z2,\nF300,,Z2,,\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        timetabletest::WriteFareFeed(dir.path());
+        if (!c.stops.isNull())
+            Write(dir.filePath("stops.txt"), c.stops);
+        if (!c.rules.isNull()) {
+            Write(dir.filePath("fare_attributes.txt"), attributes);
+            Write(dir.filePath("fare_rules.txt"), c.rules);
+        }
+        feed::Reading reading;
+        QString error;
+        ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error)) << error.toStdString();
+        for (int route = 0; route < int(reading.routes.size()); ++route) {
+            const feed::FareBoard board = feed::BuildFareBoard(reading, route);
+            const std::vector<std::vector<feed::FareCell>> expected = BoardPairByPair(reading, route);
+            ASSERT_EQ(board.cells.size(), expected.size());
+            int priced = 0;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(board.cells[i].size(), i);
+                for (size_t j = 0; j < i; ++j) {
+                    SCOPED_TRACE(testing::Message() << "route " << route << " from " << j << " to " << i);
+                    EXPECT_EQ(board.cells[i][j].prices, expected[i][j].prices);
+                    EXPECT_EQ(board.cells[i][j].rule, expected[i][j].rule);
+                    priced += expected[i][j].prices.isEmpty() ? 0 : 1;
+                }
+            }
+            // Each case prices some pairs of R1's board.
+            if (route == reading.RouteIndex("R1")) {
+                EXPECT_GT(priced, 0);
+            }
+        }
+    }
+}
+
+// What a printout says of the fares: prices in 円 (currency JPY or none;
+// another keeps its code), a flat fare as posted with its routes by name,
+// and at the foot the route's operator (agency.txt), the route and the
+// feed's period (feed_info's dates, else the calendars').
+TEST(Fares, PricesFlatFaresAndTheFootAsPosted)
+{
+    const struct
+    {
+        const char *price, *currency, *text;
+    } prices[] = {{"200", "JPY", "200円"}, {"200", "", "200円"}, {"200", "jpy", "200円"}, {"1.50", "USD", "1.50 USD"}};
+    for (const auto &c : prices)
+        EXPECT_EQ(feed::PriceText({QString(), QString::fromUtf8(c.price), QString::fromUtf8(c.currency), 0}), QString::fromUtf8(c.text));
+
+    QTemporaryDir dir;
+    timetabletest::WriteFareFeed(dir.path());
+    Write(dir.filePath("fare_rules.txt"), "fare_id,route_id,origin_id,destination_id\nF9,R2,,\nF9,R1,,\nF9,R2,,\nF180,,,\n");
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error));
+    const std::vector<feed::FlatFare> flat = feed::FlatFares(reading);
+    ASSERT_EQ(flat.size(), 2u);
+    EXPECT_EQ(feed::FlatFareText(reading, flat[0]), QStringLiteral("運賃　大人 180円（全区間均一）"));
+    EXPECT_EQ(feed::FlatFareRoutesText(flat[0]), QStringLiteral("すべての系統"));
+    EXPECT_EQ(feed::FlatFareText(reading, flat[1]), QStringLiteral("運賃　大人 200円（全区間均一）"));
+    EXPECT_EQ(feed::FlatFareRoutesText(flat[1]), QStringLiteral("2 病院線、1 市役所線"));
+    EXPECT_EQ(feed::FareBoardUnit(reading), QStringLiteral("大人運賃（単位：円）"));
+
+    const int r1 = reading.RouteIndex("R1");
+    const struct
+    {
+        const char *name;
+        QByteArray agency;      // null: no agency.txt
+        bool feedInfo;
+        QString foot;           // of R1
+    } feet[] = {
+        {"the route's agency", "agency_id,agency_name\nY,よそのバス\nX,市営バス\n", true,
+         QStringLiteral("市営バス　1 市役所線　有効期間 2026年4月1日〜2027年3月31日")},
+        {"the only agency, by another id", "agency_id,agency_name\nZ,市営バス\n", true,
+         QStringLiteral("市営バス　1 市役所線　有効期間 2026年4月1日〜2027年3月31日")},
+        {"two agencies, neither the route's", "agency_id,agency_name\nY,よそのバス\nZ,市営バス\n", true,
+         QStringLiteral("1 市役所線　有効期間 2026年4月1日〜2027年3月31日")},
+        {"no feed_info: the calendars' span", "agency_id,agency_name\nX,市営バス\n", false,
+         QStringLiteral("市営バス　1 市役所線　有効期間 2026年4月1日〜2027年3月31日")},
+        {"no agency.txt", QByteArray(), true, QStringLiteral("1 市役所線　有効期間 2026年4月1日〜2027年3月31日")},
+    };
+    for (const auto &c : feet) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath("agency.txt"));
+        if (!c.agency.isNull())
+            Write(dir.filePath("agency.txt"), c.agency);
+        if (!c.feedInfo)
+            QFile::remove(dir.filePath("feed_info.txt"));
+        ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error, feed::kFareParts));
+        EXPECT_EQ(feed::FaresFoot(reading, r1), c.foot);
+    }
+    // The calendars' span, when they reach past April 1st: calendar_dates.txt counts.
+    Write(dir.filePath("agency.txt"), "agency_id,agency_name\nX,市営バス\n");
+    Write(dir.filePath("calendar_dates.txt"), "service_id,date,exception_type\n土日,20260322,1\n");
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error, feed::kFareParts));
+    EXPECT_EQ(feed::FaresFoot(reading, -1), QStringLiteral("市営バス　有効期間 2026年3月22日〜2027年3月31日"));
 }
 
 // A rule of a route alone prices a ride that some trip of the route makes:

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +23,49 @@
 #include <QTemporaryDir>
 
 namespace {
+
+QString Run(const QString &program, const QStringList &arguments)
+{
+    QProcess run;
+    run.start(program, arguments);
+    EXPECT_TRUE(run.waitForFinished(60000)) << program.toStdString() << " (poppler-utils) is needed";
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// The text of a PDF, each run of spaces and line breaks (an ideographic
+// space too) one space.
+QString PdfText(const QString &pdf)
+{
+    return Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+}
+
+// The words of a PDF's first page with where they stand (pdftotext -bbox).
+struct Word
+{
+    QString text;
+    double x, y;
+};
+std::vector<Word> PdfWords(const QString &pdf)
+{
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    std::vector<Word> words;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+// "Page size: 1190.55 x 841.89 pts (A3)": the paper's name and whether it lies.
+QString PdfPaper(const QString &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\((\\w+)\\)"))
+                                          .match(Run(QStringLiteral("pdfinfo"), {pdf}));
+    if (!m.hasMatch())
+        return QString();
+    return m.captured(3) + (m.captured(1).toDouble() > m.captured(2).toDouble() ? QStringLiteral(" 横") : QStringLiteral(" 縦"));
+}
 
 class DaysFaresPages : public ::testing::Test
 {
@@ -78,19 +126,17 @@ TEST_F(DaysFaresPages, FareBoardOpensItsRuleAndExports)
     const QString pdf = dir.filePath("fares.pdf");
     ASSERT_TRUE(page->ExportPdf(pdf));
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
-    // The flat fares stand beneath the board.
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("均一運賃 F9")));
+    // The flat fares stand beneath the board, by price and route, not by fare_id.
+    const QString printed = PdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("大人 200円（全区間均一）"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("系統：2 病院線"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("F9")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("JPY")));
     // A feed of flat fares only has no board: its fares still print.
     const feed::FareBoard kept = page->Board;
     page->Board = {};
     ASSERT_TRUE(page->ExportPdf(dir.filePath("flat.pdf")));
-    QProcess flat;
-    flat.start(QStringLiteral("pdftotext"), {dir.filePath("flat.pdf"), QStringLiteral("-")});
-    ASSERT_TRUE(flat.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(flat.readAllStandardOutput()).contains(QStringLiteral("均一運賃 F9")));
+    EXPECT_TRUE(PdfText(dir.filePath("flat.pdf")).contains(QStringLiteral("大人 200円（全区間均一）")));
     page->Board = kept;
 
     // The conflicting pair opens its first rule.
@@ -99,6 +145,60 @@ TEST_F(DaysFaresPages, FareBoardOpensItsRuleAndExports)
     EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet1);
     EXPECT_EQ(f->grid1->Row(), 2);
     EXPECT_EQ(f->grid1->Cells(1, 2), QStringLiteral("F220"));
+}
+
+// The board as posted: the operator (agency.txt), the route and the period
+// at its foot, the unit of its prices, and the last stop's name on the
+// diagonal at the end of its row, right of its fare from the stop before.
+TEST_F(DaysFaresPages, TheBoardNamesItsOperatorRouteAndPeriodAndItsLastStop)
+{
+    timetabletest::Write(folder + "/agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nX,市営バス,http://example.jp,Asia/Tokyo\n");
+    f->PageControl1->setCurrentWidget(f->TabSheet8);
+    FaresPage *page = f->TabSheet8;
+    page->ShowReading();
+    ASSERT_EQ(page->Board.stops.size(), 4u);
+    const QString pdf = dir.filePath("board.pdf");
+    ASSERT_TRUE(page->ExportPdf(pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("市営バス 1 市役所線 有効期間 2026年4月1日〜2027年3月31日"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("大人運賃（単位：円）"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("JPY")));
+    // 市役所 at the left of its row and again on the diagonal, after 180 (from 二丁目).
+    const std::vector<Word> words = PdfWords(pdf);
+    const auto fare = std::find_if(words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("180"); });
+    ASSERT_NE(fare, words.end());
+    // The last 180 on the page is the last row's.
+    const auto last = std::find_if(words.rbegin(), words.rend(), [](const Word &w) { return w.text == QStringLiteral("180"); });
+    const bool onDiagonal = std::any_of(words.begin(), words.end(), [&](const Word &w) {
+        return w.text == QStringLiteral("市役所") && std::abs(w.y - last->y) < 3 && w.x > last->x;
+    });
+    EXPECT_TRUE(onDiagonal);
+}
+
+// Flat fares alone print on the paper chosen, landscape, as posted: the
+// price in 円 with the routes each covers by name.
+TEST_F(DaysFaresPages, FlatFaresPrintOnThePaperChosen)
+{
+    timetabletest::Write(folder + "/fare_rules.txt", "fare_id,route_id,origin_id,destination_id\nF9,R2,,\nF180,,,\n");
+    f->PageControl1->setCurrentWidget(f->TabSheet8);
+    FaresPage *page = f->TabSheet8;
+    page->ShowReading();
+    ASSERT_TRUE(page->Board.stops.empty());
+    for (const QString &paper : {QStringLiteral("A3 横"), QStringLiteral("A4 横")}) {
+        SCOPED_TRACE(paper.toStdString());
+        page->cmb_fare_paper->setCurrentIndex(page->cmb_fare_paper->findText(paper));
+        const QString pdf = dir.filePath("flat.pdf");
+        ASSERT_TRUE(page->ExportPdf(pdf));
+        EXPECT_EQ(PdfPaper(pdf), paper);
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("運賃 大人 200円（全区間均一）"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("系統：2 病院線"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("運賃 大人 180円（全区間均一）")));
+        EXPECT_TRUE(text.contains(QStringLiteral("系統：すべての系統")));
+        EXPECT_TRUE(text.contains(QStringLiteral("有効期間 2026年4月1日〜2027年3月31日")));
+        EXPECT_FALSE(text.contains(QStringLiteral("JPY")));
+        EXPECT_FALSE(text.contains(QStringLiteral("F9")));
+    }
 }
 
 // A route of 60 stops as posted in a bus: two A3 pages (more on A4), every

@@ -2,7 +2,6 @@
 
 #include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
-#include "feed/timetable.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -29,12 +28,8 @@ FareBoardPrint PrintedFareBoard(const Reading &reading, const FareBoard &board)
     }
     if (!p.conflicts.empty())
         p.legend << QStringLiteral("赤字：規則によって運賃が異なる区間");
-    QStringList foot;
-    if (!reading.publisherName.isEmpty())
-        foot << reading.publisherName;
-    if (const QString validity = ValidityText(reading); !validity.isEmpty())
-        foot << QStringLiteral("有効期間 ") + validity;
-    p.footer = foot.join(QStringLiteral("　"));
+    p.unit = FareBoardUnit(reading);
+    p.footer = FaresFoot(reading, board.route);
     return p;
 }
 
@@ -50,6 +45,7 @@ struct Sizes
 {
     double points = 0;
     double cellWidth = 0, cellHeight = 0, nameWidth = 0, headHeight = 0;
+    double diagonalWidth = 0;   // room right of a block's last column for the name on its diagonal
     std::vector<Block> blocks;
 };
 
@@ -77,18 +73,28 @@ Sizes LayOut(const FareBoardPrint &board, QPagedPaintDevice &device, const QRect
         chars = std::max(chars, n.size());
     }
     s.nameWidth = std::min(longest + pad, area.width() * 0.25);
+    // The diagonal of a block's last column, and the last stop's after it,
+    // hold a whole name.
+    s.diagonalWidth = std::min(longest + pad, area.width() * 0.25);
     s.headHeight = std::min(double(chars) * name.height() * 0.95 + pad, (area.height() - titleHeight) / 3);
     const int n = int(board.names.size());
-    const int across = std::max(1, int((area.width() - s.nameWidth) / s.cellWidth));
+    const int across = std::max(1, int((area.width() - s.nameWidth - s.diagonalWidth + s.cellWidth) / s.cellWidth));
     const int down = std::max(1, int((area.height() - titleHeight - s.headHeight) / s.cellHeight));
-    for (int c = 0; c < n - 1; c += across) {
-        const int columns = std::min(across, n - 1 - c);
+    // Runs of columns over the n stops, the last stop's column holding only
+    // its name; that column never stands alone on a page.
+    std::vector<std::pair<int, int>> runs;
+    for (int c = 0; c < n; c += across)
+        runs.push_back({c, std::min(across, n - c)});
+    if (runs.size() > 1 && runs.back().second == 1 && runs[runs.size() - 2].second > 1) {
+        --runs[runs.size() - 2].second;
+        runs.back() = {n - 2, 2};
+    }
+    for (const auto &[c, width] : runs) {
+        const int columns = c + width == n ? width - 1 : width;
         // The rows from the first column's own, whose name heads the diagonal.
         for (int r = c; r < n; r += down)
             s.blocks.push_back({c, columns, r, std::min(down, n - r)});
     }
-    if (s.blocks.empty() && n > 0)
-        s.blocks.push_back({0, 0, 0, n});
     return s;
 }
 
@@ -141,6 +147,8 @@ int PaintFareBoard(QPainter &p, QPagedPaintDevice &device, const FareBoardPrint 
         if (sizes.blocks.size() > 1)
             title += QStringLiteral("（%1/%2）").arg(pages).arg(sizes.blocks.size());
         p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.setFont(smallFont);
+        p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignRight | Qt::AlignBottom, board.unit);
         const double top = area.top() + titleHeight;
         const double left = area.left() + sizes.nameWidth;
         // The names of the columns, written down above them.
@@ -162,23 +170,23 @@ int PaintFareBoard(QPainter &p, QPagedPaintDevice &device, const FareBoardPrint 
                        QFontMetricsF(nameFont, &device).elidedText(board.names[i], Qt::ElideRight, nameBox.width() - 4));
             p.drawRect(nameBox);
             p.setFont(priceFont);
-            for (int c = 0; c < b.columns; ++c) {
+            for (int c = 0; c < b.columns && b.firstColumn + c < i; ++c) {
                 const int j = b.firstColumn + c;
                 const QRectF cell(left + c * sizes.cellWidth, y, sizes.cellWidth, sizes.cellHeight);
-                if (j < i) {
-                    const bool conflict = board.conflicts.count({i, j}) > 0;
-                    p.setPen(conflict ? QColor(200, 0, 0) : Qt::black);
-                    p.drawText(cell, Qt::AlignCenter, board.prices[size_t(i)][j]);
-                    p.setPen(Qt::black);
-                    p.drawRect(cell);
-                } else if (j == i) {
-                    // The diagonal: the stop's name, on along the empty part of its row.
-                    p.setFont(nameFont);
-                    p.drawText(QRectF(cell.left() + 2, y, area.right() - cell.left() - 2, sizes.cellHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                               board.names[i]);
-                    p.setFont(priceFont);
-                    break;
-                }
+                const bool conflict = board.conflicts.count({i, j}) > 0;
+                p.setPen(conflict ? QColor(200, 0, 0) : Qt::black);
+                p.drawText(cell, Qt::AlignCenter, board.prices[size_t(i)][j]);
+                p.setPen(Qt::black);
+                p.drawRect(cell);
+            }
+            // The diagonal: the stop's name, on along the empty part of its
+            // row; the last stop's after the last column, which has no cell.
+            const int diagonal = i - b.firstColumn;
+            if (diagonal >= 0 && (diagonal < b.columns || (diagonal == b.columns && i == int(board.names.size()) - 1))) {
+                const double x = left + diagonal * sizes.cellWidth + 2;
+                p.setFont(nameFont);
+                p.drawText(QRectF(x, y, area.right() - x, sizes.cellHeight), Qt::AlignLeft | Qt::AlignVCenter, board.names[i]);
+                p.setFont(priceFont);
             }
         }
         p.setFont(smallFont);
