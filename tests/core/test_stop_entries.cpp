@@ -54,8 +54,7 @@ TEST(StopEntries, PolesOfOneNameAreOneEntryWithTheirPlatforms)
     EXPECT_EQ(feed::PlatformOf(r, temmaya.stops, 0), QStringLiteral("1"));
     EXPECT_EQ(feed::PlatformOf(r, temmaya.stops, 1), QStringLiteral("5"));
 
-    const std::vector<feed::DayColumn> columns = feed::DayColumnsOn(r, QDate(2025, 6, 2));
-    feed::StopTimetable table = feed::BuildStopTimetable(r, temmaya.stops, columns);
+    feed::StopTimetable table = feed::BuildStopTimetable(r, temmaya.stops, feed::DaysOfPeriodHolding(r, QDate(2025, 6, 2)));
     table.poleMarks = true;
     const std::vector<QStringList> cells = feed::StopTimetableCells(r, table);
     ASSERT_EQ(cells.size(), 2u);
