@@ -49,7 +49,7 @@ QString RangeText(const PeriodDays &p, const DaySet &runs, const DaySet &within)
         if (!runs.Has(all[i]))
             off.push_back(int(i));
     }
-    if (off.back() - off.front() + 1 == int(off.size()))
+    if (off.back() - off.front() + 1 == int(off.size()) && off.size() > 2)
         return (off.size() == 1 ? p.DateText(all[size_t(off.front())])
                                 : p.DateText(all[size_t(off.front())]) + QStringLiteral("〜") + p.DateText(all[size_t(off.back())]))
                + QStringLiteral("は運休");

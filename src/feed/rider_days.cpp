@@ -174,14 +174,26 @@ std::vector<PlannedColumn> PlanColumns(const PeriodDays &p, const std::vector<Da
         const int home = deferTo[t] >= 0 ? deferTo[t] : t;
         int to = home;
         if (sig[size_t(d)] != sig[size_t(base[home])]) {
+            // The column whose usual day it runs, else the nearest: the
+            // fewest departures that run on one of the two days only.
+            int nearest = -1, fewest = 1 << 30, shared = 0;
             for (int u = 0; u < 3; ++u) {
-                if (u != t && u != home && base[u] >= 0 && deferTo[u] < 0 && sig[size_t(d)] == sig[size_t(base[u])]) {
-                    to = u;
-                    break;
+                if (base[u] < 0 || (deferTo[u] >= 0 && u != t))
+                    continue;
+                const int c = deferTo[u] >= 0 ? deferTo[u] : u;
+                const int both = runsBoth(d, base[c]);
+                const int apart = units[size_t(d)] + units[size_t(base[c])] - 2 * both;
+                if (apart < fewest || (apart == fewest && c == home)) {
+                    nearest = c;
+                    fewest = apart;
+                    shared = both;
                 }
             }
+            to = nearest;
+            // One of a few days of its kind, most of whose departures are no
+            // column's: a day of its own.
             const int few = std::max(3, typeDays[t] / 10);
-            if (to == home && classes[{t, sig[size_t(d)]}].days <= few && 2 * runsBoth(d, base[home]) < units[size_t(d)])
+            if (2 * shared < units[size_t(d)] && classes[{t, sig[size_t(d)]}].days <= few)
                 to = kSpecial;
         }
         if (to != t && to != kSpecial) {
