@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 #include <unordered_map>
 
 namespace feed {
@@ -198,53 +197,87 @@ StopTimetable BuildByDays(const Reading &reading, const std::vector<int> &stops,
     // One departure as a rider sees it: the pole, the minute, the route,
     // headsign and symbol; the trips of several services that leave alike
     // are one, the first, second, ... of them on each day apart.
+    std::vector<const Trip *> trips(all.size());
+    std::vector<int> services(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        trips[i] = &reading.trips[size_t(reading.stopTimes[size_t(all[i].row)].trip)];
+        services[i] = trips[i]->service;
+    }
+    const auto sameKey = [&](size_t a, size_t b) {
+        return all[a].pole == all[b].pole && all[a].seconds / 60 == all[b].seconds / 60 && trips[a]->route == trips[b]->route
+               && all[a].symbol == all[b].symbol && trips[a]->headsign == trips[b]->headsign;
+    };
     std::vector<size_t> order(all.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const auto tripOf = [&](size_t i) -> const Trip & { return reading.trips[size_t(reading.stopTimes[size_t(all[i].row)].trip)]; };
-    const auto key = [&](size_t i) {
-        const Trip &t = tripOf(i);
-        return std::make_tuple(all[i].pole, all[i].seconds / 60, t.route, t.headsign, all[i].symbol);
-    };
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const auto ka = key(a), kb = key(b);
-        if (ka != kb)
-            return ka < kb;
-        return all[a].seconds != all[b].seconds ? all[a].seconds < all[b].seconds : all[a].row < all[b].row;
+        const Departure &x = all[a], &y = all[b];
+        if (x.pole != y.pole)
+            return x.pole < y.pole;
+        if (x.seconds / 60 != y.seconds / 60)
+            return x.seconds / 60 < y.seconds / 60;
+        if (trips[a]->route != trips[b]->route)
+            return trips[a]->route < trips[b]->route;
+        if (x.symbol != y.symbol)
+            return x.symbol < y.symbol;
+        if (const int c = trips[a]->headsign.compare(trips[b]->headsign); c != 0)
+            return c < 0;
+        return x.seconds != y.seconds ? x.seconds < y.seconds : x.row < y.row;
     });
+    // The days of a unit, each set once: a service's own, or a layer of several.
+    std::vector<DaySet> pool;
+    std::unordered_map<DaySet, int, DaySetHash> poolOf;
+    std::vector<int> poolOfService(days.services.size(), -1);
+    const auto intern = [&](const DaySet &set) {
+        const auto [it, added] = poolOf.try_emplace(set, int(pool.size()));
+        if (added)
+            pool.push_back(set);
+        return it->second;
+    };
     struct Unit
     {
-        DaySet days;
+        int days = -1;                    // into pool
         std::vector<size_t> departures;   // whose service runs on one of its days
     };
     std::vector<Unit> units;
     for (size_t i = 0; i < order.size();) {
-        size_t j = i;
-        while (j < order.size() && key(order[j]) == key(order[i]))
+        size_t j = i + 1;
+        while (j < order.size() && sameKey(order[j], order[i]))
             ++j;
+        if (j == i + 1) {
+            int &id = poolOfService[size_t(services[order[i]])];
+            if (id < 0)
+                id = intern(days.services[size_t(services[order[i]])]);
+            units.push_back({id, {order[i]}});
+            i = j;
+            continue;
+        }
         // Layer k holds the days on which k+1 or more of them run.
-        const size_t first = units.size();
+        std::vector<DaySet> layers;
+        std::vector<std::vector<size_t>> members;
         for (size_t k = i; k < j; ++k) {
-            DaySet carry = days.services[size_t(ServiceOf(reading, all[order[k]]))];
-            for (size_t layer = first; !carry.Empty(); ++layer) {
-                if (layer == units.size())
-                    units.push_back({DaySet(days.count), {}});
-                const DaySet both = units[layer].days & carry;
-                units[layer].days |= carry;
-                units[layer].departures.push_back(order[k]);
+            DaySet carry = days.services[size_t(services[order[k]])];
+            for (size_t layer = 0; !carry.Empty(); ++layer) {
+                if (layer == layers.size()) {
+                    layers.emplace_back(days.count);
+                    members.emplace_back();
+                }
+                const DaySet both = layers[layer] & carry;
+                layers[layer] |= carry;
+                members[layer].push_back(order[k]);
                 carry = both;
             }
         }
+        for (size_t layer = 0; layer < layers.size(); ++layer)
+            units.push_back({intern(layers[layer]), std::move(members[layer])});
         i = j;
     }
-    std::unordered_map<DaySet, size_t, DaySetHash> groupOf;
-    std::vector<DayGroup> groups;
+    std::vector<DayGroup> groups(pool.size());
+    for (size_t g = 0; g < pool.size(); ++g)
+        groups[g].days = pool[g];
     for (size_t u = 0; u < units.size(); ++u) {
-        const auto [it, added] = groupOf.try_emplace(units[u].days, groups.size());
-        if (added)
-            groups.push_back({units[u].days, 0, 0});
-        groups[it->second].hash += DayGroup::UnitHash(u);
-        ++groups[it->second].units;
+        groups[size_t(units[u].days)].hash += DayGroup::UnitHash(u);
+        ++groups[size_t(units[u].days)].units;
     }
 
     std::unordered_map<DaySet, int, DaySetHash> markOf;
@@ -253,40 +286,51 @@ StopTimetable BuildByDays(const Reading &reading, const std::vector<int> &stops,
         column.title = planned.title;
         column.dates = DatesOf(days, planned.days);
         column.notes = planned.notes;
-        std::vector<char> shown(days.services.size(), 0);
+        // Per set of days: whether it runs here, on all days, and its mark.
+        std::vector<int> markOfPool(pool.size(), -2);   // -2: not here, -1: every day
+        for (size_t g = 0; g < pool.size(); ++g) {
+            if (!pool[g].Intersects(planned.days))
+                continue;
+            if (pool[g].Contains(planned.days)) {
+                markOfPool[g] = -1;
+                continue;
+            }
+            const DaySet runs = pool[g] & planned.days;
+            const auto [it, added] = markOf.try_emplace(runs, int(table.dayMarks.size()));
+            if (added) {
+                StopTimetable::DayMark mark;
+                mark.mark = MarkSymbol(MarkKind::Days, it->second);
+                mark.text = RunningDaysText(days, runs, planned.days);
+                mark.dates = DatesOf(days, runs);
+                table.dayMarks.push_back(std::move(mark));
+            }
+            markOfPool[g] = it->second;
+        }
+        std::vector<char> serviceHere(days.services.size(), -1);
+        const auto here = [&](int service) {
+            char &known = serviceHere[size_t(service)];
+            if (known < 0)
+                known = days.services[size_t(service)].Intersects(planned.days) ? 1 : 0;
+            return known == 1;
+        };
         for (const Unit &unit : units) {
-            if (!unit.days.Intersects(planned.days))
+            const int mark = markOfPool[size_t(unit.days)];
+            if (mark == -2)
                 continue;
             // The first trip of the unit that runs on a day of the column.
-            size_t shownDeparture = unit.departures.front();
+            size_t shown = unit.departures.front();
             for (const size_t i : unit.departures) {
-                if (days.services[size_t(ServiceOf(reading, all[i]))].Intersects(planned.days)) {
-                    shownDeparture = i;
+                if (here(services[i])) {
+                    shown = i;
                     break;
                 }
             }
-            Departure d = all[shownDeparture];
-            for (const size_t i : unit.departures) {
-                const int service = ServiceOf(reading, all[i]);
-                if (days.services[size_t(service)].Intersects(planned.days))
-                    shown[size_t(service)] = 1;
-            }
-            if (!unit.days.Contains(planned.days)) {
-                const DaySet runs = unit.days & planned.days;
-                const auto [it, added] = markOf.try_emplace(runs, int(table.dayMarks.size()));
-                if (added) {
-                    StopTimetable::DayMark mark;
-                    mark.mark = MarkSymbol(MarkKind::Days, it->second);
-                    mark.text = RunningDaysText(days, runs, planned.days);
-                    mark.dates = DatesOf(days, runs);
-                    table.dayMarks.push_back(std::move(mark));
-                }
-                d.days = it->second;
-            }
+            Departure d = all[shown];
+            d.days = mark;
             Place(column, d);
         }
-        for (size_t s = 0; s < shown.size(); ++s) {
-            if (shown[s])
+        for (size_t s = 0; s < serviceHere.size(); ++s) {
+            if (serviceHere[s] == 1)
                 column.services.push_back(int(s));
         }
         column.service = column.services.empty() ? -1 : column.services.front();
@@ -369,7 +413,7 @@ QString StopTimetableText(const Reading &reading, const StopTimetable &table, bo
             if (!column.dates.empty())
                 out += QStringLiteral("列\t") + column.title + QLatin1Char('\t') + dates(column.dates) + QLatin1Char('\n');
         }
-        for (const LegendLine &line : LegendLines(reading, table)) {
+        for (const LegendLine &line : LegendLines(reading, table, true)) {
             if (line.kind == MarkKind::Note || line.symbol.isEmpty())
                 continue;
             out += QStringLiteral("記号\t") + line.symbol + QLatin1Char('\t') + line.text + QLatin1Char('\t') + dates(line.dates)
@@ -391,24 +435,39 @@ QString StopTimetableText(const Reading &reading, const StopTimetable &table, bo
     return out;
 }
 
-std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table)
+std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table, bool withDates)
 {
     std::vector<LegendLine> lines;
     // The days each kind's departures run: a day-marked one on its mark's
-    // days, another on its column's.
-    std::vector<std::set<QDate>> markDays(table.marks.size()), symbolDays(table.symbols.size()), poleDays(table.stops.size());
-    for (const auto &column : table.columns) {
-        for (const auto &hour : column.hours) {
+    // days, another on its column's; each (column, day mark) taken once.
+    std::vector<std::set<std::pair<size_t, int>>> markUses(table.marks.size()), symbolUses(table.symbols.size()),
+        poleUses(table.stops.size());
+    for (size_t c = 0; c < table.columns.size() && withDates; ++c) {
+        for (const auto &hour : table.columns[c].hours) {
             for (const Departure &d : hour) {
-                const std::vector<QDate> &days = d.days >= 0 ? table.dayMarks[size_t(d.days)].dates : column.dates;
                 if (d.mark >= 0)
-                    markDays[size_t(d.mark)].insert(days.begin(), days.end());
+                    markUses[size_t(d.mark)].emplace(c, d.days);
                 if (d.symbol >= 0)
-                    symbolDays[size_t(d.symbol)].insert(days.begin(), days.end());
-                poleDays[size_t(d.pole)].insert(days.begin(), days.end());
+                    symbolUses[size_t(d.symbol)].emplace(c, d.days);
+                poleUses[size_t(d.pole)].emplace(c, d.days);
             }
         }
     }
+    const auto daysOf = [&](const std::set<std::pair<size_t, int>> &uses) {
+        std::set<QDate> days;
+        for (const auto &[c, mark] : uses) {
+            const std::vector<QDate> &list = mark >= 0 ? table.dayMarks[size_t(mark)].dates : table.columns[c].dates;
+            days.insert(list.begin(), list.end());
+        }
+        return days;
+    };
+    std::vector<std::set<QDate>> markDays, symbolDays, poleDays;
+    for (const auto &u : markUses)
+        markDays.push_back(daysOf(u));
+    for (const auto &u : symbolUses)
+        symbolDays.push_back(daysOf(u));
+    for (const auto &u : poleUses)
+        poleDays.push_back(daysOf(u));
     const auto list = [](const std::set<QDate> &days) { return std::vector<QDate>(days.begin(), days.end()); };
     for (size_t m = 0; m < table.marks.size(); ++m) {
         const auto &mark = table.marks[m];
@@ -431,7 +490,7 @@ std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable 
     }
     for (size_t m = 0; m < table.dayMarks.size(); ++m) {
         const auto &mark = table.dayMarks[m];
-        lines.push_back({MarkKind::Days, int(m), mark.mark, mark.text, mark.dates});
+        lines.push_back({MarkKind::Days, int(m), mark.mark, mark.text, withDates ? mark.dates : std::vector<QDate>{}});
     }
     for (size_t c = 0; c < table.columns.size(); ++c) {
         for (const QString &note : table.columns[c].notes)

@@ -136,9 +136,10 @@ struct LegendLine
     int index = -1;     // into the table's list of that kind (marks, symbols, stops, dayMarks; a column for a note)
     QString symbol;     // what stands after a minute; empty for 無印 and notes
     QString text;       // "1 駅前線　市役所行", "大学経由", "2番のりば（T2）", "火・水・木のみ運行"
-    std::vector<QDate> dates;   // the days the marked departures run, for a day mark
+    std::vector<QDate> dates;   // withDates: the days the marked departures run
 };
-std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table);
+// withDates: each mark's dates too (the command line's), else none.
+std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table, bool withDates = false);
 // The legend as lines of text ("無印：1 駅前線　市役所行", "a：...", "ア：火・水・木のみ運行").
 QStringList MarkLegend(const Reading &reading, const StopTimetable &table);
 
