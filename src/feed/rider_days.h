@@ -51,7 +51,8 @@ PeriodDays DaysOfPeriod(const Reading &reading, const TimetablePeriod &period);
 // by hash (any sum of the departures' own numbers).
 struct DayGroup
 {
-    // A departure's own number, from its place n: any two sums of them differ.
+    // A departure's own number, from its place n, well mixed: sums of them
+    // tell sets of departures apart (a clash is as likely as a 64-bit one).
     static uint64_t UnitHash(uint64_t n)
     {
         uint64_t z = n + 0x9e3779b97f4a7c15ull;
