@@ -48,7 +48,7 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
     case StartAction::MapImage:
         return RunMapImageCommand(argc, argv, request.output, request.size, request.path);
     case StartAction::Timetable:
-        return RunTimetableCommand(request.stopId, request.path, stdout, stderr, request.byService);
+        return RunTimetableCommand(request.stopId, request.path, stdout, stderr, request.byService, request.date);
     case StartAction::TimetablePdf:
         return RunTimetablePdfCommand(argc, argv, request.output, request.stopId, request.path);
     case StartAction::TimetableAll:

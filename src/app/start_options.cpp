@@ -142,6 +142,12 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--csv-dir にはCSVを書き出すフォルダを指定してください。"));
                 continue;
             }
+            if (QString out; value("--date", out)) {
+                request.date = QDate::fromString(out, QStringLiteral("yyyyMMdd"));
+                if (out.size() != 8 || !request.date.isValid())
+                    return Failed(QStringLiteral("×--date は YYYYMMDD（例 20250401）で指定してください: ") + out);
+                continue;
+            }
             if (arg == QLatin1String("--by-service")) {
                 request.byService = true;
                 continue;
@@ -276,6 +282,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×時刻表には停留所の stop_id とフォルダまたはzipファイルを指定してください。"));
     if (request.action == StartAction::TimetableAll && request.path.isEmpty())
         return Failed(QStringLiteral("×--timetable-all には時刻表にするフォルダまたはzipファイルを指定してください。"));
+    if (request.date.isValid() && request.action != StartAction::Timetable)
+        return Failed(QStringLiteral("×--date は --timetable と一緒に指定します。"));
     if (!request.csvDir.isEmpty() && request.action != StartAction::TimetableAll)
         return Failed(QStringLiteral("×--csv-dir は --timetable-all と一緒に指定します。"));
     if ((request.action == StartAction::ServiceDays || request.action == StartAction::Fare) && request.path.isEmpty())
@@ -320,10 +328,13 @@ QString UsageText()
         "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"
         "                  PNGに書き出します（既定 1200x800、背景は地理院タイル）。\n"
         "                  終了コード 0：書き出した　2：読めない・書けない\n"
-        "  --timetable STOP_ID PATH [--by-service]\n"
-        "                  停留所の時刻表を画面なしで1行に1時間「曜日区分<TAB>時<TAB>分 分 …」で\n"
-        "                  出力します（平日・土曜・日曜・祝日など。親の停留所はその標柱をまとめます）。\n"
-        "                  --by-service では曜日区分の代わりに運行日IDごとに出力します。\n"
+        "  --timetable STOP_ID PATH [--date YYYYMMDD] [--by-service]\n"
+        "                  停留所の時刻表を画面なしで、今日を含む期間の曜日区分（平日・土曜・\n"
+        "                  日曜・祝日）ごとに1行に1時間「曜日区分<TAB>時<TAB>分と記号 …」で出力し、\n"
+        "                  続けて「列<TAB>曜日区分<TAB>その列の日 …」と「記号<TAB>記号<TAB>説明<TAB>\n"
+        "                  運行する日 …」を出力します（親の停留所はその標柱をまとめます）。\n"
+        "                  --date ではその日に発車する便だけを、--by-service では運行日IDごとに\n"
+        "                  出力します。\n"
         "                  終了コード 0：出力した　2：読めない・停留所がない\n"
         "  --timetable-pdf OUT.pdf STOP_ID PATH\n"
         "                  停留所の時刻表を印刷の形でPDFに書き出します。\n"

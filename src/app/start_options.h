@@ -5,6 +5,7 @@
 // action; main.cpp runs every action but OpenWindow before any window exists.
 #pragma once
 
+#include <QDate>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,7 @@ enum class StartAction {
     PrintVersion,   // --version
     Check,          // --check PATH: the feed checker without a window, on `path`
     MapImage,       // --map-image OUT.png [--size WxH] PATH: the feed's map drawn into `output`
-    Timetable,      // --timetable STOP_ID PATH: the stop's timetable as text
+    Timetable,      // --timetable STOP_ID PATH [--date YYYYMMDD]: the stop's timetable as text
     TimetablePdf,   // --timetable-pdf OUT.pdf STOP_ID PATH: its printed form into `output`
     TimetableAll,   // --timetable-all OUT.pdf PATH [--csv-dir DIR]: every pole's, into `output` (and `csvDir`)
     ServiceDays,    // --service-days PATH: each service's days
@@ -53,6 +54,8 @@ struct StartRequest
     bool editionGiven = false;
     // --by-service: --timetable by service_id rather than by day type.
     bool byService = false;
+    // --date YYYYMMDD: --timetable of that date's departures.
+    QDate date;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

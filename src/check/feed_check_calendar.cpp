@@ -260,8 +260,8 @@ void FeedCheck::CheckHolidays()
         const QString id = Named(Kind::Service, int(n));
         if (!days[n].unsaid.empty()) {
             at(n, Rule::weekday_service_on_holiday,
-               QStringLiteral("月〜金曜の運行日%1が祝日にも運行します（%2）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
-                   .arg(id, DateList(days[n].unsaid)));
+               QStringLiteral("%1の運行日%2が祝日にも運行します（%3）。祝日に運休するなら calendar_dates.txt で除いてください（exception_type 2）。")
+                   .arg(daytype::WeekdaySetName(s.days), id, DateList(days[n].unsaid)));
         } else if (days[n].runs.empty()) {
             weekdayOff.push_back(n);
         }

@@ -24,4 +24,13 @@ QString NameOf(uint8_t weekdays)
     return name;
 }
 
+QString WeekdaySetName(uint8_t weekdays)
+{
+    switch (weekdays & 0x7f) {
+    case kMondayToFriday: return QStringLiteral("月〜金");
+    case kMondayToFriday | kSaturday: return QStringLiteral("月〜土");
+    default: return NameOf(weekdays);
+    }
+}
+
 } // namespace daytype

@@ -20,6 +20,10 @@ inline constexpr uint8_t kSunday = 0x40;
 // dates calendar_dates.txt lists).
 QString NameOf(uint8_t weekdays);
 
+// The weekdays as a set, as a message names them: 月〜金, 月〜土, else as NameOf
+// ("土日祝", "火水木").
+QString WeekdaySetName(uint8_t weekdays);
+
 // Whether the service is a weekday timetable: Monday to Friday, and no
 // Sunday (one of every day runs on holidays by design).
 constexpr bool IsWeekdayService(uint8_t weekdays)

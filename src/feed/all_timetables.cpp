@@ -2,26 +2,39 @@
 
 namespace feed {
 
-PoleTimetables AllPoleTimetables(const Reading &reading, const QDate &day)
-{
-    const std::vector<TimetablePeriod> periods = TimetablePeriods(reading);
-    const int period = PeriodHolding(periods, day);
-    return AllPoleTimetables(reading, DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr),
-                             period >= 0 ? periods[size_t(period)].Text() : QString());
-}
+namespace {
 
-PoleTimetables AllPoleTimetables(const Reading &reading, const std::vector<DayColumn> &columns, const QString &validity)
+template<class Make>
+PoleTimetables EveryPole(const Reading &reading, const QString &validity, const Make &make)
 {
     PoleTimetables all;
     all.validity = validity;
     for (size_t s = 0; s < reading.stops.size(); ++s) {
         if (reading.stops[s].locationType != 0 || reading.StopRows(int(s)).empty())
             continue;
-        StopTimetable table = BuildStopTimetable(reading, std::vector<int>{int(s)}, columns);
+        StopTimetable table = make(int(s));
         if (!table.columns.empty())
             all.tables.push_back(std::move(table));
     }
     return all;
+}
+
+} // namespace
+
+PoleTimetables AllPoleTimetables(const Reading &reading, const QDate &day)
+{
+    const PeriodDays days = DaysOfPeriodHolding(reading, day);
+    return AllPoleTimetables(reading, days, days.Valid() ? days.period.Text() : QString());
+}
+
+PoleTimetables AllPoleTimetables(const Reading &reading, const PeriodDays &days, const QString &validity)
+{
+    return EveryPole(reading, validity, [&](int s) { return BuildStopTimetable(reading, std::vector<int>{s}, days); });
+}
+
+PoleTimetables AllPoleTimetables(const Reading &reading, const std::vector<DayColumn> &columns, const QString &validity)
+{
+    return EveryPole(reading, validity, [&](int s) { return BuildStopTimetable(reading, std::vector<int>{s}, columns); });
 }
 
 QString CsvFileName(const QString &stopId, QSet<QString> &taken)

@@ -21,7 +21,9 @@ struct PoleTimetables
 
 // The period that holds day (else the feed's first) decides the day types.
 PoleTimetables AllPoleTimetables(const Reading &reading, const QDate &day);
-// The columns given decide them, validity saying for which days.
+// The day types of a period's days, validity saying for which days.
+PoleTimetables AllPoleTimetables(const Reading &reading, const PeriodDays &days, const QString &validity);
+// The columns given decide them (one date's), validity saying for which days.
 PoleTimetables AllPoleTimetables(const Reading &reading, const std::vector<DayColumn> &columns, const QString &validity);
 
 // A file name for a stop's CSV: its id, with every character a file name

@@ -61,30 +61,62 @@ QString DayTypeOf(const Reading &reading, int service)
     return daytype::NameOf(WeekdaysOfDates(ServiceDays(reading, service)));
 }
 
-QString TimetablePeriod::Text() const
-{
-    return JapaneseDate(from) + QStringLiteral("〜") + JapaneseDate(to);
-}
-
 std::vector<TimetablePeriod> TimetablePeriods(const Reading &reading)
 {
-    std::vector<TimetablePeriod> periods;
-    for (const ServiceCalendar &c : reading.calendars) {
-        if (!c.inCalendar || !c.start.isValid() || !c.end.isValid() || c.end < c.start)
+    // Each service's span: its calendar row's dates (with days added
+    // outside them), else its first and last listed date.
+    struct Span
+    {
+        QDate from, to;
+    };
+    std::vector<Span> spans;
+    for (size_t s = 0; s < reading.services.size(); ++s) {
+        const std::vector<QDate> days = ServiceDays(reading, int(s));
+        if (days.empty())
             continue;
-        const bool known = std::any_of(periods.begin(), periods.end(),
-                                       [&](const TimetablePeriod &p) { return p.from == c.start && p.to == c.end; });
-        if (!known)
-            periods.push_back({c.start, c.end});
+        Span span{days.front(), days.back()};
+        if (s < reading.calendars.size()) {
+            const ServiceCalendar &c = reading.calendars[s];
+            if (c.inCalendar && c.start.isValid() && c.end.isValid() && c.start <= c.end) {
+                span.from = std::min(span.from, c.start);
+                span.to = std::max(span.to, std::min(c.end, c.start.addYears(30)));
+            }
+        }
+        spans.push_back(span);
     }
-    if (periods.empty()) {
+    std::vector<TimetablePeriod> periods;
+    if (spans.empty()) {
         TimetablePeriod whole;
         FeedPeriod(reading, whole.from, whole.to);
         if (whole.from.isValid() && whole.to.isValid() && whole.from <= whole.to)
             periods.push_back(whole);
+        return periods;
     }
-    std::sort(periods.begin(), periods.end(),
-              [](const TimetablePeriod &a, const TimetablePeriod &b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
+    QDate first = spans.front().from, last = spans.front().to;
+    for (const Span &span : spans) {
+        first = std::min(first, span.from);
+        last = std::max(last, span.to);
+    }
+    // A day on which a long service starts within a week after another ended.
+    const auto isLong = [](const Span &span) { return span.from.daysTo(span.to) >= 27; };
+    std::vector<QDate> starts;
+    for (const Span &start : spans) {
+        if (!isLong(start) || start.from <= first)
+            continue;
+        const bool replaces = std::any_of(spans.begin(), spans.end(), [&](const Span &end) {
+            return isLong(end) && end.to < start.from && end.to.daysTo(start.from) <= 7;
+        });
+        if (replaces)
+            starts.push_back(start.from);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    QDate from = first;
+    for (const QDate &start : starts) {
+        periods.push_back({from, start.addDays(-1)});
+        from = start;
+    }
+    periods.push_back({from, last});
     return periods;
 }
 
@@ -92,13 +124,18 @@ int PeriodHolding(const std::vector<TimetablePeriod> &periods, const QDate &day)
 {
     if (periods.empty())
         return -1;
-    // The latest period that holds the day: a revision starts within the one before.
-    int found = -1;
     for (size_t i = 0; i < periods.size(); ++i) {
         if (periods[i].from <= day && day <= periods[i].to)
-            found = int(i);
+            return int(i);
     }
-    return found >= 0 ? found : 0;
+    return 0;
+}
+
+PeriodDays DaysOfPeriodHolding(const Reading &reading, const QDate &day)
+{
+    const std::vector<TimetablePeriod> periods = TimetablePeriods(reading);
+    const int period = PeriodHolding(periods, day);
+    return period >= 0 ? DaysOfPeriod(reading, periods[size_t(period)]) : PeriodDays();
 }
 
 QString DayColumn::ServicesText(const Reading &reading) const
@@ -109,49 +146,37 @@ QString DayColumn::ServicesText(const Reading &reading) const
     return title + QStringLiteral(": ") + ids.join(QStringLiteral(", "));
 }
 
-std::vector<DayColumn> DayColumnsOf(const Reading &reading, const TimetablePeriod *period)
+std::vector<DayColumn> DayColumnsOf(const Reading &reading, const PeriodDays &days)
 {
-    // Per day type, the services grouped by the days they run in the period.
-    std::map<QString, std::map<std::vector<QDate>, std::vector<int>>> groups;
-    for (size_t s = 0; s < reading.services.size(); ++s) {
-        std::vector<QDate> days;
-        if (period) {
-            for (const QDate &d : ServiceDays(reading, int(s))) {
-                if (period->from <= d && d <= period->to)
-                    days.push_back(d);
-            }
-            if (days.empty())
-                continue;
-        }
-        groups[DayTypeOf(reading, int(s))][days].push_back(int(s));
-    }
-    std::vector<std::pair<QString, std::map<std::vector<QDate>, std::vector<int>>>> types(groups.begin(), groups.end());
-    std::stable_sort(types.begin(), types.end(),
-                     [](const auto &a, const auto &b) { return DayTypeRank(a.first) < DayTypeRank(b.first); });
     std::vector<DayColumn> columns;
-    for (const auto &[type, byDays] : types) {
-        // The commonest days first keep the plain name.
-        std::vector<std::pair<std::vector<QDate>, std::vector<int>>> sets(byDays.begin(), byDays.end());
-        std::stable_sort(sets.begin(), sets.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        for (size_t i = 0; i < sets.size(); ++i) {
-            DayColumn column;
-            column.title = type;
-            if (i > 0 && !sets[i].first.empty()) {
-                const QDate first = sets[i].first.front();
-                column.title += QStringLiteral("（%1月%2日〜）").arg(first.month()).arg(first.day());
-            }
-            column.services = sets[i].second;
-            columns.push_back(std::move(column));
+    if (!days.Valid()) {
+        // Without days, by the day type of each service.
+        std::map<QString, std::vector<int>> byType;
+        for (size_t s = 0; s < reading.services.size(); ++s)
+            byType[DayTypeOf(reading, int(s))].push_back(int(s));
+        std::vector<std::pair<QString, std::vector<int>>> types(byType.begin(), byType.end());
+        std::stable_sort(types.begin(), types.end(),
+                         [](const auto &a, const auto &b) { return DayTypeRank(a.first) < DayTypeRank(b.first); });
+        for (auto &[type, services] : types)
+            columns.push_back({type, std::move(services)});
+        return columns;
+    }
+    // Each service a departure of its own.
+    std::vector<DayGroup> groups;
+    for (size_t s = 0; s < days.services.size(); ++s) {
+        if (!days.services[s].Empty())
+            groups.push_back({days.services[s], DayGroup::UnitHash(s), 1});
+    }
+    for (const PlannedColumn &planned : PlanColumns(days, groups)) {
+        DayColumn column;
+        column.title = planned.title;
+        for (size_t s = 0; s < days.services.size(); ++s) {
+            if (days.services[s].Intersects(planned.days))
+                column.services.push_back(int(s));
         }
+        columns.push_back(std::move(column));
     }
     return columns;
-}
-
-std::vector<DayColumn> DayColumnsOn(const Reading &reading, const QDate &day)
-{
-    const std::vector<TimetablePeriod> periods = TimetablePeriods(reading);
-    const int period = PeriodHolding(periods, day);
-    return DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr);
 }
 
 DayColumn DateColumn(const Reading &reading, const QDate &day)

@@ -1,11 +1,11 @@
-// The columns a pole timetable posts: day types (平日, 土曜, 日曜・祝日, ...)
-// rather than service ids. A service's day type is named from the days it
-// runs; the services of one day type that run on the same days of a period
-// are one column. A timetable shows one period of the feed (by default the
-// one that holds today), or what runs on one date.
+// The columns a pole timetable posts: the rider's day types of one period of
+// the feed (平日, 土曜, 日曜・祝日, two that run alike as one), rather than
+// service ids; or what runs on one date. A period is a span in which the
+// feed's timetable stays the same (by default the one that holds today).
 #pragma once
 
 #include "feed/feed_reading.h"
+#include "feed/rider_days.h"
 #include "feed/service_days.h"
 
 #include <QDate>
@@ -20,35 +20,31 @@ namespace feed {
 // weeks (holidays apart), and 特定日 for one of a few dates.
 QString DayTypeOf(const Reading &reading, int service);
 
-// A period of the feed's timetables: the dates of a calendar.txt row (rows
-// of the same dates are one period), or, without such rows, the feed's.
-struct TimetablePeriod
-{
-    QDate from, to;
-    QString Text() const;   // "2025年3月16日〜2025年9月30日"
-};
+// The feed's periods, in date order, none overlapping: a new period starts
+// on a day on which a service starts within a week after another ended (a
+// new set of services replacing one), counting only services that run over
+// four weeks or more; services that start on other days run side by side
+// in one period. Without a service that runs, the feed's period.
 std::vector<TimetablePeriod> TimetablePeriods(const Reading &reading);
 // The period that holds day, else the first; -1 when there is none.
 int PeriodHolding(const std::vector<TimetablePeriod> &periods, const QDate &day);
+// The days of the period that holds day (else the feed's first); none
+// (Valid() false) when the feed has no period.
+PeriodDays DaysOfPeriodHolding(const Reading &reading, const QDate &day);
 
 struct DayColumn
 {
-    QString title;              // "平日", "土曜", "2025年4月1日の時刻表"
-    std::vector<int> services;  // the services it merges, ascending
+    QString title;              // "平日", "土日祝", "2025年4月1日の時刻表"
+    std::vector<int> services;  // the services that run on its days, ascending
     // "平日: 21_904_20250316, 21_911_20250316" for a tooltip.
     QString ServicesText(const Reading &reading) const;
 };
 
-// The columns of a period: the services that run on a day of it, merged
-// when of one day type and running on the same days of it, in the order
-// 平日, 月〜土, 土曜, 土日祝, 日曜・祝日, 毎日, other sets of weekdays, 特定日.
-// Two columns of one day type are told apart by their first day
-// ("平日（7月1日〜）"), the one of the most days keeping the plain name. Without a period (a feed without calendars), one
-// column per day type of every service.
-std::vector<DayColumn> DayColumnsOf(const Reading &reading, const TimetablePeriod *period);
-
-// The columns of the period that holds day (else the feed's first period).
-std::vector<DayColumn> DayColumnsOn(const Reading &reading, const QDate &day);
+// The columns of a period for the whole feed (a route's timetable): the
+// day types as PlanColumns makes them from the services that run on each
+// day, each with the services that run on one of its days. Without days
+// (a feed without calendars), one column per day type of every service.
+std::vector<DayColumn> DayColumnsOf(const Reading &reading, const PeriodDays &days);
 
 // The services that run on day, as one column "2025年4月1日の時刻表".
 DayColumn DateColumn(const Reading &reading, const QDate &day);

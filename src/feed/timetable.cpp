@@ -2,11 +2,13 @@
 
 #include "data/day_type.h"
 #include "document/search_fold.h"
+#include "feed/day_set_text.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace feed {
@@ -30,16 +32,6 @@ QString TwoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// A のりば as a mark: ① to ⑳ for the numbers a pole sign shows, else in brackets.
-QString PoleMark(const QString &platform)
-{
-    bool number = false;
-    const int n = platform.toInt(&number);
-    if (number && n >= 1 && n <= 20)
-        return QString(QChar(0x2460 + n - 1));
-    return QStringLiteral("[%1]").arg(platform);
-}
-
 QString RouteName(const Reading &reading, int route)
 {
     return route >= 0 ? reading.routes[size_t(route)].Label() : QStringLiteral("（系統不明）");
@@ -47,9 +39,6 @@ QString RouteName(const Reading &reading, int route)
 
 } // namespace
 
-namespace {
-
-// The stop and, for a station, its poles.
 std::vector<int> StopAndPoles(const Reading &reading, int stop)
 {
     std::vector<int> stops;
@@ -61,16 +50,13 @@ std::vector<int> StopAndPoles(const Reading &reading, int stop)
     return stops;
 }
 
-// columnOfService: the column each service's departures go to, -1 for none.
-StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &given,
-                    const std::vector<int> &columnOfService)
-{
-    StopTimetable table;
-    if (stops.empty())
-        return table;
-    table.stop = stops.front();
-    table.stops = stops;
+namespace {
 
+// The departures of the table's stops whose service keep takes, with the
+// table's destination marks and symbols.
+template<class Keep>
+std::vector<Departure> Collect(const Reading &reading, StopTimetable &table, const Keep &keep)
+{
     std::vector<Departure> all;
     std::vector<std::pair<int, QString>> pairs;   // (route, headsign) of each departure
     for (size_t p = 0; p < table.stops.size(); ++p) {
@@ -80,7 +66,7 @@ StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const
             if (row.trip < 0 || row.pickupType == 1)
                 continue;
             const Trip &trip = reading.trips[size_t(row.trip)];
-            if (trip.service < 0)
+            if (trip.service < 0 || !keep(trip.service))
                 continue;
             if (reading.LastRowOfTrip(row.trip) == i)
                 continue;   // the trip ends here
@@ -114,7 +100,7 @@ StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const
         std::map<std::pair<int, QString>, int> markOf;
         for (size_t m = 0; m < order.size(); ++m) {
             StopTimetable::Mark mark;
-            mark.mark = m == 0 ? QString() : m <= 26 ? QString(QChar(u'a' + int(m) - 1)) : QString::number(m);
+            mark.mark = MarkSymbol(MarkKind::Destination, int(m));
             mark.route = order[m].first.first;
             mark.headsign = order[m].first.second;
             mark.count = order[m].second;
@@ -124,18 +110,57 @@ StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const
         for (size_t i = 0; i < all.size(); ++i)
             all[i].mark = markOf[pairs[i]] == 0 ? -1 : markOf[pairs[i]];
     }
+    return all;
+}
+
+int ServiceOf(const Reading &reading, const Departure &d)
+{
+    return reading.trips[size_t(reading.stopTimes[size_t(d.row)].trip)].service;
+}
+
+// Each column's hours in time order, and the hours any column has.
+void SortHours(StopTimetable &table)
+{
+    int firstHour = 1 << 30, lastHour = -1;
+    for (auto &column : table.columns) {
+        for (size_t hour = 0; hour < column.hours.size(); ++hour) {
+            auto &list = column.hours[hour];
+            if (list.empty())
+                continue;
+            std::stable_sort(list.begin(), list.end(), [](const Departure &a, const Departure &b) { return a.seconds < b.seconds; });
+            firstHour = std::min(firstHour, int(hour));
+            lastHour = std::max(lastHour, int(hour));
+        }
+    }
+    table.firstHour = lastHour < 0 ? 0 : firstHour;
+    table.lastHour = lastHour;
+}
+
+void Place(StopTimetable::Column &column, const Departure &d)
+{
+    const size_t hour = size_t(d.seconds / 3600);
+    if (column.hours.size() <= hour)
+        column.hours.resize(hour + 1);
+    column.hours[hour].push_back(d);
+}
+
+// columnOfService: the column each service's departures go to, -1 for none.
+StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &given,
+                    const std::vector<int> &columnOfService)
+{
+    StopTimetable table;
+    if (stops.empty())
+        return table;
+    table.stop = stops.front();
+    table.stops = stops;
+    const std::vector<Departure> all =
+        Collect(reading, table, [&](int service) { return columnOfService[size_t(service)] >= 0; });
 
     // The columns given that have a departure here, in their order.
     std::vector<int> columnOf(given.size(), -1);
-    std::vector<int> services;   // of each departure
-    for (const Departure &d : all)
-        services.push_back(reading.trips[size_t(reading.stopTimes[size_t(d.row)].trip)].service);
     std::vector<char> used(given.size(), 0);
-    for (const int service : services) {
-        const int c = columnOfService[size_t(service)];
-        if (c >= 0)
-            used[size_t(c)] = 1;
-    }
+    for (const Departure &d : all)
+        used[size_t(columnOfService[size_t(ServiceOf(reading, d))])] = 1;
     for (size_t c = 0; c < given.size(); ++c) {
         if (!used[c])
             continue;
@@ -146,26 +171,172 @@ StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const
         column.service = column.services.empty() ? -1 : column.services.front();
         table.columns.push_back(std::move(column));
     }
-    int firstHour = 1 << 30, lastHour = -1;
+    for (const Departure &d : all)
+        Place(table.columns[size_t(columnOf[size_t(columnOfService[size_t(ServiceOf(reading, d))])])], d);
+    SortHours(table);
+    return table;
+}
+
+std::vector<QDate> DatesOf(const PeriodDays &days, const DaySet &set)
+{
+    std::vector<QDate> dates;
+    set.ForEach([&](int d) { dates.push_back(days.Date(d)); });
+    return dates;
+}
+
+StopTimetable BuildByDays(const Reading &reading, const std::vector<int> &stops, const PeriodDays &days)
+{
+    StopTimetable table;
+    if (stops.empty())
+        return table;
+    table.stop = stops.front();
+    table.stops = stops;
+    const auto runs = [&](int service) { return size_t(service) < days.services.size() && !days.services[size_t(service)].Empty(); };
+    const std::vector<Departure> all = Collect(reading, table, runs);
+
+    // One departure as a rider sees it: the pole, the minute, the route,
+    // headsign and symbol; the trips of several services that leave alike
+    // are one, the first, second, ... of them on each day apart.
+    std::vector<const Trip *> trips(all.size());
+    std::vector<int> services(all.size());
     for (size_t i = 0; i < all.size(); ++i) {
-        const int given = columnOfService[size_t(services[i])];
-        if (given < 0)
+        trips[i] = &reading.trips[size_t(reading.stopTimes[size_t(all[i].row)].trip)];
+        services[i] = trips[i]->service;
+    }
+    const auto sameKey = [&](size_t a, size_t b) {
+        return all[a].pole == all[b].pole && all[a].seconds / 60 == all[b].seconds / 60 && trips[a]->route == trips[b]->route
+               && all[a].symbol == all[b].symbol && trips[a]->headsign == trips[b]->headsign;
+    };
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Departure &x = all[a], &y = all[b];
+        if (x.pole != y.pole)
+            return x.pole < y.pole;
+        if (x.seconds / 60 != y.seconds / 60)
+            return x.seconds / 60 < y.seconds / 60;
+        if (trips[a]->route != trips[b]->route)
+            return trips[a]->route < trips[b]->route;
+        if (x.symbol != y.symbol)
+            return x.symbol < y.symbol;
+        if (const int c = trips[a]->headsign.compare(trips[b]->headsign); c != 0)
+            return c < 0;
+        return x.seconds != y.seconds ? x.seconds < y.seconds : x.row < y.row;
+    });
+    // The days of a unit, each set once: a service's own, or a layer of several.
+    std::vector<DaySet> pool;
+    std::unordered_map<DaySet, int, DaySetHash> poolOf;
+    std::vector<int> poolOfService(days.services.size(), -1);
+    const auto intern = [&](const DaySet &set) {
+        const auto [it, added] = poolOf.try_emplace(set, int(pool.size()));
+        if (added)
+            pool.push_back(set);
+        return it->second;
+    };
+    struct Unit
+    {
+        int days = -1;                    // into pool
+        std::vector<size_t> departures;   // whose service runs on one of its days
+    };
+    std::vector<Unit> units;
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        while (j < order.size() && sameKey(order[j], order[i]))
+            ++j;
+        if (j == i + 1) {
+            int &id = poolOfService[size_t(services[order[i]])];
+            if (id < 0)
+                id = intern(days.services[size_t(services[order[i]])]);
+            units.push_back({id, {order[i]}});
+            i = j;
             continue;
-        auto &hours = table.columns[size_t(columnOf[size_t(given)])].hours;
-        const int hour = all[i].seconds / 3600;
-        if (hours.size() <= size_t(hour))
-            hours.resize(size_t(hour) + 1);
-        hours[size_t(hour)].push_back(all[i]);
-        firstHour = std::min(firstHour, hour);
-        lastHour = std::max(lastHour, hour);
-    }
-    for (auto &column : table.columns) {
-        for (auto &hour : column.hours) {
-            std::stable_sort(hour.begin(), hour.end(), [](const Departure &a, const Departure &b) { return a.seconds < b.seconds; });
         }
+        // Layer k holds the days on which k+1 or more of them run.
+        std::vector<DaySet> layers;
+        std::vector<std::vector<size_t>> members;
+        for (size_t k = i; k < j; ++k) {
+            DaySet carry = days.services[size_t(services[order[k]])];
+            for (size_t layer = 0; !carry.Empty(); ++layer) {
+                if (layer == layers.size()) {
+                    layers.emplace_back(days.count);
+                    members.emplace_back();
+                }
+                const DaySet both = layers[layer] & carry;
+                layers[layer] |= carry;
+                members[layer].push_back(order[k]);
+                carry = both;
+            }
+        }
+        for (size_t layer = 0; layer < layers.size(); ++layer)
+            units.push_back({intern(layers[layer]), std::move(members[layer])});
+        i = j;
     }
-    table.firstHour = lastHour < 0 ? 0 : firstHour;
-    table.lastHour = lastHour;
+    std::vector<DayGroup> groups(pool.size());
+    for (size_t g = 0; g < pool.size(); ++g)
+        groups[g].days = pool[g];
+    for (size_t u = 0; u < units.size(); ++u) {
+        groups[size_t(units[u].days)].hash += DayGroup::UnitHash(u);
+        ++groups[size_t(units[u].days)].units;
+    }
+
+    std::unordered_map<DaySet, int, DaySetHash> markOf;
+    for (const PlannedColumn &planned : PlanColumns(days, groups)) {
+        StopTimetable::Column column;
+        column.title = planned.title;
+        column.dates = DatesOf(days, planned.days);
+        column.notes = planned.notes;
+        // Per set of days: whether it runs here, on all days, and its mark.
+        std::vector<int> markOfPool(pool.size(), -2);   // -2: not here, -1: every day
+        for (size_t g = 0; g < pool.size(); ++g) {
+            if (!pool[g].Intersects(planned.days))
+                continue;
+            if (pool[g].Contains(planned.days)) {
+                markOfPool[g] = -1;
+                continue;
+            }
+            const DaySet runs = pool[g] & planned.days;
+            const auto [it, added] = markOf.try_emplace(runs, int(table.dayMarks.size()));
+            if (added) {
+                StopTimetable::DayMark mark;
+                mark.mark = MarkSymbol(MarkKind::Days, it->second);
+                mark.text = RunningDaysText(days, runs, planned.days);
+                mark.dates = DatesOf(days, runs);
+                table.dayMarks.push_back(std::move(mark));
+            }
+            markOfPool[g] = it->second;
+        }
+        std::vector<char> serviceHere(days.services.size(), -1);
+        const auto here = [&](int service) {
+            char &known = serviceHere[size_t(service)];
+            if (known < 0)
+                known = days.services[size_t(service)].Intersects(planned.days) ? 1 : 0;
+            return known == 1;
+        };
+        for (const Unit &unit : units) {
+            const int mark = markOfPool[size_t(unit.days)];
+            if (mark == -2)
+                continue;
+            // The first trip of the unit that runs on a day of the column.
+            size_t shown = unit.departures.front();
+            for (const size_t i : unit.departures) {
+                if (here(services[i])) {
+                    shown = i;
+                    break;
+                }
+            }
+            Departure d = all[shown];
+            d.days = mark;
+            Place(column, d);
+        }
+        for (size_t s = 0; s < serviceHere.size(); ++s) {
+            if (serviceHere[s] == 1)
+                column.services.push_back(int(s));
+        }
+        column.service = column.services.empty() ? -1 : column.services.front();
+        table.columns.push_back(std::move(column));
+    }
+    SortHours(table);
     return table;
 }
 
@@ -186,6 +357,18 @@ StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> 
         columnOf[s] = int(s);
     }
     return Build(reading, stops, columns, columnOf);
+}
+
+StopTimetable BuildStopTimetable(const Reading &reading, int stop, const PeriodDays &days)
+{
+    return BuildStopTimetable(reading, StopAndPoles(reading, stop), days);
+}
+
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops, const PeriodDays &days)
+{
+    if (!days.Valid())
+        return BuildStopTimetable(reading, stops);
+    return BuildByDays(reading, stops, days);
 }
 
 StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns)
@@ -209,28 +392,32 @@ QString StopTimetableText(const Reading &reading, const StopTimetable &table, bo
 {
     QString out;
     if (!byService) {
-        // One line per day type and hour: the services of a day type merged,
-        // in the order the day types first come.
-        QStringList types;
-        std::map<QString, std::map<size_t, std::vector<int>>> minutes;
         for (const auto &column : table.columns) {
-            const QString type = DayTypeOf(reading, column.service);
-            if (!types.contains(type))
-                types << type;
             for (size_t hour = 0; hour < column.hours.size(); ++hour) {
+                if (column.hours[hour].empty())
+                    continue;
+                QStringList minutes;
                 for (const Departure &d : column.hours[hour])
-                    minutes[type][hour].push_back(d.seconds / 60 % 60);
-            }
-        }
-        for (const QString &type : types) {
-            for (auto &[hour, list] : minutes[type]) {
-                std::sort(list.begin(), list.end());
-                QStringList shown;
-                for (const int m : list)
-                    shown << TwoDigits(m);
-                out += type + QLatin1Char('\t') + TwoDigits(int(hour)) + QLatin1Char('\t') + shown.join(QLatin1Char(' '))
+                    minutes << DepartureText(reading, table, d);
+                out += column.title + QLatin1Char('\t') + TwoDigits(int(hour)) + QLatin1Char('\t') + minutes.join(QLatin1Char(' '))
                        + QLatin1Char('\n');
             }
+        }
+        const auto dates = [](const std::vector<QDate> &days) {
+            QStringList list;
+            for (const QDate &d : days)
+                list << d.toString(QStringLiteral("yyyyMMdd"));
+            return list.join(QLatin1Char(' '));
+        };
+        for (const auto &column : table.columns) {
+            if (!column.dates.empty())
+                out += QStringLiteral("列\t") + column.title + QLatin1Char('\t') + dates(column.dates) + QLatin1Char('\n');
+        }
+        for (const LegendLine &line : LegendLines(reading, table, true)) {
+            if (line.kind == MarkKind::Note || line.symbol.isEmpty())
+                continue;
+            out += QStringLiteral("記号\t") + line.symbol + QLatin1Char('\t') + line.text + QLatin1Char('\t') + dates(line.dates)
+                   + QLatin1Char('\n');
         }
         return out;
     }
@@ -248,21 +435,78 @@ QString StopTimetableText(const Reading &reading, const StopTimetable &table, bo
     return out;
 }
 
-QStringList MarkLegend(const Reading &reading, const StopTimetable &table)
+std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table, bool withDates)
 {
-    QStringList lines;
-    for (const auto &mark : table.marks) {
-        lines << QStringLiteral("%1：%2%3")
-                     .arg(mark.mark.isEmpty() ? QStringLiteral("無印") : mark.mark, RouteName(reading, mark.route),
-                          mark.headsign.isEmpty() ? QString() : QStringLiteral("　") + mark.headsign + QStringLiteral("行"));
+    std::vector<LegendLine> lines;
+    // The days each kind's departures run: a day-marked one on its mark's
+    // days, another on its column's; each (column, day mark) taken once.
+    std::vector<std::set<std::pair<size_t, int>>> markUses(table.marks.size()), symbolUses(table.symbols.size()),
+        poleUses(table.stops.size());
+    for (size_t c = 0; c < table.columns.size() && withDates; ++c) {
+        for (const auto &hour : table.columns[c].hours) {
+            for (const Departure &d : hour) {
+                if (d.mark >= 0)
+                    markUses[size_t(d.mark)].emplace(c, d.days);
+                if (d.symbol >= 0)
+                    symbolUses[size_t(d.symbol)].emplace(c, d.days);
+                poleUses[size_t(d.pole)].emplace(c, d.days);
+            }
+        }
     }
-    for (const auto &symbol : table.symbols)
-        lines << QStringLiteral("%1：%2").arg(symbol.symbol, symbol.desc.isEmpty() ? QStringLiteral("（説明なし）") : symbol.desc);
+    const auto daysOf = [&](const std::set<std::pair<size_t, int>> &uses) {
+        std::set<QDate> days;
+        for (const auto &[c, mark] : uses) {
+            const std::vector<QDate> &list = mark >= 0 ? table.dayMarks[size_t(mark)].dates : table.columns[c].dates;
+            days.insert(list.begin(), list.end());
+        }
+        return days;
+    };
+    std::vector<std::set<QDate>> markDays, symbolDays, poleDays;
+    for (const auto &u : markUses)
+        markDays.push_back(daysOf(u));
+    for (const auto &u : symbolUses)
+        symbolDays.push_back(daysOf(u));
+    for (const auto &u : poleUses)
+        poleDays.push_back(daysOf(u));
+    const auto list = [](const std::set<QDate> &days) { return std::vector<QDate>(days.begin(), days.end()); };
+    for (size_t m = 0; m < table.marks.size(); ++m) {
+        const auto &mark = table.marks[m];
+        lines.push_back({MarkKind::Destination, int(m), mark.mark,
+                         RouteName(reading, mark.route)
+                             + (mark.headsign.isEmpty() ? QString() : QStringLiteral("　") + mark.headsign + QStringLiteral("行")),
+                         list(markDays[m])});
+    }
+    for (size_t y = 0; y < table.symbols.size(); ++y) {
+        const auto &symbol = table.symbols[y];
+        lines.push_back({MarkKind::Symbol, int(y), symbol.symbol, symbol.desc.isEmpty() ? QStringLiteral("（説明なし）") : symbol.desc,
+                         list(symbolDays[y])});
+    }
     if (table.poleMarks) {
         for (size_t p = 0; p < table.stops.size(); ++p) {
             const QString platform = PlatformOf(reading, table.stops, p);
-            lines << QStringLiteral("%1：%2番のりば（%3）").arg(PoleMark(platform), platform, reading.stops[size_t(table.stops[p])].id);
+            lines.push_back({MarkKind::Pole, int(p), PoleSymbol(platform),
+                             QStringLiteral("%1番のりば（%2）").arg(platform, reading.stops[size_t(table.stops[p])].id), list(poleDays[p])});
         }
+    }
+    for (size_t m = 0; m < table.dayMarks.size(); ++m) {
+        const auto &mark = table.dayMarks[m];
+        lines.push_back({MarkKind::Days, int(m), mark.mark, mark.text, withDates ? mark.dates : std::vector<QDate>{}});
+    }
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        for (const QString &note : table.columns[c].notes)
+            lines.push_back({MarkKind::Note, int(c), QString(), note, {}});
+    }
+    return lines;
+}
+
+QStringList MarkLegend(const Reading &reading, const StopTimetable &table)
+{
+    QStringList lines;
+    for (const LegendLine &line : LegendLines(reading, table)) {
+        if (line.kind == MarkKind::Note)
+            lines << line.text;
+        else
+            lines << (line.symbol.isEmpty() ? QStringLiteral("無印") : line.symbol) + QStringLiteral("：") + line.text;
     }
     return lines;
 }
@@ -274,6 +518,8 @@ QString DepartureText(const StopTimetable &table, const Departure &d)
         text += table.marks[size_t(d.mark)].mark;
     if (d.symbol >= 0)
         text += table.symbols[size_t(d.symbol)].symbol;
+    if (d.days >= 0)
+        text += table.dayMarks[size_t(d.days)].mark;
     return text;
 }
 
@@ -281,7 +527,7 @@ QString DepartureText(const Reading &reading, const StopTimetable &table, const 
 {
     QString text = DepartureText(table, d);
     if (table.poleMarks)
-        text += PoleMark(PlatformOf(reading, table.stops, size_t(d.pole)));
+        text += PoleSymbol(PlatformOf(reading, table.stops, size_t(d.pole)));
     return text;
 }
 

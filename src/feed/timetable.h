@@ -6,6 +6,7 @@
 
 #include "feed/day_columns.h"
 #include "feed/feed_reading.h"
+#include "feed/mark_symbols.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ struct Departure
     int mark = -1;     // into StopTimetable::marks; -1 for none (無印)
     int pole = 0;      // into StopTimetable::stops: where it leaves from
     int symbol = -1;   // into StopTimetable::symbols; -1 for none
+    int days = -1;     // into StopTimetable::dayMarks; -1: it runs on every day of its column
 };
 
 struct StopTimetable
@@ -34,6 +36,10 @@ struct StopTimetable
         int service = -1;            // the first of the services it shows
         QString title;               // its day type, or the service's id
         std::vector<int> services;   // the services it shows
+        // A day type's: the days of the period it applies to, and the
+        // legend's lines about them ("12月31日は日曜・祝日の時刻で運行").
+        std::vector<QDate> dates;
+        QStringList notes;
         // hours[h] holds the departures of hour h in time order; hours
         // without one are empty.
         std::vector<std::vector<Departure>> hours;
@@ -50,6 +56,15 @@ struct StopTimetable
         int count = 0;
     };
     std::vector<Mark> marks;
+    // The days a departure runs on when not every day of its column: one
+    // mark for each set of days, in the order they first come.
+    struct DayMark
+    {
+        QString mark;                // MarkSymbol(MarkKind::Days, index)
+        QString text;                // "火・水・木のみ運行", "4月1日から運行", ...
+        std::vector<QDate> dates;    // the days its departures run
+    };
+    std::vector<DayMark> dayMarks;
     // The trips' jp_trip_desc_symbol, each with its jp_trip_desc, as they come.
     struct Symbol
     {
@@ -63,19 +78,29 @@ struct StopTimetable
     int lastHour = -1;
 };
 
+// The stop and, for a station, its poles; none for no stop.
+std::vector<int> StopAndPoles(const Reading &reading, int stop);
+
 // A departure is a stop_times row at the stop (or a pole of the station)
 // that is not the last of its trip and whose pickup_type is not 1. One
 // column per service, titled with its id.
 StopTimetable BuildStopTimetable(const Reading &reading, int stop);
-// The same with the columns given (day types, or one date): a departure goes
-// to the first column that holds its service, and to none when none does.
+// The rider's day types of a period (see PlanColumns): the columns made from
+// what leaves here on each day, each departure in every column one of whose
+// days it runs on, with a day mark where it does not run on all of them.
+// Without days, one column per service.
+StopTimetable BuildStopTimetable(const Reading &reading, int stop, const PeriodDays &days);
+StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops, const PeriodDays &days);
+// The same with the columns given (every service apart, or one date): a
+// departure goes to the first column that holds its service, and to none
+// when none does; no day marks.
 StopTimetable BuildStopTimetable(const Reading &reading, int stop, const std::vector<DayColumn> &columns);
 // The timetable of the poles given (a stop of several poles), stop the first.
 StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops);
 StopTimetable BuildStopTimetable(const Reading &reading, const std::vector<int> &stops, const std::vector<DayColumn> &columns);
 
 // A departure as a pole timetable shows it: its minute, its mark, its trip's
-// symbol and, with poleMarks, its のりば ("05a◎②").
+// symbol, its day mark and, with poleMarks, its のりば ("05a◎ア②").
 QString DepartureText(const StopTimetable &table, const Departure &d);
 QString DepartureText(const Reading &reading, const StopTimetable &table, const Departure &d);
 
@@ -95,13 +120,27 @@ std::vector<StopEntry> StopEntries(const Reading &reading);
 // A pole's のりば among poles: its platform_code, else its place in the list from 1.
 QString PlatformOf(const Reading &reading, const std::vector<int> &poles, size_t index);
 
-// The command line's text: "DAYTYPE<TAB>HH<TAB>MM MM ..." per day type and
-// hour that has a departure (the services of a day type merged), minutes
-// ascending, no marks; with byService one line per service instead,
-// "SERVICE<TAB>HH<TAB>MM MM ...".
+// The command line's text. By column: "COLUMN<TAB>HH<TAB>MM MM ..." per
+// column and hour that has a departure, each minute with its marks
+// ("05a ア"), then for a day type's columns "列<TAB>COLUMN<TAB>YYYYMMDD ..."
+// (the days it applies to) and for each mark "記号<TAB>MARK<TAB>説明<TAB>
+// YYYYMMDD ..." (the days its departures run). With byService one line per
+// service and hour instead, "SERVICE<TAB>HH<TAB>MM MM ...", no marks.
 QString StopTimetableText(const Reading &reading, const StopTimetable &table, bool byService = true);
 
-// The marks' legend lines ("無印：1 駅前線　市役所", "a：...").
+// The legend, line by line: each mark of each kind with its symbol and its
+// words, then the columns' notes. For the print, which draws each kind.
+struct LegendLine
+{
+    MarkKind kind = MarkKind::Note;
+    int index = -1;     // into the table's list of that kind (marks, symbols, stops, dayMarks; a column for a note)
+    QString symbol;     // what stands after a minute; empty for 無印 and notes
+    QString text;       // "1 駅前線　市役所行", "大学経由", "2番のりば（T2）", "火・水・木のみ運行"
+    std::vector<QDate> dates;   // withDates: the days the marked departures run
+};
+// withDates: each mark's dates too (the command line's), else none.
+std::vector<LegendLine> LegendLines(const Reading &reading, const StopTimetable &table, bool withDates = false);
+// The legend as lines of text ("無印：1 駅前線　市役所行", "a：...", "ア：火・水・木のみ運行").
 QStringList MarkLegend(const Reading &reading, const StopTimetable &table);
 
 // ---- a route's timetable -----------------------------------------------

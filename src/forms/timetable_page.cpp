@@ -374,13 +374,21 @@ void TimetablePage::StopTextEntered()
     ChooseStop(found.front());
 }
 
-std::vector<feed::DayColumn> TimetablePage::DayColumnsShown() const
+std::vector<feed::DayColumn> TimetablePage::DayColumnsShown()
 {
     const feed::Reading &r = *Reading;
+    const int period = cmb_tt_period->currentIndex();
+    m_days = period >= 0 && size_t(period) < m_periods.size() ? feed::DaysOfPeriod(r, m_periods[size_t(period)]) : feed::PeriodDays();
     if (chk_tt_date->isChecked())
         return {feed::DateColumn(r, edt_tt_date->date())};
-    const int period = cmb_tt_period->currentIndex();
-    return feed::DayColumnsOf(r, period >= 0 && size_t(period) < m_periods.size() ? &m_periods[size_t(period)] : nullptr);
+    return feed::DayColumnsOf(r, m_days);
+}
+
+feed::StopTimetable TimetablePage::StopTableOf(const std::vector<int> &poles) const
+{
+    if (chk_tt_date->isChecked())
+        return feed::BuildStopTimetable(*Reading, poles, m_columns);
+    return feed::BuildStopTimetable(*Reading, poles, m_days);
 }
 
 void TimetablePage::ChooseDays()
@@ -424,9 +432,9 @@ void TimetablePage::ChooseStops(const std::vector<int> &poles)
     m_poles = poles;
     const int one = cmb_tt_pole->currentData().isValid() ? cmb_tt_pole->currentData().toInt() : -1;
     if (one >= 0 && size_t(one) < poles.size()) {
-        StopTable = feed::BuildStopTimetable(*Reading, std::vector<int>{poles[size_t(one)]}, m_columns);
+        StopTable = StopTableOf(std::vector<int>{poles[size_t(one)]});
     } else {
-        StopTable = feed::BuildStopTimetable(*Reading, poles, m_columns);
+        StopTable = StopTableOf(poles);
         StopTable.poleMarks = true;
     }
     cmb_tt_pole->setVisible(true);
@@ -442,7 +450,7 @@ void TimetablePage::ChooseStop(int stop)
 {
     m_poles.clear();
     cmb_tt_pole->setVisible(false);
-    StopTable = feed::BuildStopTimetable(*Reading, stop, m_columns);
+    StopTable = StopTableOf(feed::StopAndPoles(*Reading, stop));
     if (stop >= 0) {
         const feed::Stop &s = Reading->stops[size_t(stop)];
         const QSignalBlocker quiet(edt_tt_stop);
@@ -652,7 +660,8 @@ bool TimetablePage::ExportCsv(const QString &path) const
 
 bool TimetablePage::ExportAllPdf(const QString &path) const
 {
-    const feed::PoleTimetables all = feed::AllPoleTimetables(*Reading, m_columns, DaysText());
+    const feed::PoleTimetables all = chk_tt_date->isChecked() ? feed::AllPoleTimetables(*Reading, m_columns, DaysText())
+                                                              : feed::AllPoleTimetables(*Reading, m_days, DaysText());
     std::vector<feed::PolePrint> poles;
     for (const feed::StopTimetable &table : all.tables)
         poles.push_back(feed::PrintedPole(*Reading, table, all.validity));

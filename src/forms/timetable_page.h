@@ -97,8 +97,9 @@ private:
     // named text; false when the table could not take them.
     bool WriteTimeChanges(const QString &text, const std::vector<feed::TimeChange> &changes);
 
-    // The columns the choice of days gives: the period's day types, or the date's.
-    std::vector<feed::DayColumn> DayColumnsShown() const;
+    // The columns the choice of days gives the route's timetable: the
+    // period's day types, or the date's; m_days made for the period.
+    std::vector<feed::DayColumn> DayColumnsShown();
     void ChooseDays();
     // The days shown: "2025年4月1日" for a date, else the period's.
     QString DaysText() const;
@@ -111,8 +112,12 @@ private:
     void ChooseExport(bool pdf);
     // The stops' ids of the reading shown, to keep the chosen stop across readings.
     std::vector<QString> m_stopIds;
+    // A stop's timetable of the days chosen: the poles given, by the
+    // period's day types or the date's departures.
+    feed::StopTimetable StopTableOf(const std::vector<int> &poles) const;
     std::vector<feed::TimetablePeriod> m_periods;
-    std::vector<feed::DayColumn> m_columns;   // of both timetables
+    feed::PeriodDays m_days;                  // of the period chosen
+    std::vector<feed::DayColumn> m_columns;   // of the route's timetable, or the date's
     std::vector<feed::StopEntry> m_entries;   // the completer's
     std::vector<int> m_poles;                 // the poles of one name shown, when they are
 };

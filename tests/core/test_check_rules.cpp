@@ -530,6 +530,12 @@ TEST(CheckHolidays, AHolidayTheOperatorAddsIsNoFinding)
     ASSERT_EQ(findings(both).size(), 1u) << Listing(both);
     EXPECT_TRUE(findings(both)[0]->message.contains(QStringLiteral("2026年5月4日"))) << Listing(both);
     EXPECT_FALSE(findings(both)[0]->message.contains(QStringLiteral("4月29日"))) << Listing(both);
+    // The service's days named as they are: 月〜金, and 月〜土 for one that runs on Saturdays too.
+    EXPECT_TRUE(findings(both)[0]->message.startsWith(QStringLiteral("月〜金の運行日"))) << Listing(both);
+    const check::Result saturdays = CheckChanged(Both(RemoveRowsFrom("calendar_dates.txt", 4, "平日,20260504"),
+                                                      SetLine("calendar.txt", 2, "平日,1,1,1,1,1,1,0,20260401,20270331")));
+    ASSERT_FALSE(findings(saturdays).empty()) << Listing(saturdays);
+    EXPECT_TRUE(findings(saturdays)[0]->message.startsWith(QStringLiteral("月〜土の運行日"))) << Listing(saturdays);
     // A weekday service that runs on every holiday by the operator's word
     // leaves no holiday without a timetable.
     const check::Result allSaid = CheckChanged([](Feed &f) {

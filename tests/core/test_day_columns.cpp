@@ -3,6 +3,7 @@
 // lists, with Japan's holidays), services of one day type on the same days
 // merged, a period chosen by the date it holds, and one date's services.
 #include "feed/day_columns.h"
+#include "feed/day_set_text.h"
 #include "feed/timetable.h"
 #include "timetable_fixture.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -104,10 +106,10 @@ TEST(DayTypes, FromTheDatesListedAlone)
     EXPECT_EQ(feed::DayTypeOf(r, ServiceIndex(r, "FEW")), QStringLiteral("特定日"));
 }
 
-// Two routes' weekday services of the same days are one column; a weekday
-// service of other days is a column of its own; a period chooses; a date
-// shows what runs on it.
-TEST(DayColumns, MergedByDayTypeAndDaysWithinAPeriod)
+// Two routes' weekday services of the same days and a weekday service that
+// starts later run side by side: one period, one 平日 column; services that
+// replace them start a period of their own; a date shows what runs on it.
+TEST(DayColumns, PeriodsSplitWhereServicesAreReplaced)
 {
     const QByteArray calendar = "W1,1,1,1,1,1,0,0,20250401,20250930\r\n"
                                 "W2,1,1,1,1,1,0,0,20250401,20250930\r\n"
@@ -115,33 +117,41 @@ TEST(DayColumns, MergedByDayTypeAndDaysWithinAPeriod)
                                 "H1,0,0,0,0,0,0,1,20250401,20250930\r\n"
                                 "N1,1,1,1,1,1,0,0,20251001,20260331\r\n";
     // Holidays: the weekday services stop, the Sunday one runs.
-    const QByteArray dates = "W1,20250429,2\r\nW2,20250429,2\r\nW3,20250915,2\r\nH1,20250429,1\r\nH1,20250915,1\r\n";
+    QByteArray dates;
+    for (const char *day : {"20250429", "20250505", "20250506", "20250721", "20250811", "20250915", "20250923"}) {
+        for (const char *weekday : {"W1", "W2", "W3"})
+            dates += QByteArray(weekday) + "," + day + ",2\r\n";
+        dates += QByteArray("H1,") + day + ",1\r\n";
+    }
     QTemporaryDir dir;
     const feed::Reading r = ReadCalendars(dir, calendar, dates, {"W1", "W2", "W3", "H1", "N1"});
 
     const std::vector<feed::TimetablePeriod> periods = feed::TimetablePeriods(r);
-    ASSERT_EQ(periods.size(), 3u);
+    ASSERT_EQ(periods.size(), 2u);
     EXPECT_EQ(periods[0].Text(), QStringLiteral("2025年4月1日〜2025年9月30日"));
-    EXPECT_EQ(feed::PeriodHolding(periods, QDate(2025, 11, 3)), 2);
-    // A revision within the period before: the later one holds the day.
-    EXPECT_EQ(feed::PeriodHolding(periods, QDate(2025, 8, 1)), 1);
+    EXPECT_EQ(periods[1].Text(), QStringLiteral("2025年10月1日〜2026年3月31日"));
+    EXPECT_EQ(feed::PeriodHolding(periods, QDate(2025, 11, 3)), 1);
+    EXPECT_EQ(feed::PeriodHolding(periods, QDate(2025, 8, 1)), 0);
     EXPECT_EQ(feed::PeriodHolding(periods, QDate(2027, 1, 3)), 0);   // none holds it: the first
 
-    const std::vector<feed::DayColumn> columns = feed::DayColumnsOf(r, &periods[0]);
-    ASSERT_EQ(columns.size(), 3u);
+    const feed::PeriodDays days = feed::DaysOfPeriod(r, periods[0]);
+    const std::vector<feed::DayColumn> columns = feed::DayColumnsOf(r, days);
+    ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].title, QStringLiteral("平日"));
-    EXPECT_EQ(columns[0].services, (std::vector<int>{ServiceIndex(r, "W1"), ServiceIndex(r, "W2")}));
-    EXPECT_EQ(columns[1].title, QStringLiteral("平日（7月1日〜）"));
-    EXPECT_EQ(columns[2].title, QStringLiteral("日曜・祝日"));
-    EXPECT_EQ(columns[0].ServicesText(r), QStringLiteral("平日: W1, W2"));
+    EXPECT_EQ(columns[0].services, (std::vector<int>{ServiceIndex(r, "W1"), ServiceIndex(r, "W2"), ServiceIndex(r, "W3")}));
+    EXPECT_EQ(columns[1].title, QStringLiteral("日曜・祝日"));
+    EXPECT_EQ(columns[0].ServicesText(r), QStringLiteral("平日: W1, W2, W3"));
 
-    // At the stop, the merged services' departures stand in one column.
-    const feed::StopTimetable table = feed::BuildStopTimetable(r, r.StopIndex("A"), columns);
-    ASSERT_EQ(table.columns.size(), 3u);
-    ASSERT_GT(table.columns[0].hours.size(), 7u);
-    EXPECT_EQ(table.columns[0].hours[7].size(), 2u);
-    EXPECT_EQ(feed::StopTimetableText(r, feed::BuildStopTimetable(r, r.StopIndex("A")), false),
-              QStringLiteral("平日\t07\t11 12 13 15\n日曜・祝日\t07\t14\n"));
+    // At the stop, the weekday services' departures stand in one column,
+    // the later one's marked from its first day; the services stay in the
+    // column for its tooltip.
+    const feed::StopTimetable table = feed::BuildStopTimetable(r, r.StopIndex("A"), days);
+    ASSERT_EQ(table.columns.size(), 2u);
+    EXPECT_EQ(table.columns[0].services, columns[0].services);
+    ASSERT_EQ(table.dayMarks.size(), 1u);
+    EXPECT_EQ(table.dayMarks[0].text, QStringLiteral("7月1日から運行"));
+    const QString m = feed::MarkSymbol(feed::MarkKind::Days, 0);
+    EXPECT_EQ(feed::StopTimetableCells(r, table)[1], (QStringList{"7", "11 12 13" + m, "14"}));
 
     const feed::DayColumn holiday = feed::DateColumn(r, QDate(2025, 4, 29));
     EXPECT_EQ(holiday.title, QStringLiteral("2025年4月29日の時刻表"));
@@ -150,8 +160,48 @@ TEST(DayColumns, MergedByDayTypeAndDaysWithinAPeriod)
 
     // The route's timetable of a day type holds the trips of all its services.
     const feed::RouteTimetable route = feed::BuildRouteTimetable(r, 0, -1, columns[0]);
-    EXPECT_EQ(route.trips.size(), 2u);
+    EXPECT_EQ(route.trips.size(), 3u);
     EXPECT_EQ(route.title, QStringLiteral("平日"));
+}
+
+// The words of a legend for the days a departure runs among its column's:
+// the shortest that is true.
+TEST(DaySetText, TheShortestTrueWords)
+{
+    feed::PeriodDays p;
+    p.period = {QDate(2026, 4, 1), QDate(2026, 9, 30)};
+    p.count = int(p.period.from.daysTo(p.period.to)) + 1;
+    p.types.assign(size_t(p.count), feed::kRiderWeekday);
+    // The column: every Monday to Friday.
+    feed::DaySet weekdays(p.count);
+    for (int d = 0; d < p.count; ++d) {
+        if (p.Date(d).dayOfWeek() <= 5)
+            weekdays.Set(d);
+    }
+    const auto where = [&](auto keep) {
+        feed::DaySet s(p.count);
+        weekdays.ForEach([&](int d) {
+            if (keep(p.Date(d)))
+                s.Set(d);
+        });
+        return s;
+    };
+    const struct
+    {
+        const char *text;
+        std::function<bool(const QDate &)> runs;
+    } cases[] = {
+        {"火・水・木のみ運行", [](const QDate &d) { return d.dayOfWeek() >= 2 && d.dayOfWeek() <= 4; }},
+        {"4月15日から運行", [](const QDate &d) { return d >= QDate(2026, 4, 15); }},
+        {"8月31日まで運行", [](const QDate &d) { return d <= QDate(2026, 8, 31); }},
+        {"7月21日〜8月31日は運休", [](const QDate &d) { return d < QDate(2026, 7, 21) || d > QDate(2026, 8, 31); }},
+        {"5月1日〜5月29日運行", [](const QDate &d) { return d.month() == 5; }},
+        {"5月4日・5月5日は運休", [](const QDate &d) { return d != QDate(2026, 5, 4) && d != QDate(2026, 5, 5); }},
+        {"4月29日・5月6日運行", [](const QDate &d) { return d == QDate(2026, 4, 29) || d == QDate(2026, 5, 6); }},
+        {"月・金のみ運行（4月17日から）", [](const QDate &d) { return (d.dayOfWeek() == 1 || d.dayOfWeek() == 5) && d >= QDate(2026, 4, 15); }},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(feed::RunningDaysText(p, where(c.runs), weekdays), QString::fromUtf8(c.text)) << c.text;
 }
 
 } // namespace

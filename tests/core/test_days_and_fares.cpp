@@ -481,4 +481,9 @@ TEST(DayType, NamesOfEveryPatternOfWeekdays)
         EXPECT_EQ(daytype::NameOf(c.days), QString::fromUtf8(c.name)) << int(c.days);
         EXPECT_EQ(daytype::IsWeekdayService(c.days), c.weekdayService) << int(c.days);
     }
+    // A set of weekdays in a message: Monday to Saturday is 月〜土, not 月〜金曜.
+    EXPECT_EQ(daytype::WeekdaySetName(0x1f), QStringLiteral("月〜金"));
+    EXPECT_EQ(daytype::WeekdaySetName(0x3f), QStringLiteral("月〜土"));
+    EXPECT_EQ(daytype::WeekdaySetName(0x60), QStringLiteral("土日祝"));
+    EXPECT_EQ(daytype::WeekdaySetName(0x0e), QStringLiteral("火水木"));
 }

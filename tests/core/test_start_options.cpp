@@ -60,6 +60,10 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--timetable-all", "all.pdf", "a", "b"}, StartAction::Fail, {}},
         {{"--timetable-all", "all.pdf", "/data/feed", "--csv-dir"}, StartAction::Fail, {}},
         {{"--csv-dir", "csv", "--timetable", "ST", "/data/feed"}, StartAction::Fail, {}},
+        {{"--timetable", "ST", "/data/feed", "--date", "20260401"}, StartAction::Timetable, "/data/feed"},
+        {{"--timetable", "ST", "/data/feed", "--date", "20260231"}, StartAction::Fail, {}},
+        {{"--timetable", "ST", "/data/feed", "--date"}, StartAction::Fail, {}},
+        {{"--timetable-pdf", "o.pdf", "ST", "/data/feed", "--date", "20260401"}, StartAction::Fail, {}},
         // Operating days, holidays and fares.
         {{"--service-days", "/data/feed"}, StartAction::ServiceDays, "/data/feed"},
         {{"--service-days"}, StartAction::Fail, {}},
@@ -112,6 +116,7 @@ TEST(StartOptions, MapImageTakesItsFileAndSize)
 TEST(StartOptions, TimetableTakesItsStop)
 {
     EXPECT_EQ(ParseStartOptions({"--timetable", "ST_1", "feed"}).stopId, QStringLiteral("ST_1"));
+    EXPECT_EQ(ParseStartOptions({"--timetable", "ST_1", "--date=20260401", "feed"}).date, QDate(2026, 4, 1));
     const StartRequest pdf = ParseStartOptions({"--timetable-pdf", "o.pdf", "ST_1", "feed"});
     EXPECT_EQ(pdf.output, QStringLiteral("o.pdf"));
     EXPECT_EQ(pdf.stopId, QStringLiteral("ST_1"));
@@ -144,7 +149,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.

@@ -54,14 +54,17 @@ TEST(StopEntries, PolesOfOneNameAreOneEntryWithTheirPlatforms)
     EXPECT_EQ(feed::PlatformOf(r, temmaya.stops, 0), QStringLiteral("1"));
     EXPECT_EQ(feed::PlatformOf(r, temmaya.stops, 1), QStringLiteral("5"));
 
-    const std::vector<feed::DayColumn> columns = feed::DayColumnsOn(r, QDate(2025, 6, 2));
-    feed::StopTimetable table = feed::BuildStopTimetable(r, temmaya.stops, columns);
+    feed::StopTimetable table = feed::BuildStopTimetable(r, temmaya.stops, feed::DaysOfPeriodHolding(r, QDate(2025, 6, 2)));
     table.poleMarks = true;
     const std::vector<QStringList> cells = feed::StopTimetableCells(r, table);
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0], (QStringList{"時", "平日"}));
     EXPECT_EQ(cells[1], (QStringList{"7", "05① 10◎⑤"}));
-    EXPECT_EQ(feed::MarkLegend(r, table), (QStringList{"◎：大学経由", "①：1番のりば（T1）", "⑤：5番のりば（T2）"}));
+    // Then the note of the holidays that run the weekdays' timetable.
+    const QStringList legend = feed::MarkLegend(r, table);
+    EXPECT_EQ(legend.mid(0, 3), (QStringList{"◎：大学経由", "①：1番のりば（T1）", "⑤：5番のりば（T2）"}));
+    EXPECT_EQ(legend.size(), 4);
+    EXPECT_TRUE(legend.value(3).endsWith(QStringLiteral("は平日の時刻で運行"))) << legend.value(3).toStdString();
 }
 
 } // namespace

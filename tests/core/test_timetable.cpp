@@ -248,10 +248,13 @@ TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)
         return std::make_pair(r.status, r.out);
     };
     QString err;
-    // By day type: 平日 runs Monday to Friday; 土日 only on a listed date.
+    // By day type: 平日 runs Monday to Friday; 土日 on one Saturday, the
+    // only day of its column (so no mark). T1 and T2 leave at 07:05 alike.
     const auto [status, text] = run(QStringLiteral("ST"), dir.path(), err);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(text, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n特定日\t09\t30\n"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("平日\t07\t05 05 40a\n平日\t25\t10\n土曜\t09\t30\n列\t平日\t20260401 20260402 20260403 20260406 ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n列\t土曜\t20260404\n記号\ta\t2 病院線　病院行\t20260401 "))) << text.toStdString();
     EXPECT_EQ(run(QStringLiteral("ST"), dir.path(), err, true).second, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));
     EXPECT_EQ(run(QStringLiteral("NOPE"), dir.path(), err).first, 2);
     EXPECT_TRUE(err.startsWith(QStringLiteral("×停留所「NOPE」"))) << err.toStdString();
@@ -259,7 +262,7 @@ TEST_F(Timetable, CommandPrintsTheStopOrSaysWhyNot)
     EXPECT_TRUE(err.startsWith(QStringLiteral("×")));
 }
 
-// Two services of one day type are one line per hour: their minutes merged.
+// Two services of one day type are one column: their minutes merged.
 TEST(TimetableByDayType, ServicesOfOneDayTypeMerge)
 {
     QTemporaryDir d;
@@ -275,8 +278,18 @@ TEST(TimetableByDayType, ServicesOfOneDayTypeMerge)
     feed::Reading r;
     QString error;
     ASSERT_TRUE(feed::ReadFeed(d.path(), {}, r, error));
-    const feed::StopTimetable t = feed::BuildStopTimetable(r, r.StopIndex("ST"));
-    EXPECT_EQ(feed::StopTimetableText(r, t, false), QStringLiteral("平日\t07\t05 05\n土日祝\t09\t30\n"));
+    // Saturdays and Sundays hold the same departures: one column 土日祝. The
+    // weekday services also run on holidays: those days go to 平日.
+    const feed::StopTimetable t = feed::BuildStopTimetable(r, r.StopIndex("ST"), feed::DaysOfPeriodHolding(r, QDate(2026, 5, 1)));
+    // 平日 keeps 4月29日 off (the fixture's calendar_dates.txt), 平日_2 not.
+    const QString m = feed::MarkSymbol(feed::MarkKind::Days, 0);
+    EXPECT_TRUE(feed::StopTimetableText(r, t, false).startsWith("平日\t07\t05 05" + m + "\n土日祝\t09\t30\n列\t平日\t"))
+        << feed::StopTimetableText(r, t, false).left(200).toStdString();
+    ASSERT_EQ(t.dayMarks.size(), 1u);
+    EXPECT_EQ(t.dayMarks[0].text, QStringLiteral("4月29日は運休"));
+    ASSERT_EQ(t.columns.size(), 2u);
+    EXPECT_EQ(t.columns[0].notes.value(0).toStdString(), "4月29日・5月4日〜5月6日・7月20日・8月11日・9月21日〜9月23日・10月12日・11月3日・11月23日・1月1日・1月11日・2月11日・2月23日・3月22日は平日の時刻で運行");
+    EXPECT_EQ(t.columns[0].services, (std::vector<int>{r.ServiceIndex("平日"), r.ServiceIndex("平日_2")}));
     EXPECT_EQ(feed::DayTypeOf(r, r.ServiceIndex("土日")), QStringLiteral("土日祝"));
 }
 

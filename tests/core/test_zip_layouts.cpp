@@ -277,7 +277,7 @@ TEST(CommandReading, AFileInUtf16IsReadAsTheWindowReadsItAndSaidOnce)
     f.close();
     const CommandRun run = commandtest::Capture([&](std::FILE *o, std::FILE *e) { return RunTimetableCommand("S1_1", folder, o, e); });
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, QStringLiteral("平日\t08\t00\n"));
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("平日\t08\t00\n列\t平日\t"))) << run.out.left(80).toStdString();
     EXPECT_EQ(run.err, QStringLiteral("注意：stops.txt はUTF-8ではありません（文字コードはUTF-16です）。UTF-16として読みました。\n"));
 }
 

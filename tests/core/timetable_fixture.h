@@ -4,7 +4,10 @@
 // with fares by zone.
 #pragma once
 
+#include "data/japan_holidays.h"
+
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +101,61 @@ inline void WriteFareFeed(const QString &folder)
     Write(folder + "/fare_rules.txt",
           "fare_id,route_id,origin_id,destination_id,contains_id\n"
           "F180,,Z1,Z1,\nF220,R1,Z1,Z2,\nF240,R1,Z1,Z2,\nF180,R1,Z2,Z3,\nF9,R2,,,\n");
+}
+
+// One pole P (to Q) from April to September 2026, services side by side:
+// WK every weekday 07:00 and 08:00; SCH a school trip 07:30, off for the
+// summer (7月21日〜8月31日); TWT 09:00 on Tuesday to Thursday; NEW 10:00 from
+// 4月15日; SA 07:00 on Saturdays, SA2 12:00 on Saturdays until 8月29日; SU
+// 09:30 on Sundays and holidays. The weekday services keep holidays off, and
+// 8月14日, a Friday, runs SU alone.
+inline void WriteDayTypesFeed(const QString &folder)
+{
+    Write(folder + "/stops.txt", "stop_id,stop_name,stop_lat,stop_lon\nP,中央,35.0,135.0\nQ,終点,35.01,135.0\n");
+    Write(folder + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR,X,1,中央線,3\n");
+    Write(folder + "/feed_info.txt",
+          "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date\n"
+          "テストバス,http://example.jp,ja,20260401,20260930\n");
+    const struct
+    {
+        const char *service, *weekdays, *from, *to, *time;
+    } services[] = {
+        {"WK", "1,1,1,1,1,0,0", "20260401", "20260930", "07:00:00"}, {"WK", "", "", "", "08:00:00"},
+        {"SCH", "1,1,1,1,1,0,0", "20260401", "20260930", "07:30:00"}, {"TWT", "0,1,1,1,0,0,0", "20260401", "20260930", "09:00:00"},
+        {"NEW", "1,1,1,1,1,0,0", "20260415", "20260930", "10:00:00"}, {"SA", "0,0,0,0,0,1,0", "20260401", "20260930", "07:00:00"},
+        {"SA2", "0,0,0,0,0,1,0", "20260401", "20260829", "12:00:00"}, {"SU", "0,0,0,0,0,0,1", "20260401", "20260930", "09:30:00"},
+    };
+    QByteArray calendar = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n";
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    int n = 0;
+    for (const auto &s : services) {
+        if (*s.weekdays)
+            calendar += QByteArray(s.service) + "," + s.weekdays + "," + s.from + "," + s.to + "\n";
+        const QByteArray trip = "T" + QByteArray::number(++n);
+        trips += QByteArray("R,") + s.service + "," + trip + ",終点\n";
+        times += trip + "," + s.time + "," + s.time + ",P,1\n" + trip + ",11:59:00,11:59:00,Q,2\n";
+    }
+    QByteArray dates = "service_id,date,exception_type\n";
+    QList<QDate> off;
+    for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(2026)) {
+        if (h.date >= QDate(2026, 4, 1) && h.date <= QDate(2026, 9, 30) && h.date.dayOfWeek() <= 6)
+            off << h.date;
+    }
+    off << QDate(2026, 8, 14);
+    for (QDate d(2026, 7, 21); d <= QDate(2026, 8, 31); d = d.addDays(1))
+        if (!off.contains(d))
+            dates += "SCH," + d.toString("yyyyMMdd").toUtf8() + ",2\n";
+    for (const QDate &d : off) {
+        const QByteArray day = d.toString("yyyyMMdd").toUtf8();
+        for (const char *s : {"WK", "SCH", "TWT", "NEW", "SA", "SA2"})
+            dates += QByteArray(s) + "," + day + ",2\n";   // SCH: also in the summer
+        dates += "SU," + day + ",1\n";
+    }
+    Write(folder + "/calendar.txt", calendar);
+    Write(folder + "/calendar_dates.txt", dates);
+    Write(folder + "/trips.txt", trips);
+    Write(folder + "/stop_times.txt", times);
 }
 
 } // namespace timetabletest

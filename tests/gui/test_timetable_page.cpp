@@ -334,12 +334,12 @@ TEST(TimetablePagePoles, EveryHeadIsDrawnAfterThePoleChanges)
         }
         return heads;
     };
-    // Both poles: 平日 takes three columns (7時: 05 05 40), then 特定日.
+    // Both poles: 平日 takes three columns (7時: 05 05 40), then 土曜.
     page->ChooseEntry(both);
     ASSERT_TRUE(page->cmb_tt_pole->isVisibleTo(page));
-    EXPECT_EQ(headsWhole(), (QStringList{QStringLiteral("平日"), QStringLiteral("特定日")}));
+    EXPECT_EQ(headsWhole(), (QStringList{QStringLiteral("平日"), QStringLiteral("土曜")}));
     EXPECT_EQ(grid->columnSpan(0, 1), 3);
-    // Pole 1 alone: 平日 takes two, and 特定日 starts where 平日's span was.
+    // Pole 1 alone: 平日 takes two, and 土曜 starts where 平日's span was.
     for (const int choice : {1, 2, 0, 1}) {
         SCOPED_TRACE(choice);
         page->cmb_tt_pole->setCurrentIndex(choice);
@@ -347,11 +347,12 @@ TEST(TimetablePagePoles, EveryHeadIsDrawnAfterThePoleChanges)
         const QStringList heads = headsWhole();
         EXPECT_EQ(heads.first(), QStringLiteral("平日"));
         if (choice == 1) {
-            EXPECT_EQ(heads, (QStringList{QStringLiteral("平日"), QStringLiteral("特定日")}));
-            EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("特定日"));
+            EXPECT_EQ(heads, (QStringList{QStringLiteral("平日"), QStringLiteral("土曜")}));
+            EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("土曜"));
             EXPECT_EQ(grid->columnSpan(0, 3), 1);
         }
-    }    // One date, both poles: its head, longer than its minutes, whole.
+    }
+    // One date, both poles: its head, longer than its minutes, whole.
     page->chk_tt_date->setChecked(true);
     page->edt_tt_date->setDate(QDate(2026, 4, 6));
     for (const int choice : {0, 1, 0}) {
@@ -394,7 +395,7 @@ TEST_F(TimetablePageTest, PdfAndCsvOfTheViewInFront)
     ASSERT_TRUE(page->ExportCsv(csv));
     const QByteArray bytes = ReadFile(csv);
     // Day types across, the services each shows beneath them.
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF時,平日,特定日\r\nservice_id,平日,土日\r\n7,05 05 40a,\r\n")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF時,平日,土曜\r\nservice_id,平日,土日\r\n7,05 05 40a,\r\n")) << bytes.left(80).constData();
     const QString pdf = dir.filePath("stop.pdf");
     ASSERT_TRUE(page->ExportPdf(pdf));
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
@@ -438,10 +439,16 @@ TEST(TimetablePdfCommand, WritesThePrintedFormWithoutADisplay)
     EXPECT_TRUE(extracted.contains(QStringLiteral("西大寺"))) << extracted.toStdString();
     EXPECT_FALSE(extracted.contains(QChar(0x2EC4)) || extracted.contains(QChar(0x2F24))) << extracted.toStdString();
     EXPECT_EQ(run({QStringLiteral("--timetable-pdf"), pdf, QStringLiteral("NOPE"), dir.filePath("feed")}).first, 2);
-    // By day type (土日 runs only on a listed date: 特定日), or by service.
+    // By day type (土日 runs on one Saturday), with the days of each; one
+    // date's departures; or by service.
     const auto [textStatus, out] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed")});
     EXPECT_EQ(textStatus, 0);
-    EXPECT_EQ(out, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n特定日\t09\t30\n"));
+    EXPECT_TRUE(out.startsWith(QStringLiteral("平日\t07\t05 05 40a\n平日\t25\t10\n土曜\t09\t30\n列\t平日\t20260401 "))) << out.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed"), QStringLiteral("--date"), QStringLiteral("20260404")}),
+              std::make_pair(0, QStringLiteral("2026年4月4日の時刻表\t09\t30\n")));
+    const auto [badStatus, bad] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), dir.filePath("feed"), QStringLiteral("--date=2026-04-04")});
+    EXPECT_EQ(badStatus, 2);
+    EXPECT_TRUE(bad.startsWith(QStringLiteral("×--date は YYYYMMDD（例 20250401）で指定してください: 2026-04-04\n"))) << bad.toStdString();
     const auto [byStatus, byService] = run({QStringLiteral("--timetable"), QStringLiteral("ST"), QStringLiteral("--by-service"), dir.filePath("feed")});
     EXPECT_EQ(byStatus, 0);
     EXPECT_EQ(byService, QStringLiteral("平日\t07\t05 05 40\n平日\t25\t10\n土日\t09\t30\n"));

@@ -15,13 +15,18 @@ bool ReadFeedAndStop(const QString &stopId, const QString &path, feed::Reading &
     return true;
 }
 
-int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err, bool byService)
+int RunTimetableCommand(const QString &stopId, const QString &path, std::FILE *out, std::FILE *err, bool byService,
+                        const QDate &date)
 {
     feed::Reading reading;
     int stop = -1;
     if (!ReadFeedAndStop(stopId, path, reading, stop, err))
         return 2;
-    std::fputs(feed::StopTimetableText(reading, feed::BuildStopTimetable(reading, stop), byService).toUtf8().constData(), out);
+    const feed::StopTimetable table =
+        byService        ? feed::BuildStopTimetable(reading, stop)
+        : date.isValid() ? feed::BuildStopTimetable(reading, stop, std::vector<feed::DayColumn>{feed::DateColumn(reading, date)})
+                         : feed::BuildStopTimetable(reading, stop, feed::DaysOfPeriodHolding(reading, QDate::currentDate()));
+    std::fputs(feed::StopTimetableText(reading, table, byService).toUtf8().constData(), out);
     std::fflush(out);
     return 0;
 }

@@ -20,11 +20,9 @@ int RunTimetablePdfCommand(int argc, char *argv[], const QString &output, const 
     QGuiApplication::setApplicationName(QStringLiteral("gtfs-jp-editor"));
     QGuiApplication::setApplicationVersion(QStringLiteral(EDITOR_VERSION));
     // The period that holds today, else the feed's first.
-    const std::vector<feed::TimetablePeriod> periods = feed::TimetablePeriods(reading);
-    const int period = feed::PeriodHolding(periods, QDate::currentDate());
-    const feed::StopTimetable table =
-        feed::BuildStopTimetable(reading, stop, feed::DayColumnsOf(reading, period >= 0 ? &periods[size_t(period)] : nullptr));
-    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, table, period >= 0 ? periods[size_t(period)].Text() : QString()))) {
+    const feed::PeriodDays days = feed::DaysOfPeriodHolding(reading, QDate::currentDate());
+    const feed::StopTimetable table = feed::BuildStopTimetable(reading, stop, days);
+    if (!feed::WritePdf(output, feed::PrintedStopTimetable(reading, table, days.Valid() ? days.period.Text() : QString()))) {
         std::fputs(QStringLiteral("×%1 に書き込めません。\n").arg(output).toUtf8().constData(), stderr);
         return 2;
     }
