@@ -9,6 +9,7 @@
 #include "app/commands/compare_publish_command.h"
 #include "app/commands/convert_edition_command.h"
 #include "app/commands/fix_command.h"
+#include "app/commands/suggest_readings_command.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
 #include "app/commands/gui/timetable_all_command.h"
@@ -59,6 +60,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunConvertEditionCommand(request.edition, request.path, stdout, stderr);
     case StartAction::Fix:
         return RunFixCommand(request.path, request.edition, stdout, stderr);
+    case StartAction::SuggestReadings:
+        return RunSuggestReadingsCommand(request.path, request.allNames, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;
