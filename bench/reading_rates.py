@@ -156,8 +156,12 @@ def read_truth(path):
     def table(n):
         if n not in files:
             return []
-        text = files[n].decode("utf-8-sig", errors="replace")
-        return [{(k or "").strip(): (v or "").strip() for k, v in r.items()} for r in csv.DictReader(io.StringIO(text))]
+        try:
+            text = files[n].decode("utf-8-sig")
+        except UnicodeDecodeError:
+            text = files[n].decode("cp932", errors="replace")
+        rows = csv.DictReader(io.StringIO(text, newline=""))
+        return [{(k or "").strip(): v.strip() for k, v in r.items() if isinstance(v, str)} for r in rows]
 
     stops = table("stops.txt")
     by_name, by_id = {}, {}

@@ -147,6 +147,19 @@ long long KanjiValue(QStringView text)
 
 } // namespace
 
+QString LetterReading(QStringView letters)
+{
+    static const char16_t *const names[] = {u"エー", u"ビー", u"シー", u"ディー", u"イー", u"エフ", u"ジー",
+                                            u"エイチ", u"アイ", u"ジェイ", u"ケー", u"エル", u"エム", u"エヌ",
+                                            u"オー", u"ピー", u"キュー", u"アール", u"エス", u"ティー", u"ユー",
+                                            u"ブイ", u"ダブリュー", u"エックス", u"ワイ", u"ゼット"};
+    QString out;
+    for (QChar c : letters.toString().normalized(QString::NormalizationForm_KC).toUpper())
+        if (c >= u'A' && c <= u'Z')
+            out += QString::fromUtf16(names[c.unicode() - u'A']);
+    return out;
+}
+
 QString CardinalReading(long long value)
 {
     return NumberWords(value).join(QString());
@@ -155,11 +168,20 @@ QString CardinalReading(long long value)
 std::vector<NumberPiece> FindNumberPieces(QStringView text)
 {
     static const QRegularExpression pattern(QStringLiteral(
-            "(第)?([0-9０-９]+|[〇一二三四五六七八九十百千]+)(丁目|地割|番線|番地|号線|条|線|号|番|区)?"));
+            "(第)?([0-9０-９]+|[〇一二三四五六七八九十百千]+)(丁目|地割|番線|番地|号線|条|線|号|番|区)?|([A-ZＡ-Ｚ]{1,4})(?![A-Za-zＡ-Ｚａ-ｚ])"));
     std::vector<NumberPiece> pieces;
     const QString folded = text.toString();
     for (auto it = pattern.globalMatch(folded); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(4) > 0) {
+            // Capitals are spelled out (NHK, JR, Ｖ).
+            NumberPiece piece;
+            piece.begin = m.capturedStart(4);
+            piece.end = m.capturedEnd(4);
+            piece.readings << LetterReading(m.captured(4));
+            pieces.push_back(piece);
+            continue;
+        }
         const bool ordinal = m.capturedLength(1) > 0;
         const QString number = m.captured(2);
         const QString counterName = m.captured(3);

@@ -21,8 +21,12 @@ struct NumberPiece
     QString withDigits;    // as a feed that keeps digits writes it: "3チョウメ"; empty for kanji numerals
 };
 
-// The numbers of text with their counters, in order.
+// The numbers of text with their counters, and its runs of up to four
+// capitals (spelled out), in order.
 std::vector<NumberPiece> FindNumberPieces(QStringView text);
+
+// Capital letters spelled out: NHK エヌエイチケー.
+QString LetterReading(QStringView letters);
 
 // A number as it is read alone: 3 サン, 10 ジュウ, 300 サンビャク.
 QString CardinalReading(long long value);

@@ -102,6 +102,9 @@ bool PartTable::Learn(const QString &name, const QString &readingText, const Dic
             if (!sure[size_t(b)])
                 continue;
             const QString part = name.mid(words[size_t(a)].begin, words[size_t(b - 1)].end - words[size_t(a)].begin);
+            static const QRegularExpression letters(QStringLiteral("[\\p{L}\\p{N}]"));
+            if (!part.contains(letters))
+                continue;   // punctuation alone is read as nothing
             const QString partReading = reading.mid(cut[size_t(a)], cut[size_t(b)] - cut[size_t(a)]);
             QStringList split;
             for (int i = a; i < b; ++i)

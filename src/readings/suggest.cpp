@@ -69,12 +69,22 @@ QString Candidate::Reason() const
 
 void Suggester::Learn(const QString &name, const QString &reading)
 {
+    // The name and its bracketed qualifier each with its part of the
+    // reading, when both have one.
     bool had = false, readingHad = false;
     const QString base = check::WithoutQualifier(name, &had).toString();
     const QString baseReading = check::WithoutQualifier(reading, &readingHad).toString();
     m_readings << reading;
+    if (had != readingHad)
+        return;
     m_parts.Learn(base, baseReading, m_dictionary);
-    m_parts.Learn(name, reading, m_dictionary);
+    if (had) {
+        const auto inner = [](const QString &text) {
+            const qsizetype open = text.lastIndexOf(QRegularExpression(QStringLiteral("[(（]")));
+            return text.mid(open + 1, text.size() - open - 2);
+        };
+        m_parts.Learn(inner(name), inner(reading), m_dictionary);
+    }
 }
 
 std::vector<Candidate> Suggester::Suggest(const QString &name, int count) const
