@@ -84,24 +84,24 @@ QStringList CountedReadings(long long value, const Counter &counter, bool kanji)
     QString &last = lasts[0];
     const QString name = QString::fromUtf16(counter.name);
     if (counter.geminates) {
-        if (last == QLatin1String("イチ"))
+        if (last == u"イチ")
             last = QStringLiteral("イッ");
-        else if (last == QLatin1String("ハチ"))
+        else if (last == u"ハチ")
             last = QStringLiteral("ハッ");
-        else if (last == QLatin1String("ヒャク"))
+        else if (last == u"ヒャク")
             last = QStringLiteral("ヒャッ");
-        else if (last == QLatin1String("ジュウ"))
+        else if (last == u"ジュウ")
             lasts = QStringList{QStringLiteral("ジッ"), QStringLiteral("ジュッ"), QStringLiteral("ジュウ")};
-        else if (last == QLatin1String("ロク") && name == QLatin1String("区"))
+        else if (last == u"ロク" && name == u"区")
             last = QStringLiteral("ロッ");
     }
-    if (name == QLatin1String("条")) {
+    if (name == u"条") {
         // Kyoto's 四条 and 七条, Sapporo's 4条 (ヨジョウ).
-        if (last == QLatin1String("ヨン"))
+        if (last == u"ヨン")
             lasts = kanji ? QStringList{QStringLiteral("シ"), QStringLiteral("ヨ")} : QStringList{QStringLiteral("ヨ"), QStringLiteral("ヨン")};
-        else if (last == QLatin1String("ナナ"))
+        else if (last == u"ナナ")
             lasts = kanji ? QStringList{QStringLiteral("シチ"), QStringLiteral("ナナ")} : QStringList{QStringLiteral("ナナ"), QStringLiteral("シチ")};
-        else if (last == QLatin1String("キュウ"))
+        else if (last == u"キュウ")
             lasts = QStringList{QStringLiteral("ク"), QStringLiteral("キュウ")};
     }
     words.removeLast();

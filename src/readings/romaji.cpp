@@ -62,21 +62,21 @@ QString Hepburn(QStringView readingText)
     for (qsizetype i = 0; i < syllables.size(); ++i) {
         const QString &s = syllables[i];
         const QString next = i + 1 < syllables.size() ? syllables[i + 1] : QString();
-        if (s == QLatin1String("ッ")) {
+        if (s == u"ッ") {
             if (next.startsWith(QLatin1String("ch")))
                 out += QLatin1Char('t');
             else if (!next.isEmpty() && !IsVowel(next[0]) && next[0].isLetter() && next[0].unicode() < 128)
                 out += next[0];
             continue;
         }
-        if (s == QLatin1String("ン")) {
+        if (s == u"ン") {
             out += QLatin1Char('n');
             // ン before a vowel or y: a hyphen keeps it apart (Jun-ichi).
             if (!next.isEmpty() && (IsVowel(next[0]) || next[0] == u'y'))
                 out += QLatin1Char('-');
             continue;
         }
-        if (s == QLatin1String("ー"))
+        if (s == u"ー")
             continue;   // the long vowel is not marked
         if (s.size() == 1 && IsVowel(s[0]) && !out.isEmpty()) {
             const QChar last = out.back();
