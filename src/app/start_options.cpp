@@ -157,6 +157,15 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     request.action = StartAction::Fix;
                 continue;
             }
+            if (arg == QLatin1String("--suggest-readings")) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::SuggestReadings;
+                continue;
+            }
+            if (arg == QLatin1String("--all")) {
+                request.allNames = true;
+                continue;
+            }
             if (arg == QLatin1String("--service-days")) {
                 if (request.action == StartAction::OpenWindow)
                     request.action = StartAction::ServiceDays;
@@ -267,6 +276,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                         ? QStringLiteral("×比べられるのは二つのフィードです: ") + arg
                     : request.action == StartAction::ServiceDays || request.action == StartAction::Fare
                            || request.action == StartAction::Publish || request.action == StartAction::Fix
+                           || request.action == StartAction::SuggestReadings
                         ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
@@ -296,6 +306,10 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--convert-edition には変換するフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Fix && request.path.isEmpty())
         return Failed(QStringLiteral("×--fix には修正するフィードのフォルダを指定してください。"));
+    if (request.action == StartAction::SuggestReadings && request.path.isEmpty())
+        return Failed(QStringLiteral("×--suggest-readings には読みを提案するフィードのフォルダまたはzipファイルを指定してください。"));
+    if (request.allNames && request.action != StartAction::SuggestReadings)
+        return Failed(QStringLiteral("×--all は --suggest-readings と一緒に指定します。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
@@ -306,7 +320,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::ServiceDays
         && request.action != StartAction::Fare && request.action != StartAction::Compare
         && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition
-        && request.action != StartAction::Fix)
+        && request.action != StartAction::Fix && request.action != StartAction::SuggestReadings)
         request.path.clear();
     return request;
 }
@@ -363,6 +377,11 @@ QString UsageText()
         "                  チェックで見つかった、安全に直せるもの（繰り返しの行、値の前後の空白、言語コードの\n"
         "                  大文字・小文字、第4.0版で決まる値、混ざった改行、途中のBOM）を直し、変更フォルダに\n"
         "                  まとめて書き込みます。終了コード 0：書き込んだ・直すものがない　2：zip・読めない・書けない\n"
+        "  --suggest-readings PATH [--all]\n"
+        "                  読み（ja-Hrkt）のない停留所名ごとに、提案する読みを1行に1件\n"
+        "                  「stop_id<TAB>停留所名<TAB>候補1<TAB>候補2<TAB>候補3」（カタカナ）で出力します。\n"
+        "                  --all ではすべての停留所名を、その読みがないものとしてほかの読みから提案します。\n"
+        "                  終了コード 0：出力した　2：読めない\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

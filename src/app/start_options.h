@@ -26,6 +26,7 @@ enum class StartAction {
     Publish,        // --publish OUT.zip PATH: the zip to publish into `output`
     ConvertEdition, // --convert-edition 3|4 PATH: the feed made to that edition's layout
     Fix,            // --fix PATH: every certain mend of the check, into the changed folder
+    SuggestReadings, // --suggest-readings PATH [--all]: the readings proposed for the stop names
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -56,6 +57,8 @@ struct StartRequest
     bool byService = false;
     // --date YYYYMMDD: --timetable of that date's departures.
     QDate date;
+    // --all: --suggest-readings for every stop name, each as if it had no reading.
+    bool allNames = false;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

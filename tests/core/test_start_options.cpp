@@ -78,6 +78,12 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--compare", "a", "b", "c"}, StartAction::Fail, {}},
         {{"--publish", "out.zip", "/data/feed"}, StartAction::Publish, "/data/feed"},
         {{"--publish", "out.zip"}, StartAction::Fail, {}},
+        // Proposed readings.
+        {{"--suggest-readings", "/data/feed"}, StartAction::SuggestReadings, "/data/feed"},
+        {{"--suggest-readings", "/data/feed", "--all"}, StartAction::SuggestReadings, "/data/feed"},
+        {{"--suggest-readings"}, StartAction::Fail, {}},
+        {{"--suggest-readings", "a", "b"}, StartAction::Fail, {}},
+        {{"--all", "--check", "/data/feed"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -101,6 +107,12 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
             EXPECT_TRUE(r.error.isEmpty());
         }
     }
+}
+
+TEST(StartOptions, AllGoesWithSuggestReadings)
+{
+    EXPECT_TRUE(ParseStartOptions({QStringLiteral("--suggest-readings"), QStringLiteral("f"), QStringLiteral("--all")}).allNames);
+    EXPECT_FALSE(ParseStartOptions({QStringLiteral("--suggest-readings"), QStringLiteral("f")}).allNames);
 }
 
 TEST(StartOptions, MapImageTakesItsFileAndSize)
@@ -149,7 +161,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.

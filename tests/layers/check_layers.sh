@@ -3,7 +3,7 @@
 # the README gives; a folder may include itself and any folder below it.
 set -eu
 src="${1:?usage: check_layers.sh SRC_DIR}"
-order="app forms platform/gui map feed check data document tools io platform"
+order="app forms platform/gui map readings feed check data document tools io platform"
 
 rank() {
     i=0
