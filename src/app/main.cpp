@@ -9,6 +9,7 @@
 #include "app/commands/compare_publish_command.h"
 #include "app/commands/convert_edition_command.h"
 #include "app/commands/fix_command.h"
+#include "app/commands/import_timetable_command.h"
 #include "feed/edition_choice.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
@@ -67,6 +68,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunConvertEditionCommand(request.edition, request.path, stdout, stderr);
     case StartAction::Fix:
         return RunFixCommand(request.path, EditionFor(request), stdout, stderr);
+    case StartAction::ImportTimetable:
+        return RunImportTimetableCommand(request.sheet, request.path, request.routeId, request.dayType, stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;
