@@ -423,20 +423,10 @@ SheetImport ReadTimetableSheet(const Reading &reading, const SheetCells &given, 
     // Where the times begin: the first column holding one. Before it, the
     // stops' names and perhaps a column of their stop_id.
     std::vector<std::vector<SheetTime>> times(size_t(sheet.rows));
-    int firstTrip = -1;
-    for (int r = 0; r < sheet.rows; ++r) {
-        times[size_t(r)].reserve(size_t(sheet.columns));
-        for (int c = 0; c < sheet.columns; ++c) {
-            times[size_t(r)].push_back(ReadSheetTime(sheet.At(r, c)));
-            if (times[size_t(r)].back().kind == SheetTime::Time && (firstTrip < 0 || c < firstTrip))
-                firstTrip = c;
-        }
-    }
-    if (firstTrip < 0)
-        return fail(QStringLiteral("時刻がありません。"));
+    // A column headed stop_id holds ids, however much they look like times.
     int idColumn = -1, headingRow = -1;
     for (int r = 0; r < sheet.rows && idColumn < 0; ++r) {
-        for (int c = 0; c < firstTrip; ++c) {
+        for (int c = 0; c < sheet.columns; ++c) {
             if (IsStopIdHeading(sheet.At(r, c))) {
                 idColumn = c;
                 headingRow = r;
@@ -444,6 +434,24 @@ SheetImport ReadTimetableSheet(const Reading &reading, const SheetCells &given, 
             }
         }
     }
+    // So does a first column that names stops more often than it holds times.
+    int namesInFirst = 0, timesInFirst = 0;
+    for (int r = 0; r < sheet.rows; ++r) {
+        namesInFirst += int(namesStop(sheet.At(r, 0)));
+        timesInFirst += int(ReadSheetTime(sheet.At(r, 0)).kind == SheetTime::Time);
+    }
+    const int labelsEnd = std::max(idColumn + 1, namesInFirst > timesInFirst ? 1 : 0);
+    int firstTrip = -1;
+    for (int r = 0; r < sheet.rows; ++r) {
+        times[size_t(r)].reserve(size_t(sheet.columns));
+        for (int c = 0; c < sheet.columns; ++c) {
+            times[size_t(r)].push_back(c < labelsEnd ? SheetTime() : ReadSheetTime(sheet.At(r, c)));
+            if (times[size_t(r)].back().kind == SheetTime::Time && (firstTrip < 0 || c < firstTrip))
+                firstTrip = c;
+        }
+    }
+    if (firstTrip < 0)
+        return fail(QStringLiteral("時刻がありません。"));
     int nameColumn = -1;
     for (int c = 0; c < firstTrip; ++c) {
         if (c != idColumn) {

@@ -44,7 +44,8 @@ void WriteSheetFeed(const QString &folder)
           "A,てんまや,35.01,135.0,0,\n"
           "B,ﾊﾞｽｾﾝﾀｰ,35.02,135.0,0,\n"
           "C,市役所,35.03,135.0,0,\n"
-          "H,病院,35.0,135.03,0,\n");
+          "H,病院,35.0,135.03,0,\n"
+          "1001,市役所北,35.04,135.0,0,\n");   // an id that reads as 10:01
     Write(folder + "/routes.txt",
           "route_id,agency_id,route_short_name,route_long_name,route_type\n"
           "R1,X,1,市役所線,3\nR2,X,2,病院線,3\nR3,X,3,新線,3\n");
@@ -251,6 +252,14 @@ TEST_F(Sheet, AmbiguousNameNamedByIdInBracketsOrColumn)
         ASSERT_TRUE(import.Ok()) << c.sheet << import.Messages().join('\n').toStdString();
         ASSERT_EQ(import.trips.size(), 1u) << c.sheet;
         EXPECT_EQ(StopIds(import.trips[0]), (QStringList{c.pole, "C"})) << c.sheet;
+    }
+    // Ids that look like times are ids in their column, or in a first
+    // column that names stops more than it holds times.
+    for (const char *sheet : {"stop_id\t\nST_1\t6:30\n1001\t6:50\n", "ST_1\t6:30\nC\t6:40\n1001\t6:50\n"}) {
+        const feed::SheetImport import = Import(QString::fromUtf8(sheet));
+        ASSERT_TRUE(import.Ok()) << sheet << import.Messages().join('\n').toStdString();
+        ASSERT_EQ(import.trips.size(), 1u) << sheet;
+        EXPECT_EQ(StopIds(import.trips[0]).back(), "1001") << sheet;
     }
     // An id that is not the named stop's, or not a pole, is an error of its cell.
     const feed::SheetImport wrong = Import(QStringLiteral("停留所\tstop_id\t\n駅前\tC\t6:30\n市役所\tST\t6:50\n"));
