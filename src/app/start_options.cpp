@@ -2,6 +2,7 @@
 #include "app/start_options.h"
 
 #include "app/commands/check_command.h"
+#include "feed/timetable_sheet.h"
 
 namespace {
 
@@ -166,6 +167,26 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 request.allNames = true;
                 continue;
             }
+            if (QString out; value("--import-timetable", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::ImportTimetable;
+                request.sheet = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--import-timetable には時刻表のファイル（CSVまたはタブ区切り）を指定してください。"));
+                continue;
+            }
+            if (QString out; value("--route", out)) {
+                request.routeId = out;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--route には系統の route_id を指定してください。"));
+                continue;
+            }
+            if (QString out; value("--day-type", out)) {
+                if (!feed::SheetDayTypes().contains(out))
+                    return Failed(QStringLiteral("×--day-type には 平日、土曜、日曜・祝日、土日祝、毎日 のどれかを指定してください: ") + out);
+                request.dayType = out;
+                continue;
+            }
             if (arg == QLatin1String("--service-days")) {
                 if (request.action == StartAction::OpenWindow)
                     request.action = StartAction::ServiceDays;
@@ -277,6 +298,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     : request.action == StartAction::ServiceDays || request.action == StartAction::Fare
                            || request.action == StartAction::Publish || request.action == StartAction::Fix
                            || request.action == StartAction::SuggestReadings
+                           || request.action == StartAction::ImportTimetable
                         ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
@@ -310,6 +332,10 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--suggest-readings には読みを提案するフィードのフォルダまたはzipファイルを指定してください。"));
     if (request.allNames && request.action != StartAction::SuggestReadings)
         return Failed(QStringLiteral("×--all は --suggest-readings と一緒に指定します。"));
+    if (request.action == StartAction::ImportTimetable && request.path.isEmpty())
+        return Failed(QStringLiteral("×--import-timetable には時刻表のファイルと書き込むフィードのフォルダを指定してください。"));
+    if ((!request.routeId.isEmpty() || !request.dayType.isEmpty()) && request.action != StartAction::ImportTimetable)
+        return Failed(QStringLiteral("×--route と --day-type は --import-timetable と一緒に指定します。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
@@ -320,7 +346,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::ServiceDays
         && request.action != StartAction::Fare && request.action != StartAction::Compare
         && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition
-        && request.action != StartAction::Fix && request.action != StartAction::SuggestReadings)
+        && request.action != StartAction::Fix && request.action != StartAction::SuggestReadings
+        && request.action != StartAction::ImportTimetable)
         request.path.clear();
     return request;
 }
@@ -382,6 +409,13 @@ QString UsageText()
         "                  「stop_id<TAB>停留所名<TAB>候補1<TAB>候補2<TAB>候補3」（カタカナ）で出力します。\n"
         "                  --all ではすべての停留所名を、その読みがないものとしてほかの読みから提案します。\n"
         "                  終了コード 0：出力した　2：読めない\n"
+        "  --import-timetable SHEET PATH [--route ROUTE_ID] [--day-type 平日|土曜|日曜・祝日|土日祝|毎日]\n"
+        "                  表計算で作った系統の時刻表（CSVまたはタブ区切り、UTF-8かShift_JIS。停留所が縦、\n"
+        "                  便が横。逆の向きも可）を便にし、trips.txt と stop_times.txt を変更フォルダに\n"
+        "                  まとめて書き込み、1便1行「trip_id<TAB>始発時刻<TAB>停留所の数」で出力します。\n"
+        "                  時刻は 7:05、705、7.05、7時05分 など、レ・↓・| は通過、空欄・= は経由しません。\n"
+        "                  --route は系統が一つなら省けます。--day-type の運行日は calendar.txt から選びます。\n"
+        "                  終了コード 0：書き込んだ　2：読めないセル（行と列を表示）・運行日がない・書けない\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

@@ -27,6 +27,7 @@ enum class StartAction {
     ConvertEdition, // --convert-edition 3|4 PATH: the feed made to that edition's layout
     Fix,            // --fix PATH: every certain mend of the check, into the changed folder
     SuggestReadings, // --suggest-readings PATH [--all]: the readings proposed for the stop names
+    ImportTimetable, // --import-timetable SHEET PATH: a route's sheet of times made trips, into the changed folder
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -46,6 +47,10 @@ struct StartRequest
     QString toStopId;
     QString year;
     QString newPath;
+    // --import-timetable's sheet file, --route and --day-type.
+    QString sheet;
+    QString routeId;
+    QString dayType;
     QSize size{1200, 800};
     // --edition auto|1|2|3|4: the edition of the standard a feed is checked
     // (and zipped) by; 0 guesses it from the feed.

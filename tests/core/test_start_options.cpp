@@ -149,6 +149,28 @@ TEST(StartOptions, FareAndHolidaysTakeTheirValues)
     EXPECT_EQ(ParseStartOptions({"--publish=o.zip", "feed"}).output, QStringLiteral("o.zip"));
 }
 
+TEST(StartOptions, ImportTimetableTakesItsSheetRouteAndDayType)
+{
+    const StartRequest full = ParseStartOptions({"--import-timetable", "平日.csv", "feed", "--route", "R1", "--day-type=日曜・祝日"});
+    EXPECT_EQ(full.action, StartAction::ImportTimetable);
+    EXPECT_EQ(full.sheet, QStringLiteral("平日.csv"));
+    EXPECT_EQ(full.path, QStringLiteral("feed"));
+    EXPECT_EQ(full.routeId, QStringLiteral("R1"));
+    EXPECT_EQ(full.dayType, QStringLiteral("日曜・祝日"));
+    const StartRequest plain = ParseStartOptions({"--import-timetable=s.tsv", "feed"});
+    EXPECT_EQ(plain.action, StartAction::ImportTimetable);
+    EXPECT_TRUE(plain.routeId.isEmpty() && plain.dayType.isEmpty());
+    // A day type the sheet cannot be for, no feed, or the options without the import.
+    for (const QStringList &args : {QStringList{"--import-timetable", "s.csv", "feed", "--day-type", "月曜"},
+                                    QStringList{"--import-timetable", "s.csv"}, QStringList{"--import-timetable"},
+                                    QStringList{"--check", "feed", "--route", "R1"}}) {
+        const StartRequest r = ParseStartOptions(args);
+        EXPECT_EQ(r.action, StartAction::Fail) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.error.startsWith(u'×')) << r.error.toStdString();
+    }
+    EXPECT_TRUE(ParseStartOptions({"--import-timetable", "s.csv", "feed", "--day-type", "月曜"}).error.contains(QStringLiteral("月曜")));
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -161,7 +183,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all", "--fix", "--import-timetable", "--route", "--day-type"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.
