@@ -1,5 +1,6 @@
 #include "forms/compare_page.h"
 
+#include "feed/compare_summary.h"
 #include "forms/page_export.h"
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
@@ -125,30 +126,39 @@ void ComparePage::Fill()
 {
     tree_cmp->clear();
     Label_cmp_summary->setText(Result.Summary());
-    for (int g = 0; g <= int(feed::ChangeGroup::FeedInfo); ++g) {
-        QTreeWidgetItem *group = nullptr;
-        int count = 0;
-        for (const feed::Change &c : Result.changes) {
-            if (int(c.group) != g)
-                continue;
-            if (!group) {
-                group = new QTreeWidgetItem(tree_cmp);
-                group->setFont(0, ui::Font(12, true));
-                group->setFirstColumnSpanned(true);
-            }
-            auto *item = new QTreeWidgetItem(group, {feed::KindTitle(c.kind), c.id, c.detail});
+    // Each group open on its summary lines, one per kind of change (per
+    // route for trips and rides), each closed on its lines, those alike one.
+    QTreeWidgetItem *group = nullptr;
+    int groupOf = -1, count = 0;
+    const auto closeGroup = [&] {
+        if (group)
+            group->setText(0, QStringLiteral("%1（%2件）").arg(feed::GroupName(feed::ChangeGroup(groupOf))).arg(count));
+    };
+    for (const feed::SummaryLine &line : feed::SummaryLines(Result)) {
+        if (int(line.group) != groupOf) {
+            closeGroup();
+            groupOf = int(line.group);
+            count = 0;
+            group = new QTreeWidgetItem(tree_cmp);
+            group->setFont(0, ui::Font(12, true));
+            group->setFirstColumnSpanned(true);
+            group->setExpanded(true);
+        }
+        count += line.changes;
+        auto *summary = new QTreeWidgetItem(group, {line.text});
+        summary->setFirstColumnSpanned(true);
+        summary->setToolTip(0, line.kind);
+        for (const feed::AlikeLines &alike : line.lines) {
+            const feed::Change &c = Result.changes[size_t(alike.first)];
+            auto *item = new QTreeWidgetItem(summary, {feed::KindTitle(c.kind), alike.ids, alike.detail});
             item->setToolTip(0, c.kind);
             item->setData(0, kFileRole, c.file);
             item->setData(0, kRecordRole, c.record);
             if (!c.file.isEmpty())
                 item->setToolTip(2, QStringLiteral("ダブルクリックで新しいフィードの %1 を開きます").arg(c.file));
-            ++count;
-        }
-        if (group) {
-            group->setText(0, QStringLiteral("%1（%2件）").arg(feed::GroupName(feed::ChangeGroup(g))).arg(count));
-            group->setExpanded(count <= 200);
         }
     }
+    closeGroup();
     tree_cmp->resizeColumnToContents(0);
     tree_cmp->resizeColumnToContents(1);
 }
