@@ -33,6 +33,13 @@ bool ByRoute(const QString &kind)
            || kind == QLatin1String("trip_times_changed") || kind == QLatin1String("trip_count_changed");
 }
 
+// A line of its route's: not a trip on no route the feed has (a ride of no
+// route is a ride of every route).
+bool OnRoute(const Change &change)
+{
+    return ByRoute(change.kind) && (!change.route.isEmpty() || change.kind == QLatin1String("fare_ride_changed"));
+}
+
 QString Count(qsizetype n)
 {
     return QLocale(QLocale::Japanese, QLocale::Japan).toString(qlonglong(n));
@@ -45,7 +52,8 @@ QString Yen(double v)
 }
 
 // Its name as the comparison gives it, else its id; "全系統" for the rides
-// of every route.
+// of every route. Routes of one name are one route to riders (an operator
+// often numbers each direction or variant of a line apart).
 QString RouteName(const Comparison &c, const QString &route)
 {
     return route.isEmpty() ? QStringLiteral("全系統") : c.routeNames.value(route, route);
@@ -96,9 +104,7 @@ QString LineText(const Comparison &c, const Building &b, const QSet<QString> &ti
         if (any)
             text += low == high ? QStringLiteral("（%1円）").arg(Yen(low)) : QStringLiteral("（%1〜%2円）").arg(Yen(low), Yen(high));
     }
-    // A trip on no route the feed has: no route to name.
-    const bool named = ByRoute(first.kind) && (!first.route.isEmpty() || first.kind == QLatin1String("fare_ride_changed"));
-    return named ? RouteName(c, first.route) + QStringLiteral("：") + text : text;
+    return OnRoute(first) ? RouteName(c, first.route) + QStringLiteral("：") + text : text;
 }
 
 // Lines of one detail are one, with their count.
@@ -156,7 +162,7 @@ std::vector<SummaryLine> SummaryLines(const Comparison &comparison)
         if (change.kind == QLatin1String("fare_ride_changed"))
             key += QLatin1Char('\x1f') + QString::number(change.way);
         if (ByRoute(change.kind))
-            key += QLatin1Char('\x1f') + change.route;
+            key += QLatin1Char('\x1f') + RouteName(comparison, change.route);
         const auto it = byKey.constFind(key);
         if (it == byKey.constEnd()) {
             byKey.insert(key, building.size());
@@ -173,9 +179,31 @@ std::vector<SummaryLine> SummaryLines(const Comparison &comparison)
         b.line.lines = Fold(comparison, b.members);
         out.push_back(std::move(b.line));
     }
-    // The groups in their order, each line where its first change stands.
-    std::stable_sort(out.begin(), out.end(), [](const SummaryLine &a, const SummaryLine &b) { return a.group < b.group; });
-    return out;
+    // The groups in their order; in a group the lines of no route first,
+    // then route by route (as their first changes come), each line where
+    // its first change stands.
+    QHash<QString, int> routeOrder;
+    std::vector<int> order(out.size(), -1);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const Change &first = *building[i].members.front();
+        if (!OnRoute(first))
+            continue;
+        const QString route = RouteName(comparison, first.route);
+        if (!routeOrder.contains(route))
+            routeOrder.insert(route, int(routeOrder.size()));
+        order[i] = routeOrder.value(route);
+    }
+    std::vector<size_t> index(out.size());
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+        return out[a].group != out[b].group ? out[a].group < out[b].group : order[a] < order[b];
+    });
+    std::vector<SummaryLine> sorted;
+    sorted.reserve(out.size());
+    for (const size_t i : index)
+        sorted.push_back(std::move(out[i]));
+    return sorted;
 }
 
 } // namespace feed

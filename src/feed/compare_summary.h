@@ -1,6 +1,6 @@
 // The changes as riders notice them, for the page and the HTML report: one
-// line per kind of change ("停留所の名称変更 46か所"), per route for the
-// trips and the rides ("2系統：運賃改定 132区間（+10〜+60円）"), each opening
+// line per kind of change ("停留所の名称変更 46か所"), per route (by its
+// name) for the trips and the rides ("2系統：運賃改定 132区間（+10〜+60円）"), each opening
 // to its lines, lines that read alike one line with their count ("天満屋→牛窓
 // 490円 → 550円（2区間）": the pole zones of one stop name; the poles of
 // one stop renamed alike). The CSV and the command line keep every change.

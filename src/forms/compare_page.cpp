@@ -6,6 +6,7 @@
 #include "forms/ui_helpers.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace {
@@ -159,8 +162,25 @@ void ComparePage::Fill()
         }
     }
     closeGroup();
-    tree_cmp->resizeColumnToContents(0);
-    tree_cmp->resizeColumnToContents(1);
+    // The kind and id columns as wide as their lines need (those lines are
+    // closed, so the view would not measure them; the first thousands do).
+    const QFontMetrics metrics(tree_cmp->font());
+    int kindWidth = metrics.horizontalAdvance(tree_cmp->headerItem()->text(0)), idWidth = metrics.horizontalAdvance(tree_cmp->headerItem()->text(1));
+    int measured = 0;
+    for (int g = 0; g < tree_cmp->topLevelItemCount() && measured < 5000; ++g) {
+        QTreeWidgetItem *groupItem = tree_cmp->topLevelItem(g);
+        for (int k = 0; k < groupItem->childCount() && measured < 5000; ++k) {
+            QTreeWidgetItem *kindItem = groupItem->child(k);
+            for (int i = 0; i < kindItem->childCount() && measured < 5000; ++i, ++measured) {
+                kindWidth = std::max(kindWidth, metrics.horizontalAdvance(kindItem->child(i)->text(0)));
+                idWidth = std::max(idWidth, metrics.horizontalAdvance(kindItem->child(i)->text(1)));
+            }
+        }
+    }
+    // Long lists of ids are cut, not the details.
+    const int pad = 3 * metrics.horizontalAdvance(QLatin1Char(' ')), most = 40 * metrics.horizontalAdvance(QLatin1Char('0'));
+    tree_cmp->setColumnWidth(0, std::min(kindWidth + 3 * tree_cmp->indentation() + pad, most));
+    tree_cmp->setColumnWidth(1, std::min(idWidth + pad, most));
 }
 
 bool ComparePage::ExportHtml(const QString &path) const
