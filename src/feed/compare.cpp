@@ -3,6 +3,9 @@
 // compared in a few passes over arrays.
 #include "feed/compare.h"
 
+#include "feed/compare_rides.h"
+#include "feed/compare_summary.h"
+
 #include "feed/day_columns.h"
 #include "feed/service_days.h"
 #include "feed/timetable.h"
@@ -47,21 +50,22 @@ QString Few(const QStringList &items)
     return text;
 }
 
-// A price as a number where it is written as one (digits, at most one
-// point); anything else ("1,000", "200円", "nan") is compared as written.
-bool PlainNumber(const QString &text, double &value)
+// The first ten times, then how many more: only those are written.
+QString FewTimes(const std::vector<int32_t> &seconds)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]*)?$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    value = text.toDouble();
-    return true;
+    QStringList items;
+    for (size_t i = 0; i < seconds.size() && i < 10; ++i)
+        items << Hm(seconds[i]);
+    QString text = items.join(QLatin1Char(' '));
+    if (seconds.size() > 10)
+        text += QStringLiteral(" ほか%1").arg(seconds.size() - 10);
+    return text;
 }
 
 bool SamePrice(const QString &a, const QString &b)
 {
     double x = 0, y = 0;
-    if (PlainNumber(a, x) && PlainNumber(b, y))
+    if (PlainPrice(a, x) && PlainPrice(b, y))
         return x == y;
     return a == b;
 }
@@ -78,9 +82,10 @@ struct Builder
     std::vector<int32_t> tripMap;
     std::vector<int32_t> tripOf;
 
-    void Add(ChangeGroup group, const char *kind, const QString &id, const QString &detail, const char *file = "", int record = 0)
+    Change &Add(ChangeGroup group, const char *kind, const QString &id, const QString &detail, const char *file = "", int record = 0)
     {
         out.push_back({group, QString::fromLatin1(kind), id, detail, QString::fromLatin1(file), record});
+        return out.back();
     }
 
     void Stops()
@@ -211,7 +216,8 @@ struct Builder
             const bool listed = c.record <= 0 && !c.exceptions.empty();
             Add(ChangeGroup::ServiceDays, "service_renumbered", after.services[n],
                 QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.services[size_t(pair.old)], after.services[n], newTypes[n]),
-                c.record > 0 ? "calendar.txt" : listed ? "calendar_dates.txt" : "", c.record > 0 ? c.record : listed ? c.exceptions.front().record : 0);
+                c.record > 0 ? "calendar.txt" : listed ? "calendar_dates.txt" : "", c.record > 0 ? c.record : listed ? c.exceptions.front().record : 0)
+                .idBefore = before.services[size_t(pair.old)];
         }
     }
 
@@ -247,13 +253,16 @@ struct Builder
             }
         }
         // Trips alike pair in file order: the k-th of one feed with the k-th
-        // of the other, whichever feed is the older.
+        // of the other, whichever feed is the older. A service the feed after
+        // lacks is a number no trip of it has (-1 is a trip without one), so
+        // that the feeds swapped pair the same trips.
         QHash<QString, std::deque<int>> unmatched;
         for (size_t o = 0; o < before.trips.size(); ++o) {
             if (tripMap[o] >= 0)
                 continue;
             const int service = before.trips[o].service;
-            unmatched[TripKey(before, int(o), service >= 0 ? serviceMap[size_t(service)] : -1)].push_back(int(o));
+            const int mapped = service < 0 ? -1 : serviceMap[size_t(service)] >= 0 ? serviceMap[size_t(service)] : -2 - service;
+            unmatched[TripKey(before, int(o), mapped)].push_back(int(o));
         }
         if (unmatched.isEmpty())
             return;
@@ -267,9 +276,11 @@ struct Builder
             it->pop_front();
             tripMap[size_t(old)] = int32_t(t);
             tripOf[t] = old;
-            Add(ChangeGroup::Trips, "trip_renumbered", after.trips[t].id,
-                QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.trips[size_t(old)].id, after.trips[t].id, TripText(after, int(t))),
-                "trips.txt", after.trips[t].record);
+            Change &c = Add(ChangeGroup::Trips, "trip_renumbered", after.trips[t].id,
+                            QStringLiteral("番号の付け替え %1 → %2（%3）").arg(before.trips[size_t(old)].id, after.trips[t].id, TripText(after, int(t))),
+                            "trips.txt", after.trips[t].record);
+            c.idBefore = before.trips[size_t(old)].id;
+            c.route = RouteIdOf(after, after.trips[t]);
         }
     }
 
@@ -296,22 +307,26 @@ struct Builder
         for (const Trip &t : after.trips)
             ++counts[{RouteIdOf(after, t), ServiceIdOf(after, t)}].second;
         for (const auto &[key, n] : counts) {
-            if (n.first != n.second)
-                Add(ChangeGroup::Trips, "trip_count_changed", key.first + QLatin1Char(' ') + key.second,
-                    QStringLiteral("%1便 → %2便").arg(n.first).arg(n.second));
+            if (n.first != n.second) {
+                Change &c = Add(ChangeGroup::Trips, "trip_count_changed", key.first + QLatin1Char(' ') + key.second,
+                                QStringLiteral("%1便 → %2便").arg(n.first).arg(n.second));
+                c.route = key.first;
+                c.from = n.first;
+                c.to = n.second;
+            }
         }
         for (size_t t = 0; t < after.trips.size(); ++t) {
             const Trip &trip = after.trips[t];
             const int old = tripOf[t];
             if (old < 0) {
-                Add(ChangeGroup::Trips, "trip_added", trip.id, TripText(after, int(t)), "trips.txt", trip.record);
+                Add(ChangeGroup::Trips, "trip_added", trip.id, TripText(after, int(t)), "trips.txt", trip.record).route = RouteIdOf(after, trip);
                 continue;
             }
             const std::vector<int32_t> a = before.TripRows(old), b = after.TripRows(int(t));
             for (size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
                 if (k >= a.size() || k >= b.size()) {
                     Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
-                        QStringLiteral("停車が%1から%2に変わりました").arg(a.size()).arg(b.size()), "trips.txt", trip.record);
+                        QStringLiteral("停車が%1から%2に変わりました").arg(a.size()).arg(b.size()), "trips.txt", trip.record).route = RouteIdOf(after, trip);
                     break;
                 }
                 const StopTime &x = before.stopTimes[size_t(a[k])], &y = after.stopTimes[size_t(b[k])];
@@ -320,7 +335,7 @@ struct Builder
                 const QString name = y.stop >= 0 ? after.stops[size_t(y.stop)].name : ys;
                 if (xs != ys) {
                     Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
-                        QStringLiteral("停車する停留所が違います（最初の違い：%1番目 %2 → %3）").arg(k + 1).arg(xs, ys), "trips.txt", trip.record);
+                        QStringLiteral("停車する停留所が違います（最初の違い：%1番目 %2 → %3）").arg(k + 1).arg(xs, ys), "trips.txt", trip.record).route = RouteIdOf(after, trip);
                     break;
                 }
                 if (x.arrival != y.arrival || x.departure != y.departure) {
@@ -330,14 +345,14 @@ struct Builder
                                           : minutes < 0 ? QStringLiteral("%1分早く").arg(-minutes)
                                                         : QStringLiteral("1分未満の違い");
                     Add(ChangeGroup::Trips, "trip_times_changed", trip.id,
-                        QStringLiteral("%1（最初の違い：%2 %3 → %4）").arg(shift, name, Hm(from), Hm(to)), "trips.txt", trip.record);
+                        QStringLiteral("%1（最初の違い：%2 %3 → %4）").arg(shift, name, Hm(from), Hm(to)), "trips.txt", trip.record).route = RouteIdOf(after, trip);
                     break;
                 }
             }
         }
         for (size_t o = 0; o < before.trips.size(); ++o) {
             if (tripMap[o] < 0)
-                Add(ChangeGroup::Trips, "trip_removed", before.trips[o].id, TripText(before, int(o)));
+                Add(ChangeGroup::Trips, "trip_removed", before.trips[o].id, TripText(before, int(o))).route = RouteIdOf(before, before.trips[o]);
         }
     }
 
@@ -465,25 +480,25 @@ struct Builder
             size_t i = 0, j = 0;
             while (i < a.size() || j < b.size()) {
                 const int32_t service = (j >= b.size() || (i < a.size() && a[i] < b[j])) ? a[i].first : b[j].first;
-                QStringList added, removed;
+                std::vector<int32_t> added, removed;
                 while ((i < a.size() && a[i].first == service) || (j < b.size() && b[j].first == service)) {
                     const bool ai = i < a.size() && a[i].first == service, bj = j < b.size() && b[j].first == service;
                     if (ai && bj && a[i].second == b[j].second) {
                         ++i;
                         ++j;
                     } else if (ai && (!bj || a[i].second < b[j].second)) {
-                        removed << Hm(a[i++].second);
+                        removed.push_back(a[i++].second);
                     } else {
-                        added << Hm(b[j++].second);
+                        added.push_back(b[j++].second);
                     }
                 }
-                if (added.isEmpty() && removed.isEmpty())
+                if (added.empty() && removed.empty())
                     continue;
                 QStringList parts;
-                if (!added.isEmpty())
-                    parts << QStringLiteral("追加 %1").arg(Few(added));
-                if (!removed.isEmpty())
-                    parts << QStringLiteral("削除 %1").arg(Few(removed));
+                if (!added.empty())
+                    parts << QStringLiteral("追加 %1").arg(FewTimes(added));
+                if (!removed.empty())
+                    parts << QStringLiteral("削除 %1").arg(FewTimes(removed));
                 const Stop &s = gone ? before.stops[size_t(old)] : after.stops[stop];
                 Add(ChangeGroup::Departures, "departures_changed", s.id,
                     QStringLiteral("%1（%2）%3").arg(s.name, serviceNames[size_t(service)], parts.join(QStringLiteral("・"))),
@@ -553,85 +568,6 @@ struct Builder
         }
     }
 
-    // A zone as riders know it: the name of its first stop (in the feed
-    // after, else before); the zone's id when no stop names it.
-    QString ZoneName(const QString &zone) const
-    {
-        for (const Reading *r : {&after, &before}) {
-            for (const Stop &s : r->stops) {
-                if (s.zone == zone)
-                    return s.name;
-            }
-        }
-        return zone;
-    }
-    QString RideText(const FareRule &rule) const
-    {
-        QString text = rule.origin.isEmpty() && rule.destination.isEmpty()
-                           ? QStringLiteral("全区間")
-                           : QStringLiteral("%1→%2").arg(rule.origin.isEmpty() ? QStringLiteral("各停留所") : ZoneName(rule.origin),
-                                                       rule.destination.isEmpty() ? QStringLiteral("各停留所") : ZoneName(rule.destination));
-        if (!rule.contains.isEmpty())
-            text += QStringLiteral("（%1経由）").arg(ZoneName(rule.contains));
-        return text;
-    }
-    // "650円" (a price in yen, or one written with 円), else "6.50 USD".
-    static QString PriceOf(const Fare &f)
-    {
-        if (f.currency.isEmpty() || f.currency == QLatin1String("JPY"))
-            return f.price.endsWith(QStringLiteral("円")) ? f.price : f.price + QStringLiteral("円");
-        return f.price + QLatin1Char(' ') + f.currency;
-    }
-    static QString PriceText(const Reading &r, const FareRule &rule)
-    {
-        return rule.fare < 0 ? QStringLiteral("運賃不明") : PriceOf(r.fares[size_t(rule.fare)]);
-    }
-    // Each ride (route, boarding zone, alighting zone, zone passed) and what
-    // it costs, however the fares are numbered.
-    struct Ride
-    {
-        QString route;
-        QString text;
-        QStringList prices;   // distinct, sorted; several where rules give several prices
-        int record = 0;
-    };
-    // Prices as numbers where they are plain ones ("170円" is 170.0).
-    static bool SameRidePrice(QString x, QString y)
-    {
-        if (x == y)
-            return true;
-        x.remove(QStringLiteral("円"));
-        y.remove(QStringLiteral("円"));
-        return SamePrice(x.trimmed(), y.trimmed());
-    }
-    static bool HasPrice(const QStringList &prices, const QString &price)
-    {
-        return std::any_of(prices.begin(), prices.end(), [&](const QString &p) { return SameRidePrice(p, price); });
-    }
-    std::map<QString, Ride> RidesOf(const Reading &r) const
-    {
-        std::map<QString, Ride> rides;
-        for (const FareRule &rule : r.fareRules) {
-            const QString key = QStringList{rule.routeId, rule.origin, rule.destination, rule.contains}.join(QLatin1Char('\x1f'));
-            Ride &ride = rides[key];
-            ride.route = rule.routeId;
-            ride.text = RideText(rule);
-            // A rule repeated, or two fares of one price: one price.
-            if (const QString price = PriceText(r, rule); !HasPrice(ride.prices, price))
-                ride.prices << price;
-            if (ride.record == 0)
-                ride.record = rule.record;
-        }
-        for (auto &[key, ride] : rides)
-            ride.prices.sort();
-        return rides;
-    }
-    // The same set of prices (each list holds a price once).
-    static bool SamePrices(const QStringList &a, const QStringList &b)
-    {
-        return a.size() == b.size() && std::all_of(a.begin(), a.end(), [&](const QString &p) { return HasPrice(b, p); });
-    }
-
     void Fares()
     {
         // A fare of one id in both feeds whose price changed; the others by
@@ -646,9 +582,9 @@ struct Builder
         std::map<std::pair<QString, QString>, std::pair<std::vector<const Fare *>, std::vector<const Fare *>>> byPrice;
         const auto priceKey = [](const Fare &f) {
             double v = 0;
-            return std::make_pair(PlainNumber(f.price, v) ? QString::number(v, 'f', 2) : f.price, f.currency);
+            return std::make_pair(PlainPrice(f.price, v) ? QString::number(v, 'f', 2) : f.price, f.currency);
         };
-        const auto yen = [](const Fare &f) { return PriceOf(f); };
+        const auto yen = [](const Fare &f) { return FarePrice(f); };
         for (const Fare &f : after.fares) {
             const auto it = oldFares.find(f.id);
             if (it == oldFares.end()) {
@@ -677,27 +613,7 @@ struct Builder
                 more ? "fare_attributes.txt" : "", more ? named.front()->record : 0);
         }
         // Rides by what a rider pays, grouped by route.
-        const std::map<QString, Ride> was = RidesOf(before), now = RidesOf(after);
-        std::vector<std::pair<QString, Change>> rides;
-        const auto ride = [&](const Ride &r, const QString &detail, bool inAfter) {
-            rides.push_back({r.route, {ChangeGroup::Fares, QStringLiteral("fare_ride_changed"),
-                                       r.route.isEmpty() ? QStringLiteral("全系統") : r.route, detail,
-                                       inAfter ? QStringLiteral("fare_rules.txt") : QString(), inAfter ? r.record : 0}});
-        };
-        for (const auto &[key, r] : now) {
-            const auto it = was.find(key);
-            if (it == was.end())
-                ride(r, QStringLiteral("%1 %2（追加）").arg(r.text, r.prices.join(QLatin1Char('/'))), true);
-            else if (!SamePrices(it->second.prices, r.prices))
-                ride(r, QStringLiteral("%1 %2 → %3").arg(r.text, it->second.prices.join(QLatin1Char('/')), r.prices.join(QLatin1Char('/'))), true);
-        }
-        for (const auto &[key, r] : was) {
-            if (!now.count(key))
-                ride(r, QStringLiteral("%1 %2（削除）").arg(r.text, r.prices.join(QLatin1Char('/'))), false);
-        }
-        std::stable_sort(rides.begin(), rides.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (auto &[route, change] : rides)
-            out.push_back(std::move(change));
+        AppendRideChanges(before, after, out);
     }
 
     void FeedInfo()
@@ -798,7 +714,20 @@ Comparison CompareFeeds(const Reading &before, const Reading &after)
     b.ServiceDaysChanged();
     b.Fares();
     b.FeedInfo();
-    std::stable_sort(c.changes.begin(), c.changes.end(), [](const Change &x, const Change &y) { return x.group < y.group; });
+    // By group, each in the order it was found (a pass a group, not a sort:
+    // the rides of big fare tables are many).
+    const auto byGroup = [](const Change &x, const Change &y) { return x.group < y.group; };
+    if (!std::is_sorted(c.changes.begin(), c.changes.end(), byGroup)) {
+        std::vector<Change> sorted;
+        sorted.reserve(c.changes.size());
+        for (int g = 0; g <= int(ChangeGroup::FeedInfo); ++g) {
+            for (Change &change : c.changes) {
+                if (int(change.group) == g)
+                    sorted.push_back(std::move(change));
+            }
+        }
+        c.changes = std::move(sorted);
+    }
     const auto info = [](const Reading &r) {
         QStringList parts;
         if (!r.publisherName.isEmpty())
@@ -809,6 +738,20 @@ Comparison CompareFeeds(const Reading &before, const Reading &after)
             parts << QStringLiteral("有効期間 ") + validity;
         return parts.isEmpty() ? QStringLiteral("feed_info.txt なし") : parts.join(QStringLiteral("　"));
     };
+    // A route numbered as riders call it ("2系統"), then its long name.
+    const auto riderName = [](const Route &route) {
+        const QString &n = route.shortName;
+        const bool numbered = !n.isEmpty() && n.size() <= 6 && std::all_of(n.begin(), n.end(), [](QChar ch) {
+            return ch.unicode() < 0x80 && (ch.isLetterOrNumber() || ch == QLatin1Char('-'));
+        });
+        if (!numbered)
+            return route.Label();
+        return route.longName.isEmpty() ? n + QStringLiteral("系統") : n + QStringLiteral("系統 ") + route.longName;
+    };
+    for (const Reading *r : {&before, &after}) {
+        for (const Route &route : r->routes)
+            c.routeNames.insert(route.id, riderName(route));
+    }
     c.infoBefore = info(before);
     c.infoAfter = info(after);
     return c;
@@ -877,29 +820,32 @@ QByteArray ComparisonHtml(const Comparison &comparison, const QString &before, c
                        "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>新旧比較</title>\n"
                        "<style>body{font-family:sans-serif;margin:1.5em}h1{font-size:1.4em}table{border-collapse:collapse}"
                        "td,th{border:1px solid #bbb;padding:2px 6px;text-align:left}th{background:#eee}"
-                       "summary{font-weight:bold;cursor:pointer;margin-top:.6em}.rest{color:#666}</style></head><body>\n"
+                       "h2{font-size:1.15em;margin:1em 0 .2em}summary{cursor:pointer;margin-top:.3em}.rest{color:#666}</style></head><body>\n"
                        "<h1>新旧比較</h1>\n<p><b>%3</b></p>\n"
                        "<table><tr><th></th><th>フィード</th><th>フィード情報</th></tr>\n"
                        "<tr><td>旧</td><td>%1</td><td>%4</td></tr>\n<tr><td>新</td><td>%2</td><td>%5</td></tr></table>\n")
                        .arg(esc(before), esc(after), esc(comparison.Summary()), esc(comparison.infoBefore), esc(comparison.infoAfter));
-    for (int g = 0; g <= int(ChangeGroup::FeedInfo); ++g) {
-        QString rows;
-        int n = 0;
-        for (const Change &c : comparison.changes) {
-            if (int(c.group) != g)
-                continue;
-            if (++n > kLinesShown)
-                continue;
-            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n").arg(esc(KindTitle(c.kind)), esc(c.id), esc(c.detail));
+    // Each group under its heading, its summary lines closed, each opening
+    // to its first kLinesShown lines (those alike one) and the count of the rest.
+    const std::vector<SummaryLine> summary = SummaryLines(comparison);
+    int group = -1;
+    for (const SummaryLine &line : summary) {
+        if (int(line.group) != group) {
+            group = int(line.group);
+            const auto n = std::count_if(comparison.changes.begin(), comparison.changes.end(), [&](const Change &c) { return int(c.group) == group; });
+            html += QStringLiteral("<h2>%1（%2件）</h2>\n").arg(esc(GroupName(line.group))).arg(n);
         }
-        if (n == 0)
-            continue;
-        if (n > kLinesShown)
-            rows += QStringLiteral("<tr><td colspan=\"3\" class=\"rest\">ほか %1件（すべてはCSVに書き出せます）</td></tr>\n").arg(n - kLinesShown);
-        html += QStringLiteral("<details><summary>%1（%2件）</summary>\n<table><tr><th>種類</th><th>ID</th><th>内容</th></tr>\n%3</table></details>\n")
-                    .arg(esc(GroupName(ChangeGroup(g))))
-                    .arg(n)
-                    .arg(rows);
+        QString rows;
+        for (size_t i = 0; i < line.lines.size() && i < size_t(kLinesShown); ++i) {
+            const AlikeLines &alike = line.lines[i];
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                        .arg(esc(KindTitle(comparison.changes[size_t(alike.first)].kind)), esc(alike.ids), esc(alike.detail));
+        }
+        if (line.lines.size() > size_t(kLinesShown))
+            rows += QStringLiteral("<tr><td colspan=\"3\" class=\"rest\">ほか %1件（すべてはCSVに書き出せます）</td></tr>\n")
+                        .arg(line.lines.size() - size_t(kLinesShown));
+        html += QStringLiteral("<details><summary>%1</summary>\n<table><tr><th>種類</th><th>ID</th><th>内容</th></tr>\n%2</table></details>\n")
+                    .arg(esc(line.text), rows);
     }
     html += QStringLiteral("</body></html>\n");
     return html.toUtf8();

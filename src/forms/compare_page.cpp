@@ -1,10 +1,12 @@
 #include "forms/compare_page.h"
 
+#include "feed/compare_summary.h"
 #include "forms/page_export.h"
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace {
@@ -125,32 +129,58 @@ void ComparePage::Fill()
 {
     tree_cmp->clear();
     Label_cmp_summary->setText(Result.Summary());
-    for (int g = 0; g <= int(feed::ChangeGroup::FeedInfo); ++g) {
-        QTreeWidgetItem *group = nullptr;
-        int count = 0;
-        for (const feed::Change &c : Result.changes) {
-            if (int(c.group) != g)
-                continue;
-            if (!group) {
-                group = new QTreeWidgetItem(tree_cmp);
-                group->setFont(0, ui::Font(12, true));
-                group->setFirstColumnSpanned(true);
-            }
-            auto *item = new QTreeWidgetItem(group, {feed::KindTitle(c.kind), c.id, c.detail});
+    // Each group open on its summary lines, one per kind of change (per
+    // route for trips and rides), each closed on its lines, those alike one.
+    QTreeWidgetItem *group = nullptr;
+    int groupOf = -1, count = 0;
+    const auto closeGroup = [&] {
+        if (group)
+            group->setText(0, QStringLiteral("%1（%2件）").arg(feed::GroupName(feed::ChangeGroup(groupOf))).arg(count));
+    };
+    for (const feed::SummaryLine &line : feed::SummaryLines(Result)) {
+        if (int(line.group) != groupOf) {
+            closeGroup();
+            groupOf = int(line.group);
+            count = 0;
+            group = new QTreeWidgetItem(tree_cmp);
+            group->setFont(0, ui::Font(12, true));
+            group->setFirstColumnSpanned(true);
+            group->setExpanded(true);
+        }
+        count += line.changes;
+        auto *summary = new QTreeWidgetItem(group, {line.text});
+        summary->setFirstColumnSpanned(true);
+        summary->setToolTip(0, line.kind);
+        for (const feed::AlikeLines &alike : line.lines) {
+            const feed::Change &c = Result.changes[size_t(alike.first)];
+            auto *item = new QTreeWidgetItem(summary, {feed::KindTitle(c.kind), alike.ids, alike.detail});
             item->setToolTip(0, c.kind);
             item->setData(0, kFileRole, c.file);
             item->setData(0, kRecordRole, c.record);
             if (!c.file.isEmpty())
                 item->setToolTip(2, QStringLiteral("ダブルクリックで新しいフィードの %1 を開きます").arg(c.file));
-            ++count;
-        }
-        if (group) {
-            group->setText(0, QStringLiteral("%1（%2件）").arg(feed::GroupName(feed::ChangeGroup(g))).arg(count));
-            group->setExpanded(count <= 200);
         }
     }
-    tree_cmp->resizeColumnToContents(0);
-    tree_cmp->resizeColumnToContents(1);
+    closeGroup();
+    // The kind and id columns as wide as their lines need (those lines are
+    // closed, so the view would not measure them; the first thousands do).
+    const QFontMetrics metrics(tree_cmp->font());
+    int kindWidth = metrics.horizontalAdvance(tree_cmp->headerItem()->text(0)), idWidth = metrics.horizontalAdvance(tree_cmp->headerItem()->text(1));
+    int measured = 0;
+    for (int g = 0; g < tree_cmp->topLevelItemCount() && measured < 5000; ++g) {
+        QTreeWidgetItem *groupItem = tree_cmp->topLevelItem(g);
+        for (int k = 0; k < groupItem->childCount() && measured < 5000; ++k) {
+            QTreeWidgetItem *kindItem = groupItem->child(k);
+            for (int i = 0; i < kindItem->childCount() && measured < 5000; ++i, ++measured) {
+                kindWidth = std::max(kindWidth, metrics.horizontalAdvance(kindItem->child(i)->text(0)));
+                idWidth = std::max(idWidth, metrics.horizontalAdvance(kindItem->child(i)->text(1)));
+            }
+        }
+    }
+    // Long lists of ids are cut, not the details.
+    const int pad = 3 * metrics.horizontalAdvance(QLatin1Char(' ')), most = 40 * metrics.horizontalAdvance(QLatin1Char('0'));
+    tree_cmp->setColumnWidth(0, std::min(kindWidth + 3 * tree_cmp->indentation() + pad, most));
+    tree_cmp->setColumnWidth(1, std::min(idWidth + pad, most));
 }
 
 bool ComparePage::ExportHtml(const QString &path) const

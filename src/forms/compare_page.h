@@ -1,7 +1,9 @@
 // The page "新旧比較": the feed published before (a folder or a zip) against
 // the new one (by default the folder now chosen, with its changed folder),
-// the changes grouped by kind with their counts and a summary line; a change
-// opens its row in the new feed on double-click. The result exports as an
+// the changes by group under a summary line, each group open on one line per
+// kind of change (per route for trips and rides), each of those closed on its
+// changes, those that read alike one line with their count; a change opens
+// its row in the new feed on double-click. The result exports as an
 // HTML report and as CSV. "公開用ZIPを作成" writes the zip to publish.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "check_fixture.h"
 #include "command_capture.h"
 #include "feed/compare.h"
+#include "feed/compare_summary.h"
 #include "feed/publish.h"
 #include "io/changed_folder.h"
 #include "timetable_fixture.h"
@@ -77,6 +78,23 @@ void WriteNew(const QString &folder)
 using commandtest::CommandRun;
 const auto Command = commandtest::Capture;
 
+QStringList SummaryTexts(const feed::Comparison &c)
+{
+    QStringList texts;
+    for (const feed::SummaryLine &line : feed::SummaryLines(c))
+        texts << line.text;
+    return texts;
+}
+
+// A summary line's lines: "IDS<TAB>DETAIL".
+QStringList AlikeTexts(const feed::SummaryLine &line)
+{
+    QStringList texts;
+    for (const feed::AlikeLines &alike : line.lines)
+        texts << alike.ids + QLatin1Char('\t') + alike.detail;
+    return texts;
+}
+
 const char *kExpected =
     "stop_changed\tST_2\t親 ST → なし\n"
     "stop_renamed\tA\t一丁目 → 一丁目東\n"
@@ -129,18 +147,22 @@ TEST(Compare, OneChangeOfEveryKindExactly)
     EXPECT_EQ(c.changes[2].record, 5);
     EXPECT_TRUE(c.changes[4].file.isEmpty());   // removed: not in the new feed
     // The report: the summary and each feed's information first, then each
-    // group closed, its kinds in Japanese.
+    // group under its heading, a line per kind (per route for trips and
+    // rides) closed on its lines, its kinds in Japanese.
     const QString html = QString::fromUtf8(feed::ComparisonHtml(c, "old", "new"));
-    EXPECT_TRUE(html.contains(QStringLiteral("<details><summary>停留所（5件）</summary>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>停留所（5件）</h2>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<details><summary>停留所の移動 1か所</summary>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<details><summary>1系統 市役所線：便数の変更 5便 → 4便</summary>"))) << html.toStdString();
     EXPECT_LT(html.indexOf(c.Summary().toHtmlEscaped()), html.indexOf(QStringLiteral("<details>")));
     EXPECT_TRUE(html.contains(QStringLiteral("テストバス　有効期間 2026年4月1日〜2027年6月30日"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<td>停留所の移動</td>")));
     EXPECT_FALSE(html.contains(QStringLiteral(">stop_moved<")));
-    // A long group shows its first lines and the count of the rest; the CSV keeps them all.
+    // A long line shows its first lines and the count of the rest; the CSV keeps them all.
     feed::Comparison many;
     for (int i = 0; i < feed::kLinesShown + 50; ++i)
-        many.changes.push_back({feed::ChangeGroup::Trips, QStringLiteral("trip_added"), QStringLiteral("T%1").arg(i), QString(), QString(), 0});
+        many.changes.push_back({feed::ChangeGroup::Trips, QStringLiteral("trip_added"), QStringLiteral("T%1").arg(i), QStringLiteral("%1:00発").arg(i), QString(), 0});
     const QString cut = QString::fromUtf8(feed::ComparisonHtml(many, "old", "new"));
+    EXPECT_TRUE(cut.contains(QStringLiteral("<summary>便の追加 250便</summary>")));
     EXPECT_EQ(cut.count(QStringLiteral("<td>便の追加</td>")), feed::kLinesShown);
     EXPECT_TRUE(cut.contains(QStringLiteral("ほか 50件")));
     EXPECT_EQ(feed::ComparisonCsv(many).count("trip_added"), feed::kLinesShown + 50);
@@ -329,6 +351,18 @@ TEST(Compare, RenumberedIdsAreTheSameThingsAndRidesTellPrices)
                                   "trip_renumbered 番号の付け替え T7 → X7", "service_renumbered 番号の付け替え 平日 → WD2025",
                                   "service_renumbered 番号の付け替え 土日 → HD2025"}));
     EXPECT_EQ(renumbered.Summary(), QStringLiteral("便 番号の付け替え7、運行日 番号の付け替え2"));
+    // Summarised: one line for the trips, none per route (a rider sees no
+    // trip's id); the CSV and the command line keep a line a pair.
+    EXPECT_EQ(SummaryTexts(renumbered), (QStringList{"便の番号の付け替え 7便（時刻と停留所は同じ）", "運行日の番号の付け替え 2件"}));
+    EXPECT_TRUE(QString::fromUtf8(feed::ComparisonHtml(renumbered, old, now))
+                    .contains(QStringLiteral("<details><summary>便の番号の付け替え 7便（時刻と停留所は同じ）</summary>")));
+    EXPECT_EQ(feed::ComparisonCsv(renumbered).count(",trip_renumbered,"), 7);
+    EXPECT_EQ(Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(old, now, o, e); }).out.count(QStringLiteral("trip_renumbered\t")), 7);
+    // A trip renumbered whose later times changed too is not said to be the same.
+    Replace(now + "/stop_times.txt", "X1,07:15:00,07:15:00,B,3", "X1,07:16:00,07:16:00,B,3");
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    EXPECT_EQ(SummaryTexts(feed::CompareFeeds(a, b)).value(0), QStringLiteral("便の番号の付け替え 7便（うち1便は時刻か停留所も変更）"));
+    Replace(now + "/stop_times.txt", "X1,07:16:00,07:16:00,B,3", "X1,07:15:00,07:15:00,B,3");
 
     Replace(now + "/fare_attributes.txt", "P180,180,", "P180,200,");
     ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
@@ -383,6 +417,103 @@ TEST(Compare, RepeatedRulesAndFaresOfOnePriceAreOnePrice)
     Replace(now + "/fare_attributes.txt", "F220B,220,", "F220B,230,");
     EXPECT_TRUE(fareLines(false).contains(QStringLiteral("fare_ride_changed\tR1\t駅前→二丁目 220円/240円 → 220円/230円/240円")))
         << fareLines(false).join(QLatin1Char('\n')).toStdString();
+}
+
+// The feed before for the summary: pole ST_2 in a zone of its own (Z4), so
+// that 駅前 names two zones, each with its ride to 二丁目.
+void WriteZonedOld(const QString &folder)
+{
+    WriteOld(folder);
+    Replace(folder + "/stops.txt", "ST_2,駅前,35.0002,135.0,Z1,0,ST", "ST_2,駅前,35.0002,135.0,Z4,0,ST");
+    Write(folder + "/fare_rules.txt", "fare_id,route_id,origin_id,destination_id,contains_id\n"
+                                      "F180,,Z1,Z1,\nF220,R1,Z1,Z2,\nF220,R1,Z4,Z2,\nF180,R1,Z2,Z3,\nF9,R2,,,\n");
+}
+
+// A fare revision as riders notice it: a line per route with how many rides
+// and by how much, the rides of one stop's pole zones one line with their
+// count, the poles of one stop renamed alike one line; the CSV and the
+// command line keep every ride.
+TEST(Compare, TheSummaryHasALinePerKindAndRouteAndFoldsLinesAlike)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old"), now = dir.filePath("new");
+    WriteZonedOld(old);
+    WriteZonedOld(now);
+    Replace(now + "/fare_attributes.txt", "F180,180,", "F180,190,");
+    Replace(now + "/fare_attributes.txt", "F220,220,", "F220,250,");
+    Replace(now + "/fare_rules.txt", "F9,R2,,,\n", "F9,R2,Z1,Z9,\n");
+    Write(now + "/stops.txt", Read(now + "/stops.txt").replace(",駅前,", ",駅前BT,"));
+    feed::Reading a, b;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeedAsItStands(old, a, error));
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    const feed::Comparison c = feed::CompareFeeds(a, b);
+    const std::vector<feed::SummaryLine> summary = feed::SummaryLines(c);
+    EXPECT_EQ(SummaryTexts(c), (QStringList{"停留所の名称変更 3か所", "運賃の変更 2件", "全系統：運賃改定 1区間（+10円）",
+                                            "1系統 市役所線：運賃改定 3区間（+10〜+30円）", "2系統 病院線：運賃の追加 1区間",
+                                            "2系統 病院線：運賃の削除 1区間"}));
+    ASSERT_EQ(summary.size(), 6u);
+    EXPECT_EQ(AlikeTexts(summary[0]), QStringList{"ST ST_1 ST_2\t駅前 → 駅前BT（3か所）"});
+    EXPECT_EQ(AlikeTexts(summary[3]), (QStringList{"R1\t駅前BT→二丁目 220円 → 250円（2区間）", "R1\t二丁目→市役所 180円 → 190円"}));
+    EXPECT_EQ(summary[3].changes, 3);
+    EXPECT_EQ(AlikeTexts(summary[4]), QStringList{"R2\t駅前BT→病院 200円（追加）"});
+    // A line opens the first of its changes.
+    EXPECT_EQ(c.changes[size_t(summary[3].lines[0].first)].record, 2);
+
+    const QString html = QString::fromUtf8(feed::ComparisonHtml(c, old, now));
+    EXPECT_TRUE(html.contains(QStringLiteral("<details><summary>1系統 市役所線：運賃改定 3区間（+10〜+30円）</summary>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>区間の運賃の変更</td><td>R1</td><td>駅前BT→二丁目 220円 → 250円（2区間）</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>ST ST_1 ST_2</td><td>駅前 → 駅前BT（3か所）</td>")));
+    EXPECT_EQ(feed::ComparisonCsv(c).count(",fare_ride_changed,R1,"), 3);
+    EXPECT_EQ(feed::ComparisonCsv(c).count(",stop_renamed,"), 3);
+    const QString out = Command([&](std::FILE *o, std::FILE *e) { return RunCompareCommand(old, now, o, e); }).out;
+    EXPECT_EQ(out.count(QStringLiteral("fare_ride_changed\tR1\t駅前BT→二丁目 220円 → 250円\n")), 2) << out.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("stop_renamed\t")), 3);
+
+    // A price that falls reads as a fall; prices that are no plain numbers give no range.
+    Replace(now + "/fare_attributes.txt", "F220,250,", "F220,200,");
+    Replace(now + "/fare_attributes.txt", "F180,190,", "F180,\"1,000\",");
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    EXPECT_TRUE(SummaryTexts(feed::CompareFeeds(a, b)).contains(QStringLiteral("1系統 市役所線：運賃改定 3区間（-20円）")))
+        << SummaryTexts(feed::CompareFeeds(a, b)).join(QLatin1Char('\n')).toStdString();
+}
+
+// The feeds swapped swap what was added and removed and keep every
+// renumbering, the pair the other way round: a trip with no service_id is
+// no renumbering of a trip whose service the other feed lacks, either way.
+TEST(Compare, SwappedFeedsSwapAddedAndRemovedAndKeepEveryRenumbering)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old"), now = dir.filePath("new");
+    WriteOld(old);
+    WriteOld(now);
+    // 臨時 runs on one day in the feed before only; the new feed runs the
+    // same trip with no service_id.
+    Write(old + "/calendar_dates.txt", Read(old + "/calendar_dates.txt") + "臨時,20260505,1\r\n");
+    Write(old + "/trips.txt", Read(old + "/trips.txt") + "R2,臨時,T9,病院,0\r\n");
+    Write(now + "/trips.txt", Read(now + "/trips.txt") + "R2,,T10,病院,0\r\n");
+    Write(old + "/stop_times.txt", Read(old + "/stop_times.txt") + "T9,08:30:00,08:30:00,ST_2,1,,\r\nT9,08:45:00,08:45:00,H,2,,\r\n");
+    Write(now + "/stop_times.txt", Read(now + "/stop_times.txt") + "T10,08:30:00,08:30:00,ST_2,1,,\r\nT10,08:45:00,08:45:00,H,2,,\r\n");
+    // A real renumbering: T5 is X5.
+    Replace(now + "/trips.txt", "R2,平日,T5,", "R2,平日,X5,");
+    Replace(now + "/stop_times.txt", "T5,07:40:00", "X5,07:40:00");
+    Replace(now + "/stop_times.txt", "T5,07:55:00", "X5,07:55:00");
+    feed::Reading a, b;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeedAsItStands(old, a, error));
+    ASSERT_TRUE(feed::ReadFeed(now, {}, b, error));
+    const auto trips = [](const feed::Comparison &c) {
+        QStringList lines;
+        for (const feed::Change &change : c.changes) {
+            if (change.kind == QLatin1String("trip_renumbered"))
+                lines << change.kind + QLatin1Char(' ') + change.idBefore + QStringLiteral(" → ") + change.id;
+            else if (change.kind == QLatin1String("trip_added") || change.kind == QLatin1String("trip_removed"))
+                lines << change.kind + QLatin1Char(' ') + change.id;
+        }
+        return lines;
+    };
+    EXPECT_EQ(trips(feed::CompareFeeds(a, b)), (QStringList{"trip_renumbered T5 → X5", "trip_added T10", "trip_removed T9"}));
+    EXPECT_EQ(trips(feed::CompareFeeds(b, a)), (QStringList{"trip_renumbered X5 → T5", "trip_added T9", "trip_removed T10"}));
 }
 
 TEST(Compare, TheCsvQuotesEveryFieldThatWouldSplitItsRow)

@@ -1,7 +1,8 @@
 // Comparing two feeds, from a clean feed edited by the input into the feed
 // before and edited further into the feed after. Properties: a feed compared
 // with itself shows no change, read twice or read from its own zip; swapping
-// the two mirrors what was added and removed; every change points at a line
+// the two mirrors what was added and removed and keeps every renumbering (its
+// pair the other way round); every change points at a line
 // the new feed's file has; the CSV export reads back as written.
 //
 // fuzz-options: -max_len=4096 -timeout=30
@@ -72,6 +73,17 @@ std::set<QString> Ids(const feed::Comparison &c, const char *kind)
     return out;
 }
 
+// The renumberings of a kind as (id before, id after) pairs.
+std::set<std::pair<QString, QString>> Pairs(const feed::Comparison &c, const char *kind, bool swapped)
+{
+    std::set<std::pair<QString, QString>> out;
+    for (const feed::Change &change : c.changes) {
+        if (change.kind == QLatin1String(kind))
+            out.insert(swapped ? std::pair{change.id, change.idBefore} : std::pair{change.idBefore, change.id});
+    }
+    return out;
+}
+
 QString Listing(const feed::Comparison &c)
 {
     QString out;
@@ -120,6 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(Ids(forth, "departures_changed") == Ids(back, "departures_changed"), "departures both ways", Listing(forth),
                "swapped:", Listing(back));
+    // Every renumbering is there the other way round.
+    for (const char *kind : {"trip_renumbered", "service_renumbered"})
+        FUZZ_CHECK(Pairs(forth, kind, false) == Pairs(back, kind, true), kind, Listing(forth), "swapped:", Listing(back));
     FUZZ_CHECK(forth.changes.empty() == back.changes.empty(), "a change seen one way only");
 
     for (const feed::Comparison *c : {&forth, &back}) {

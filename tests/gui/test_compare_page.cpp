@@ -39,8 +39,13 @@ TEST(ComparePageTest, ComparesWithTheFolderNowChosenAndOpensAChange)
     page->edt_cmp_old->setText(dir.filePath("old"));
     ASSERT_TRUE(page->Compare());
     EXPECT_EQ(page->Label_cmp_summary->text(), QStringLiteral("停留所 名称変更1"));
+    // The group, open on its line per kind, that line on its changes.
     ASSERT_EQ(page->tree_cmp->topLevelItemCount(), 1);
-    QTreeWidgetItem *change = page->tree_cmp->topLevelItem(0)->child(0);
+    EXPECT_EQ(page->tree_cmp->topLevelItem(0)->text(0), QStringLiteral("停留所（1件）"));
+    QTreeWidgetItem *kind = page->tree_cmp->topLevelItem(0)->child(0);
+    EXPECT_EQ(kind->text(0), QStringLiteral("停留所の名称変更 1か所"));
+    EXPECT_FALSE(kind->isExpanded());
+    QTreeWidgetItem *change = kind->child(0);
     EXPECT_EQ(change->text(1), QStringLiteral("A"));
     emit page->tree_cmp->itemDoubleClicked(change, 0);
     ASSERT_EQ(f.TableFileName(), QStringLiteral("stops.txt"));
@@ -53,6 +58,48 @@ TEST(ComparePageTest, ComparesWithTheFolderNowChosenAndOpensAChange)
     page->edt_cmp_old->setText(dir.filePath("none"));
     EXPECT_FALSE(page->Compare());
     EXPECT_TRUE(page->Label_cmp_summary->text().startsWith(QStringLiteral("×")));
+}
+
+// A fare revision opens as one line per route; the rides of the two pole
+// zones of 駅前 read alike and are one line with their count, which opens
+// the first of them.
+TEST(ComparePageTest, AFareRevisionOpensAsALinePerRouteWithRidesAlikeAsOne)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"old", "new"}) {
+        const QString folder = dir.filePath(name);
+        timetabletest::WriteFareFeed(folder);
+        timetabletest::Write(folder + "/stops.txt", ReadFile(folder + "/stops.txt").replace("ST_2,駅前,35.0002,135.0,Z1,", "ST_2,駅前,35.0002,135.0,Z4,"));
+        timetabletest::Write(folder + "/fare_rules.txt", "fare_id,route_id,origin_id,destination_id,contains_id\n"
+                                                         "F220,R1,Z1,Z2,\nF220,R1,Z4,Z2,\nF180,R1,Z2,Z3,\n");
+    }
+    timetabletest::Write(dir.filePath("new/fare_attributes.txt"),
+                         ReadFile(dir.filePath("new/fare_attributes.txt")).replace("F180,180,", "F180,190,").replace("F220,220,", "F220,250,"));
+    auto windows = MakeWindows();
+    TForm1 &f = *windows->form;
+    OpenFolder(f, dir.filePath("new"));
+    f.PageControl1->setCurrentWidget(f.TabSheet9);
+    ComparePage *page = f.TabSheet9;
+    page->edt_cmp_old->setText(dir.filePath("old"));
+    ASSERT_TRUE(page->Compare());
+    ASSERT_EQ(page->tree_cmp->topLevelItemCount(), 1);
+    QTreeWidgetItem *fares = page->tree_cmp->topLevelItem(0);
+    EXPECT_EQ(fares->text(0), QStringLiteral("運賃（5件）"));
+    EXPECT_TRUE(fares->isExpanded());
+    ASSERT_EQ(fares->childCount(), 2);
+    EXPECT_EQ(fares->child(0)->text(0), QStringLiteral("運賃の変更 2件"));
+    QTreeWidgetItem *route = fares->child(1);
+    EXPECT_EQ(route->text(0), QStringLiteral("1系統 市役所線：運賃改定 3区間（+10〜+30円）"));
+    ASSERT_EQ(route->childCount(), 2);
+    EXPECT_EQ(route->child(0)->text(2), QStringLiteral("駅前→二丁目 220円 → 250円（2区間）"));
+    EXPECT_EQ(route->child(1)->text(2), QStringLiteral("二丁目→市役所 180円 → 190円"));
+    emit page->tree_cmp->itemDoubleClicked(route->child(0), 0);
+    ASSERT_EQ(f.TableFileName(), QStringLiteral("fare_rules.txt"));
+    EXPECT_EQ(f.grid1->Row(), 1);
+    // The CSV keeps a line a ride.
+    const QString csv = dir.filePath("cmp.csv");
+    ASSERT_TRUE(page->ExportCsv(csv));
+    EXPECT_EQ(ReadFile(csv).count(",fare_ride_changed,R1,"), 3);
 }
 
 TEST(ComparePageTest, PublishRefusesAFeedWithAnErrorAndShowsTheFindings)
