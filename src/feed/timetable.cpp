@@ -1,5 +1,7 @@
 #include "feed/timetable.h"
 
+#include "feed/mark_symbol.h"
+
 #include "data/day_type.h"
 #include "document/search_fold.h"
 
@@ -114,7 +116,7 @@ StopTimetable Build(const Reading &reading, const std::vector<int> &stops, const
         std::map<std::pair<int, QString>, int> markOf;
         for (size_t m = 0; m < order.size(); ++m) {
             StopTimetable::Mark mark;
-            mark.mark = m == 0 ? QString() : m <= 26 ? QString(QChar(u'a' + int(m) - 1)) : QString::number(m);
+            mark.mark = m == 0 ? QString() : MarkSymbol(int(m) - 1);
             mark.route = order[m].first.first;
             mark.headsign = order[m].first.second;
             mark.count = order[m].second;

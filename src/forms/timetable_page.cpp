@@ -2,6 +2,7 @@
 
 #include "document/search_fold.h"
 #include "feed/all_timetables.h"
+#include "feed/gui/timetable_book.h"
 
 #include "forms/route_timetable_model.h"
 #include "forms/page_export.h"
@@ -625,10 +626,7 @@ bool TimetablePage::ExportCsv(const QString &path) const
 bool TimetablePage::ExportAllPdf(const QString &path) const
 {
     const feed::PoleTimetables all = feed::AllPoleTimetables(*Reading, m_columns, DaysText());
-    std::vector<feed::PolePrint> poles;
-    for (const feed::StopTimetable &table : all.tables)
-        poles.push_back(feed::PrintedPole(*Reading, table, all.validity));
-    return !poles.empty() && feed::WritePolesPdf(path, QStringLiteral("全停留所の時刻表"), poles);
+    return !all.tables.empty() && feed::WriteTimetableBook(*Reading, all, path, QString());
 }
 
 QString TimetablePage::DaysText() const

@@ -409,18 +409,18 @@ TEST(PolePrint, TwoHundredDeparturesADayTypeOnOnePage)
     pole.columns = QStringList{QStringLiteral("平日"), QStringLiteral("土曜"), QStringLiteral("日曜・祝日")};
     for (int hour = 5; hour <= 23; ++hour) {
         pole.hours.push_back(hour);
-        std::vector<QStringList> line;
+        std::vector<std::vector<feed::PoleMinute>> line;
         for (int c = 0; c < 3; ++c) {
-            QStringList minutes;
+            std::vector<feed::PoleMinute> minutes;
             // 200 a day over 19 hours: eleven in most hours.
             const int count = hour < 23 ? 11 : 2;
             for (int m = 0; m < count; ++m)
-                minutes << QStringLiteral("%1%2").arg(m * 5, 2, 10, QLatin1Char('0')).arg(QChar(u'a' + m % 3));
+                minutes.push_back({QStringLiteral("%1").arg(m * 5, 2, 10, QLatin1Char('0')), QString(QChar(u'a' + m % 3)), {m % 3}});
             line.push_back(minutes);
         }
         pole.minutes.push_back(line);
     }
-    pole.legend = QStringList{QStringLiteral("a：1 西大寺線"), QStringLiteral("b：2 牛窓線"), QStringLiteral("c：3 東岡山線")};
+    pole.legend = {{"a", QStringLiteral("1 西大寺線")}, {"b", QStringLiteral("2 牛窓線")}, {"c", QStringLiteral("3 東岡山線")}};
     pole.footer = QStringLiteral("テストバス　有効期間 2025年4月1日〜2025年9月30日");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("pole.pdf");
