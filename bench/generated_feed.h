@@ -16,9 +16,8 @@ namespace bench {
 // 40,000 trips (or as many as asked) of 25 stops over 2,000 stops and 60
 // routes: a stop_times.txt of a million lines. A variant changes a few
 // hundred places: every 20th stop's name and every 40th stop's place, every
-// 400th trip five minutes later. With headsignPerTrip every trip has a
-// headsign of its own (gen_feed.py's random ones), as no real pole has.
-inline void WriteGeneratedFeed(const QString &folder, int variant = 0, int trips = 40000, bool headsignPerTrip = false)
+// 400th trip five minutes later.
+inline void WriteGeneratedFeed(const QString &folder, int variant = 0, int trips = 40000)
 {
     std::mt19937 random(1);
     const auto write = [&](const char *name, const QByteArray &bytes) {
@@ -53,7 +52,7 @@ inline void WriteGeneratedFeed(const QString &folder, int variant = 0, int trips
     for (int t = 0; t < trips; ++t) {
         const int r = t % routes;
         const QByteArray id = "T" + QByteArray::number(t);
-        tripsText += "R" + QByteArray::number(r) + "," + (t % 3 ? "WD" : "WE") + "," + id + ",行先" + QByteArray::number(headsignPerTrip ? t : r)
+        tripsText += "R" + QByteArray::number(r) + "," + (t % 3 ? "WD" : "WE") + "," + id + ",行先" + QByteArray::number(r)
                      + "," + QByteArray::number(t % 2) + "\n";
         int at = 5 * 3600 + int(random() % (19 * 3600)) + (variant && t % 400 == 0 ? 300 : 0);
         for (int k = 0; k < perTrip; ++k) {

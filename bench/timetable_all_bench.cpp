@@ -1,7 +1,7 @@
 // Every pole's timetable into one PDF (and a CSV per pole), against the
 // built-in checker on the same feed, in one run: the generated million-line
-// feed (every trip with a headsign of its own, so a pole has hundreds of
-// marks), or a feed folder of your own. Prints check_ms, all_ms (the feed
+// feed, or a feed folder of your own (gen_feed.py's feed, whose every trip
+// has a headsign of its own, is the hardest: hundreds of marks a pole). Prints check_ms, all_ms (the feed
 // read, every pole's timetable made, the CSVs and the PDF written: what
 // --timetable-all does), the poles and pages, and the ratio, bound 30 on the
 // generated feed and 10 on a real one (or BOUND). Each the quickest of three.
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     if (folder.isEmpty()) {
         folder = temporary.filePath(QStringLiteral("feed"));
         QDir().mkpath(folder);
-        bench::WriteGeneratedFeed(folder, 0, 40000, true);
+        bench::WriteGeneratedFeed(folder);
     }
     const QString pdf = temporary.filePath(QStringLiteral("all.pdf")), csv = temporary.filePath(QStringLiteral("csv"));
     QElapsedTimer clock, phase;

@@ -5,6 +5,7 @@
 #include "feed/gui/timetable_book.h"
 
 #include "forms/route_timetable_model.h"
+#include "forms/minute_marks_delegate.h"
 #include "forms/page_export.h"
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
@@ -146,6 +147,7 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     grid_tt_stop->setObjectName(QStringLiteral("grid_tt_stop"));
     grid_tt_stop->setFont(ui::Font(12));
     grid_tt_stop->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_tt_stop->setItemDelegate(new MinuteMarksDelegate(grid_tt_stop));
     grid_tt_stop->horizontalHeader()->setVisible(false);
     grid_tt_stop->verticalHeader()->setVisible(false);
     stopLayout->addWidget(grid_tt_stop, 1);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -314,6 +315,7 @@ public:
     {
         const Sheet &s = m_sheet;
         Plan plan;
+        MeasureNotes(pole);
         const double width = s.area.width();
         plan.top = TextHeight(m_p, s.titleFont, width, pole.name)
                    + TextHeight(m_p, s.platformFont, width, pole.platform)
@@ -329,7 +331,7 @@ public:
         std::vector<int> all;
         for (int n = 0; n < int(pole.legend.size()); ++n)
             all.push_back(n);
-        const double allNotes = LegendHeight(pole, UsedNotes(pole, 0, pole.hours.size(), all), width);
+        const double allNotes = LegendHeight(UsedNotes(pole, 0, pole.hours.size(), all), width);
         // The largest minutes at which the table fits one page with its
         // legend; else the largest at which the table alone does, the legend after.
         bool fits = false;
@@ -362,7 +364,7 @@ public:
             std::vector<int> page;
             for (const int n : used) {
                 page.push_back(n);
-                if (page.size() > 1 && LegendHeight(pole, page, width) > legendRoom) {
+                if (page.size() > 1 && LegendHeight(page, width) > legendRoom) {
                     page.pop_back();
                     plan.legendPages.push_back(page);
                     page = {n};
@@ -377,6 +379,7 @@ public:
     void Paint(const PolePrint &pole, const Plan &plan, int firstPage, bool newPage)
     {
         const Sheet &s = m_sheet;
+        MeasureNotes(pole);
         const int pages = plan.Pages();
         for (int page = 0; page < pages; ++page) {
             if (newPage || page > 0)
@@ -454,17 +457,10 @@ private:
     {
         const Sheet &s = m_sheet;
         plan.points = points;
-        const int minute = m_batch.FontOf(PrintFont(points, true)), mark = m_batch.FontOf(PrintFont(points * kMarkScale));
+        const int minute = m_batch.FontOf(PrintFont(points, true));
         plan.minuteWidth = m_batch.Width(QStringLiteral("00"), minute);
-        double marks = 0;
-        for (const auto &hour : pole.minutes) {
-            for (const auto &cell : hour) {
-                for (const PoleMinute &m : cell) {
-                    if (!m.marks.isEmpty())
-                        marks = std::max(marks, m_batch.Width(m.marks, mark));
-                }
-            }
-        }
+        // Sizes scale the marks' widths; a little more for the hinting.
+        const double marks = m_widestMarks * points / 10 * 1.04;
         const double gap = m_batch.Width(QStringLiteral("0"), minute) * 0.5;
         plan.tokenWidth = plan.minuteWidth + marks + gap;
         plan.lineHeight = QFontMetricsF(PrintFont(points, true), &m_device).height() * 1.05;
@@ -508,20 +504,36 @@ private:
         return out;
     }
 
-    double NoteWidth(const PoleNote &note)
+    // Each legend line's width, measured once a pole.
+    void MeasureNotes(const PolePrint &pole)
     {
-        return m_batch.Width(note.symbol, m_sheet.noteMarkIndex) + m_sheet.colon + m_batch.Width(note.text, m_sheet.noteIndex);
+        m_noteWidths.clear();
+        for (const PoleNote &note : pole.legend)
+            m_noteWidths.push_back(m_batch.Width(note.symbol, m_sheet.noteMarkIndex) + m_sheet.colon
+                                   + m_batch.Width(note.text, m_sheet.noteIndex));
+        // The widest marks after a minute, at the size of 10 pt minutes.
+        QSet<QString> marks;
+        for (const auto &hour : pole.minutes) {
+            for (const auto &cell : hour) {
+                for (const PoleMinute &m : cell)
+                    marks.insert(m.marks);
+            }
+        }
+        const int reference = m_batch.FontOf(PrintFont(10 * kMarkScale));
+        m_widestMarks = 0;
+        for (const QString &m : marks)
+            m_widestMarks = std::max(m_widestMarks, m_batch.Width(m, reference));
     }
 
     // The legend's lines flow across the width, one after another.
-    double LegendHeight(const PolePrint &pole, const std::vector<int> &notes, double width)
+    double LegendHeight(const std::vector<int> &notes, double width)
     {
         if (notes.empty())
             return 0;
         int lines = 1;
         double x = 0;
         for (const int n : notes) {
-            const double w = NoteWidth(pole.legend[size_t(n)]);
+            const double w = m_noteWidths[size_t(n)];
             if (w > width) {
                 lines += (x > 0 ? 1 : 0) + int(w / width);
                 x = 0;
@@ -553,7 +565,7 @@ private:
             std::vector<int> legend;
             while (hour < pole.hours.size()) {
                 const std::vector<int> with = notes ? UsedNotes(pole, from, hour + 1, all) : std::vector<int>{};
-                const double legendHeight = LegendHeight(pole, with, m_sheet.area.width());
+                const double legendHeight = LegendHeight(with, m_sheet.area.width());
                 if (notes && legendHeight > room / 3)
                     return false;
                 if (hour > from && used + plan.rows[hour] + legendHeight > room)
@@ -639,7 +651,7 @@ private:
         const double width = s.area.width();
         for (const int n : notes) {
             const PoleNote &note = pole.legend[size_t(n)];
-            const double w = NoteWidth(note);
+            const double w = m_noteWidths[size_t(n)];
             if (w > width) {
                 // A line longer than the page wraps on lines of its own.
                 if (x > 0)
@@ -684,6 +696,8 @@ private:
     QPagedPaintDevice &m_device;
     GlyphBatch m_batch;
     Sheet m_sheet;
+    std::vector<double> m_noteWidths;   // of the pole in hand
+    double m_widestMarks = 0;
 };
 
 } // namespace
