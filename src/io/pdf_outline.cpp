@@ -33,7 +33,7 @@ struct Reader
         startXref = bytes.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
         if (!ok)
             return false;
-        for (qsizetype xref = startXref; xref >= 0;) {
+        for (qsizetype xref = startXref, sections = 0; xref >= 0 && xref < bytes.size() && sections < 256; ++sections) {
             if (!bytes.mid(xref, 4).startsWith("xref"))
                 return false;   // a cross-reference stream: not read here
             qsizetype pos = bytes.indexOf('\n', xref) + 1;
@@ -42,11 +42,15 @@ struct Reader
                 return false;
             while (pos < trailer) {
                 const qsizetype end = bytes.indexOf('\n', pos);
+                if (end < 0)
+                    return false;
                 const QList<QByteArray> head = bytes.mid(pos, end - pos).trimmed().split(' ');
                 if (head.size() != 2)
                     break;
                 const int first = head[0].toInt(), count = head[1].toInt();
                 pos = end + 1;
+                if (count < 0 || pos + qsizetype(count) * 20 > trailer)
+                    return false;
                 for (int i = 0; i < count; ++i, pos += 20) {
                     if (bytes.at(pos + 17) == 'n')
                         offsets.emplace(first + i, bytes.mid(pos, 10).toLongLong());

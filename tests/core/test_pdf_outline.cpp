@@ -46,6 +46,9 @@ TEST(PdfOutline, StopsAndTheirPolesOnTheirPages)
     EXPECT_EQ(pdf::WithOutline(with, items), with);
     EXPECT_EQ(pdf::WithOutline("not a pdf", items), QByteArray("not a pdf"));
     EXPECT_EQ(pdf::WithOutline(pdf, {}), pdf);
+    const QByteArray cut = pdf.left(pdf.size() / 2), bad = QByteArray(pdf).replace("xref\n0 7\n", "xref\n0 70\n");
+    EXPECT_EQ(pdf::WithOutline(cut, items), cut);
+    EXPECT_EQ(pdf::WithOutline(bad, items), bad);
 }
 
 } // namespace
