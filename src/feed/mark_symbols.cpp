@@ -4,19 +4,41 @@
 
 namespace feed {
 
+namespace {
+
+// The index-th word over an alphabet of count letters: one letter, then
+// two, then three, ...
+QString Word(int index, const char16_t *letters, int count)
+{
+    QString text;
+    for (int width = 1;; ++width) {
+        int words = 1;
+        for (int i = 0; i < width; ++i)
+            words *= count;
+        if (index < words) {
+            for (int i = 0; i < width; ++i) {
+                text.prepend(QChar(letters[index % count]));
+                index /= count;
+            }
+            return text;
+        }
+        index -= words;
+    }
+}
+
+constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyz";
+// The katakana of the gojūon table.
+constexpr char16_t kKana[] = u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン";
+
+} // namespace
+
 QString MarkSymbol(MarkKind kind, int index)
 {
     switch (kind) {
     case MarkKind::Destination:
-        if (index <= 0)
-            return QString();
-        return index <= 26 ? QString(QChar(u'a' + index - 1)) : QString::number(index);
-    case MarkKind::Days: {
-        // Katakana, so that they read apart from the destinations' letters.
-        static const char16_t kana[] = u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲン";
-        constexpr int count = int(std::size(kana)) - 1;
-        return index < count ? QString(QChar(kana[index])) : QString(QChar(kana[index % count])) + QString::number(index / count + 1);
-    }
+        return index <= 0 ? QString() : Word(index - 1, kLetters, int(std::size(kLetters)) - 1);
+    case MarkKind::Days:
+        return index < 0 ? QString() : Word(index, kKana, int(std::size(kKana)) - 1);
     case MarkKind::Symbol:
     case MarkKind::Pole:
     case MarkKind::Note:

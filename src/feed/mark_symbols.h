@@ -14,9 +14,12 @@ enum class MarkKind {
     Note,          // a line of the legend about a column's days, without a symbol
 };
 
-// The symbol of the index-th mark of a kind: for Destination index 0 is the
-// commonest, without a symbol (無印); for Days index 0 is the first mark.
-// Symbol marks are the feed's own, Pole marks PoleSymbol's; Note has none.
+// The symbol of the index-th mark of a kind. A mark follows a minute, so it
+// is never a digit (a "35" after "30" would read as a time). Destination:
+// index 0 is the commonest, without a symbol (無印), then "a" … "z", "aa",
+// "ab", …; Days: "ア" … "ン", then two kana, so that they read apart from
+// the destinations'. Symbol marks are the feed's own, Pole marks
+// PoleSymbol's; Note has none.
 QString MarkSymbol(MarkKind kind, int index);
 
 // A のりば as a mark: ① to ⑳ for the numbers a pole sign shows, else in brackets.

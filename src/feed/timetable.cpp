@@ -1,5 +1,6 @@
 #include "feed/timetable.h"
 
+
 #include "data/day_type.h"
 #include "document/search_fold.h"
 #include "feed/day_set_text.h"

@@ -2,8 +2,10 @@
 
 #include "document/search_fold.h"
 #include "feed/all_timetables.h"
+#include "feed/gui/timetable_book.h"
 
 #include "forms/route_timetable_model.h"
+#include "forms/minute_marks_delegate.h"
 #include "forms/page_export.h"
 #include "io/whole_write.h"
 #include "forms/ui_helpers.h"
@@ -157,6 +159,7 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     grid_tt_stop->setObjectName(QStringLiteral("grid_tt_stop"));
     grid_tt_stop->setFont(ui::Font(12));
     grid_tt_stop->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_tt_stop->setItemDelegate(new MinuteMarksDelegate(grid_tt_stop));
     grid_tt_stop->horizontalHeader()->setVisible(false);
     grid_tt_stop->verticalHeader()->setVisible(false);
     stopLayout->addWidget(grid_tt_stop, 1);
@@ -662,10 +665,7 @@ bool TimetablePage::ExportAllPdf(const QString &path) const
 {
     const feed::PoleTimetables all = chk_tt_date->isChecked() ? feed::AllPoleTimetables(*Reading, m_columns, DaysText())
                                                               : feed::AllPoleTimetables(*Reading, m_days, DaysText());
-    std::vector<feed::PolePrint> poles;
-    for (const feed::StopTimetable &table : all.tables)
-        poles.push_back(feed::PrintedPole(*Reading, table, all.validity));
-    return !poles.empty() && feed::WritePolesPdf(path, QStringLiteral("全停留所の時刻表"), poles);
+    return !all.tables.empty() && feed::WriteTimetableBook(*Reading, all, path, QString());
 }
 
 QString TimetablePage::DaysText() const

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -158,10 +159,17 @@ bool FileSet::Commit(QString *failedPath)
             *failedPath = e.path;
         return false;
     };
-    // Every new file whole on the disk first.
+    // Every new file whole on the disk first: on Linux one sync of each
+    // disk for the whole set (a set of thousands of files would wait for a
+    // sync each), elsewhere a sync each.
     for (Entry &e : m_entries) {
+#ifdef Q_OS_LINUX
+        if (!e.temp || !e.temp->flush() || e.temp->error() != QFileDevice::NoError)
+            return fail(e);
+#else
         if (!e.temp || !Flushed(*e.temp))
             return fail(e);
+#endif
         const QFileInfo old(e.path);
         if (old.exists() && !old.isFile())
             return fail(e);   // a folder of that name is not replaced
@@ -172,6 +180,21 @@ bool FileSet::Commit(QString *failedPath)
         if (e.temp->error() != QFileDevice::NoError)
             return fail(e);
     }
+#ifdef Q_OS_LINUX
+    QSet<QString> synced;
+    for (const Entry &e : m_entries) {
+        const QString folder = QFileInfo(e.path).absolutePath();
+        if (synced.contains(folder))
+            continue;
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        const bool ok = dir >= 0 && ::syncfs(dir) == 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (!ok)
+            return fail(e);
+        synced.insert(folder);
+    }
+#endif
     // Then each old file steps aside for its new one; the old ones go only
     // when all new ones stand.
     for (Entry &e : m_entries) {

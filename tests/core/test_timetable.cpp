@@ -5,12 +5,15 @@
 #include "io/values.h"
 #include "document/search_fold.h"
 #include "feed/timetable.h"
+#include "feed/pole_marks.h"
 #include "command_capture.h"
 #include "timetable_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -291,6 +294,68 @@ TEST(TimetableByDayType, ServicesOfOneDayTypeMerge)
     EXPECT_EQ(t.columns[0].notes.value(0).toStdString(), "4月29日・5月4日〜5月6日・7月20日・8月11日・9月21日〜9月23日・10月12日・11月3日・11月23日・1月1日・1月11日・2月11日・2月23日・3月22日は平日の時刻で運行");
     EXPECT_EQ(t.columns[0].services, (std::vector<int>{r.ServiceIndex("平日"), r.ServiceIndex("平日_2")}));
     EXPECT_EQ(feed::DayTypeOf(r, r.ServiceIndex("土日")), QStringLiteral("土日祝"));
+}
+
+// A mark follows a minute: never a digit, each distinct, a destination's
+// letters apart from a day mark's kana.
+TEST(MarkSymbols, LettersAndKanaNeverDigits)
+{
+    using feed::MarkKind;
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Destination, 0), QString());
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Destination, 1), QStringLiteral("a"));
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Destination, 26), QStringLiteral("z"));
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Destination, 27), QStringLiteral("aa"));
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Days, 0), QStringLiteral("ア"));
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Days, 45), QStringLiteral("ン"));
+    EXPECT_EQ(feed::MarkSymbol(MarkKind::Days, 46), QStringLiteral("アア"));
+    QSet<QString> seen;
+    for (const MarkKind kind : {MarkKind::Destination, MarkKind::Days}) {
+        for (int i = kind == MarkKind::Destination ? 1 : 0; i < 2000; ++i) {
+            const QString m = feed::MarkSymbol(kind, i);
+            EXPECT_FALSE(m.isEmpty());
+            EXPECT_FALSE(m.contains(QRegularExpression(QStringLiteral("\\d")))) << i;
+            EXPECT_FALSE(seen.contains(m)) << m.toStdString();
+            seen.insert(m);
+        }
+    }
+}
+
+// A pole of 30 routes to one town and one route to another: 31 kinds by route
+// and headsign are too many to read, so the pole marks its two destinations;
+// with few kinds it marks each route and headsign as the page does.
+TEST(PoleMarks, ManyKindsAreMarkedByDestinationOnly)
+{
+    QTemporaryDir dir;
+    QByteArray routes = "route_id,agency_id,route_short_name,route_long_name,route_type\n";
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int r = 0; r <= 30; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        routes += "R" + n + ",X," + n + ",線" + n + ",3\n";
+        trips += "R" + n + ",WD,T" + n + "," + (r == 30 ? "港" : "駅前") + "\n";
+        times += "T" + n + ",07:" + QByteArray::number(10 + r) + ":00,07:" + QByteArray::number(10 + r) + ":00,P,1\n";
+        times += "T" + n + ",08:00:00,08:00:00,E,2\n";
+    }
+    timetabletest::Write(dir.filePath("stops.txt"), "stop_id,stop_name,stop_lat,stop_lon\nP,天満屋,34,133\nE,駅前,34,133\n");
+    timetabletest::Write(dir.filePath("routes.txt"), routes);
+    timetabletest::Write(dir.filePath("trips.txt"), trips);
+    timetabletest::Write(dir.filePath("stop_times.txt"), times);
+    timetabletest::Write(dir.filePath("calendar.txt"), "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                                                      "WD,1,1,1,1,1,0,0,20260401,20270331\n");
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.path(), {}, reading, error, feed::kTimetableParts)) << error.toStdString();
+    const feed::StopTimetable table = feed::BuildStopTimetable(reading, reading.StopIndex("P"));
+    // The page's own marks run past z without a digit.
+    ASSERT_EQ(table.marks.size(), 31u);
+    EXPECT_EQ(table.marks[27].mark, QStringLiteral("aa"));
+    const feed::PoleMarks marks = feed::MarksOfPole(reading, table);
+    ASSERT_EQ(marks.marks.size(), 2u);
+    EXPECT_EQ(marks.marks[0].text, QStringLiteral("駅前行"));
+    EXPECT_EQ(marks.marks[1].symbol, QStringLiteral("a"));
+    EXPECT_EQ(marks.marks[1].text, QStringLiteral("港行"));
+    // With room for them, the routes to 駅前 are told apart (its via) as well.
+    EXPECT_EQ(feed::MarksOfPole(reading, table, 40).marks.size(), 31u);
 }
 
 } // namespace

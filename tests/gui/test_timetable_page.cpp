@@ -7,6 +7,8 @@
 #include "../core/timetable_fixture.h"
 
 #include "feed/gui/pole_print.h"
+#include "feed/gui/timetable_book.h"
+#include "io/pdf_outline.h"
 #include "forms/timetable_page.h"
 #include "io/changed_folder.h"
 #include "document/edit_history.h"
@@ -487,15 +489,34 @@ TEST(TimetableAllCommand, EveryPoleOnAPageOfItsOwnAndACsvEach)
     EXPECT_TRUE(ReadFile(csv + "/ST_1.csv").startsWith("\xEF\xBB\xBF時,"));
     const auto [infoStatus, info] = run(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_EQ(infoStatus, 0) << "pdfinfo (poppler-utils) is needed";
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\b")))) << info.toStdString();
+    // The contents, then one pole a page.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\b")))) << info.toStdString();
     const auto [textStatus, extracted] = run(QStringLiteral("pdftotext"), {pdf, "-"});
     ASSERT_EQ(textStatus, 0);
-    // In the order of stops.txt, one pole a page.
+    // In the order of stops.txt, one pole a page, each in the contents with its page.
     const QStringList pages = extracted.split(QChar(u'\f'), Qt::SkipEmptyParts);
-    ASSERT_GE(pages.size(), 5);
+    ASSERT_GE(pages.size(), 6);
+    EXPECT_TRUE(pages[0].trimmed().startsWith(QStringLiteral("目次"))) << pages[0].toStdString();
     const QStringList names{"駅前", "駅前", "一丁目", "二丁目", "市役所"};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(pages[i].trimmed().startsWith(names[i])) << i << pages[i].toStdString();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(pages[i + 1].trimmed().startsWith(names[i])) << i << pages[i + 1].toStdString();
+        EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("%1[^\\n]*\\n?\\s*").arg(names[i]))));
+    }
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\b6\\b")))) << pages[0].toStdString();
+    // The outline: each stop by name, the two poles of 駅前 under it.
+    const QStringList outline = pdf::OutlineOf(ReadFile(pdf));
+    ASSERT_GE(outline.size(), 6) << outline.join(u'|').toStdString();
+    EXPECT_EQ(outline[0], QStringLiteral("駅前 1"));
+    EXPECT_TRUE(outline[1].startsWith(QStringLiteral("  市役所方面（ST_1）"))) << outline[1].toStdString();
+    EXPECT_TRUE(outline.contains(QStringLiteral("市役所 5"))) << outline.join(u'|').toStdString();
+    // As another reader of PDFs lists it.
+    const auto [checkStatus, checked] = run(QStringLiteral("qpdf"), {"--check", pdf});
+    ASSERT_EQ(checkStatus, 0) << "qpdf is needed; " << checked.toStdString();
+    const auto [qpdfStatus, shown] = run(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", pdf});
+    ASSERT_EQ(qpdfStatus, 0) << shown.toStdString();
+    const QString compact = QString(shown).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(compact.contains(QStringLiteral("\"destpageposfrom1\":2,\"kids\":[{"))) << compact.toStdString();
+    EXPECT_TRUE(compact.contains(QStringLiteral("\"title\":\"二丁目\""))) << compact.toStdString();
     EXPECT_TRUE(extracted.contains(QStringLiteral("平日")));
     // Nothing to print: an error, no file.
     const QString empty = dir.filePath("empty");
@@ -515,18 +536,18 @@ TEST(PolePrint, TwoHundredDeparturesADayTypeOnOnePage)
     pole.columns = QStringList{QStringLiteral("平日"), QStringLiteral("土曜"), QStringLiteral("日曜・祝日")};
     for (int hour = 5; hour <= 23; ++hour) {
         pole.hours.push_back(hour);
-        std::vector<QStringList> line;
+        std::vector<std::vector<feed::PoleMinute>> line;
         for (int c = 0; c < 3; ++c) {
-            QStringList minutes;
+            std::vector<feed::PoleMinute> minutes;
             // 200 a day over 19 hours: eleven in most hours.
             const int count = hour < 23 ? 11 : 2;
             for (int m = 0; m < count; ++m)
-                minutes << QStringLiteral("%1%2").arg(m * 5, 2, 10, QLatin1Char('0')).arg(QChar(u'a' + m % 3));
+                minutes.push_back({QStringLiteral("%1").arg(m * 5, 2, 10, QLatin1Char('0')), QString(QChar(u'a' + m % 3)), {m % 3}});
             line.push_back(minutes);
         }
         pole.minutes.push_back(line);
     }
-    pole.legend = QStringList{QStringLiteral("a：1 西大寺線"), QStringLiteral("b：2 牛窓線"), QStringLiteral("c：3 東岡山線")};
+    pole.legend = {{"a", QStringLiteral("1 西大寺線")}, {"b", QStringLiteral("2 牛窓線")}, {"c", QStringLiteral("3 東岡山線")}};
     pole.footer = QStringLiteral("テストバス　有効期間 2025年4月1日〜2025年9月30日");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("pole.pdf");
@@ -542,6 +563,184 @@ TEST(PolePrint, TwoHundredDeparturesADayTypeOnOnePage)
     // The whole title, over two lines.
     EXPECT_TRUE(extracted.contains(QStringLiteral("バスターミナル第二乗り場"))) << extracted.toStdString();
     EXPECT_TRUE(extracted.contains(QStringLiteral("有効期間 2025年4月1日〜2025年9月30日"))) << extracted.toStdString();
+}
+
+// pdftotext's words on a page with their boxes: (text, left, top, bottom).
+struct PdfWord
+{
+    QString text;
+    double left = 0, top = 0, bottom = 0;
+};
+std::vector<PdfWord> PdfWords(const QString &pdf, int page = 1)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    std::vector<PdfWord> words;
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+    }
+    return words;
+}
+
+QString PdfText(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args + QStringList{QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+feed::PoleMinute Minute(int m, const QString &marks = QString(), std::vector<int> notes = {})
+{
+    return {QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), marks, std::move(notes)};
+}
+
+// Nine day types side by side: each head wraps in its narrow column and is
+// printed whole; an hour of 14 departures is a taller row than one of 2; a
+// legend line no minute uses is not printed.
+TEST(PolePrint, HeadsWrapWholeAndEachHourIsAsTallAsItsMinutes)
+{
+    feed::PolePrint pole;
+    pole.name = QStringLiteral("天満屋");
+    pole.platform = QStringLiteral("1番のりば");
+    pole.stopId = QStringLiteral("18_1");
+    pole.columns = QStringList{QStringLiteral("平日（4月1日〜）"), QStringLiteral("平日（3月17日〜）"), QStringLiteral("土曜"),
+                               QStringLiteral("土日祝"), QStringLiteral("土日祝（4月5日〜）"), QStringLiteral("日曜・祝日"),
+                               QStringLiteral("月金"), QStringLiteral("火水木"), QStringLiteral("特定日（12月31日・1月1日）")};
+    pole.legend = {{QStringLiteral("無印"), QStringLiteral("岡山駅行")}, {"a", QStringLiteral("西大寺行")}, {"b", QStringLiteral("使われない行先")}};
+    pole.plainNotes = {0};
+    for (const int hour : {7, 8, 9}) {
+        pole.hours.push_back(hour);
+        std::vector<std::vector<feed::PoleMinute>> line(size_t(pole.columns.size()));
+        const int count = hour == 7 ? 14 : 2;
+        for (int m = 0; m < count; ++m)
+            line[0].push_back(Minute(m * 4, m % 2 ? QStringLiteral("a") : QString(), m % 2 ? std::vector<int>{1} : std::vector<int>{}));
+        line[1].push_back(Minute(30));
+        pole.minutes.push_back(line);
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("pole.pdf");
+    ASSERT_TRUE(feed::WritePolesPdf(pdf, pole.name, {pole}));
+    // Drawn in order, each head's lines follow one another.
+    const QString raw = PdfText({QStringLiteral("-raw"), pdf}).remove(QLatin1Char('\n'));
+    for (const QString &head : pole.columns)
+        EXPECT_TRUE(raw.contains(head)) << head.toStdString() << " in " << raw.toStdString();
+    EXPECT_TRUE(raw.contains(QStringLiteral("西大寺行")));
+    EXPECT_FALSE(raw.contains(QStringLiteral("使われない行先"))) << raw.toStdString();
+    // The hours down the left, centred in their rows: 7 is twice as far from
+    // 8 as 8 from 9 or more.
+    std::map<QString, double> middle;
+    for (const PdfWord &w : PdfWords(pdf)) {
+        if ((w.text == "7" || w.text == "8" || w.text == "9") && !middle.count(w.text))
+            middle[w.text] = (w.top + w.bottom) / 2;
+    }
+    ASSERT_EQ(middle.size(), 3u);
+    EXPECT_GT(middle["8"] - middle["7"], 1.4 * (middle["9"] - middle["8"]));
+}
+
+// Forty destinations from one pole: each a mark, letters then kana, never a
+// digit after a minute; the page names the stop, its のりば, where it goes,
+// the operator and the period; a pole without platform_code is given no number.
+TEST(PolePrint, FortyDestinationsAreLettersAndThePoleIsNamed)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon,platform_code\r\nP,天満屋,34.66,133.93,3\r\nQ,天満屋,34.661,133.93,\r\n";
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\r\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n";
+    for (int d = 1; d <= 40; ++d) {
+        stops += "D" + QByteArray::number(d) + ",行先" + QByteArray::number(d) + ",34.7,133.9,\r\n";
+        // The first destination the commonest (unmarked).
+        for (int k = 0; k < (d == 1 ? 3 : 1); ++k) {
+            const QByteArray trip = "T" + QByteArray::number(d) + "_" + QByteArray::number(k);
+            trips += "R1,WD," + trip + ",行先" + QByteArray::number(d) + "\r\n";
+            const QByteArray at = QByteArray::number(6 + d / 3).rightJustified(2, '0') + ":" + QByteArray::number(d % 3 * 20 + k).rightJustified(2, '0');
+            times += trip + "," + at + ":00," + at + ":00,P,1\r\n" + trip + "," + at + ":00," + at + ":00,D" + QByteArray::number(d) + ",2\r\n";
+        }
+    }
+    trips += "R1,WD,TQ,\r\n";
+    times += "TQ,10:00:00,10:00:00,Q,1\r\nTQ,10:10:00,10:10:00,D1,2\r\n";
+    timetabletest::Write(feed + "/stops.txt", stops);
+    timetabletest::Write(feed + "/trips.txt", trips);
+    timetabletest::Write(feed + "/stop_times.txt", times);
+    timetabletest::Write(feed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\r\nR1,X,1,天満屋線,3\r\n");
+    timetabletest::Write(feed + "/calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
+                                                 "WD,1,1,1,1,1,0,0,20000101,20991231\r\n");
+    timetabletest::Write(feed + "/feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date,feed_end_date\r\n"
+                                                  "テストバス,http://example.jp,ja,20000101,20991231\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const auto print = [&](const char *stop) {
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(stop)));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(EDITOR_EXE), {QStringLiteral("--timetable-pdf"), pdf, QLatin1String(stop), feed});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return pdf;
+    };
+    const QString pdf = print("P");
+    const QString text = PdfText({pdf});
+    EXPECT_TRUE(text.startsWith(QStringLiteral("天満屋"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3番のりば"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("行先1・"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("方面")));
+    EXPECT_TRUE(text.contains(QStringLiteral("テストバス")));
+    EXPECT_TRUE(text.contains(QStringLiteral("有効期間")));
+    // Every destination but the commonest has a mark of its own.
+    const QString flat = QString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+    EXPECT_TRUE(flat.contains(QStringLiteral("無印：行先1行"))) << flat.toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("a：行先")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("z：行先")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("aa：行先")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("am：行先"))) << flat.toStdString();   // the 39th
+    EXPECT_FALSE(flat.contains(QStringLiteral("an：")));
+    // No minute is followed by a digit.
+    for (const PdfWord &w : PdfWords(pdf))
+        EXPECT_FALSE(w.text.contains(QRegularExpression(QStringLiteral("^\\d{3,}[a-zァ-ン]*$")))) << w.text.toStdString();
+    // Q has no platform_code: no のりば is made up for it.
+    const QString q = PdfText({print("Q")});
+    EXPECT_TRUE(q.startsWith(QStringLiteral("天満屋"))) << q.toStdString();
+    EXPECT_FALSE(q.contains(QStringLiteral("のりば"))) << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("行先1方面"))) << q.toStdString();
+}
+
+// The PDF and the CSVs are one batch: on a full disk neither is written and
+// the old files stay.
+TEST(TimetableBook, WritesThePdfAndTheCsvsAllOrNone)
+{
+    QTemporaryDir dir;
+    timetabletest::WriteTimetableFeed(dir.filePath("feed"));
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(dir.filePath("feed"), {}, reading, error, feed::kTimetableParts)) << error.toStdString();
+    const feed::PoleTimetables all = feed::AllPoleTimetables(reading, QDate(2026, 4, 1));
+    const QString pdf = dir.filePath("all.pdf"), csv = dir.filePath("csv");
+    ASSERT_TRUE(feed::WriteTimetableBook(reading, all, pdf, csv));
+    const qint64 size = QFileInfo(pdf).size();
+    ASSERT_GT(size, 1000);
+    EXPECT_EQ(QDir(csv).entryList(QDir::Files).size(), 5);
+    EXPECT_TRUE(pdf::OutlineOf(ReadFile(pdf)).contains(QStringLiteral("駅前 1")));
+    WriteFile(pdf, "old pdf");
+    WriteFile(csv + "/ST_1.csv", "old csv");
+    QFile::remove(csv + "/B.csv");
+    bool written = true;
+    QString failed;
+    {
+        testsupport::FileSizeLimit full(rlim_t(size / 2));
+        written = feed::WriteTimetableBook(reading, all, pdf, csv, &failed);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failed, pdf);
+    EXPECT_EQ(ReadFile(pdf), "old pdf");
+    EXPECT_EQ(ReadFile(csv + "/ST_1.csv"), "old csv");
+    EXPECT_FALSE(QFileInfo::exists(csv + "/B.csv"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"all.pdf"});
+    EXPECT_EQ(QDir(csv).entryList(QDir::Files).size(), 4);
 }
 
 } // namespace

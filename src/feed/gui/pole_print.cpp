@@ -1,13 +1,18 @@
 #include "feed/gui/pole_print.h"
 
+#include "check/entity_names.h"
 #include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
+#include "feed/pole_marks.h"
+#include "io/pdf_outline.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
@@ -17,47 +22,101 @@
 
 namespace feed {
 
+QString PolePrint::Label() const
+{
+    QStringList parts{name};
+    if (!platform.isEmpty())
+        parts[0] += u' ' + platform;
+    if (!direction.isEmpty())
+        parts << direction;
+    return parts.join(QStringLiteral("　"));
+}
+
 PolePrint PrintedPole(const Reading &reading, const StopTimetable &table, const QString &validity)
 {
     PolePrint pole;
     if (table.stop < 0)
         return pole;
-    pole.name = reading.stops[size_t(table.stop)].name;
-    // The directions: the headsigns of its departures, the commonest first.
+    const Stop &stop = reading.stops[size_t(table.stop)];
+    pole.name = stop.name;
+    pole.stopId = stop.id;
+    if (table.stops.size() > 1 && table.poleMarks)
+        pole.platform = QStringLiteral("すべてののりば");
+    else if (!stop.platform.isEmpty())
+        pole.platform = check::PoleName(QString(), stop.platform).trimmed();
+    // The directions: where its departures go, the commonest first.
     std::map<QString, int> headsigns;
     for (const auto &column : table.columns) {
         for (const auto &hour : column.hours) {
             for (const Departure &d : hour) {
-                const Trip &trip = reading.trips[size_t(reading.stopTimes[size_t(d.row)].trip)];
-                if (!trip.headsign.isEmpty())
-                    ++headsigns[trip.headsign];
+                if (const QString to = DestinationOf(reading, reading.stopTimes[size_t(d.row)].trip); !to.isEmpty())
+                    ++headsigns[to];
             }
         }
     }
     std::vector<std::pair<QString, int>> order(headsigns.begin(), headsigns.end());
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QStringList directions;
-    for (size_t i = 0; i < order.size() && i < 4; ++i)
-        directions << order[i].first;
+    for (size_t i = 0; i < order.size() && i < 4; ++i) {
+        QString to = order[i].first;
+        if (to.endsWith(u'行') && to.size() > 1)
+            to.chop(1);
+        if (to.endsWith(QStringLiteral("方面")))
+            to.chop(2);
+        if (!directions.contains(to))
+            directions << to;
+    }
     if (!directions.isEmpty())
         pole.direction = directions.join(QStringLiteral("・")) + (order.size() > 4 ? QStringLiteral("ほか") : QString())
                          + QStringLiteral("方面");
     for (const auto &column : table.columns)
         pole.columns << column.title;
+
+    // The legend: the kinds of destination, the trips' own symbols, the のりば.
+    const PoleMarks marks = MarksOfPole(reading, table);
+    for (size_t m = 0; m < marks.marks.size(); ++m) {
+        pole.legend.push_back({m == 0 ? QStringLiteral("無印") : marks.marks[m].symbol, marks.marks[m].text});
+        if (m == 0)
+            pole.plainNotes.push_back(0);
+    }
+    const int symbolNotes = int(pole.legend.size());
+    for (const auto &symbol : table.symbols)
+        pole.legend.push_back({symbol.symbol, symbol.desc.isEmpty() ? QStringLiteral("（説明なし）") : symbol.desc});
+    const int poleNotes = int(pole.legend.size());
+    if (table.poleMarks) {
+        // The のりば lines are the legend's last, one a pole.
+        const QStringList lines = MarkLegend(reading, table);
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - qsizetype(table.stops.size())); i < lines.size(); ++i)
+            pole.legend.push_back({lines[i].section(u'：', 0, 0), lines[i].section(u'：', 1)});
+    }
     for (int hour = table.firstHour; hour <= table.lastHour; ++hour) {
-        std::vector<QStringList> line;
+        std::vector<std::vector<PoleMinute>> line;
         for (const auto &column : table.columns) {
-            QStringList minutes;
+            std::vector<PoleMinute> minutes;
             if (size_t(hour) < column.hours.size()) {
-                for (const Departure &d : column.hours[size_t(hour)])
-                    minutes << DepartureText(reading, table, d);
+                for (const Departure &d : column.hours[size_t(hour)]) {
+                    PoleMinute minute;
+                    minute.minute = QStringLiteral("%1").arg(d.seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+                    if (const int m = marks.Of(reading, d); m > 0) {
+                        minute.marks += marks.marks[size_t(m)].symbol;
+                        minute.notes.push_back(m);
+                    }
+                    if (d.symbol >= 0) {
+                        minute.marks += table.symbols[size_t(d.symbol)].symbol;
+                        minute.notes.push_back(symbolNotes + d.symbol);
+                    }
+                    if (table.poleMarks) {
+                        minute.marks += DepartureText(reading, table, d).mid(DepartureText(table, d).size());
+                        minute.notes.push_back(poleNotes + d.pole);
+                    }
+                    minutes.push_back(std::move(minute));
+                }
             }
-            line.push_back(minutes);
+            line.push_back(std::move(minutes));
         }
         pole.hours.push_back(hour);
         pole.minutes.push_back(std::move(line));
     }
-    pole.legend = MarkLegend(reading, table);
     QStringList foot;
     if (!reading.publisherName.isEmpty())
         foot << reading.publisherName;
@@ -68,73 +127,6 @@ PolePrint PrintedPole(const Reading &reading, const StopTimetable &table, const 
 }
 
 namespace {
-
-// How one pole lies out at a size of the minutes' font.
-struct Layout
-{
-    double minutePoints = 0;
-    double tokenWidth = 0;          // one minute with its marks, and a gap
-    double lineHeight = 0;
-    int perLine = 1;                // minutes a column's line holds
-    std::vector<int> lines;         // per hour
-    double Height(size_t from, size_t to, double pad) const
-    {
-        double h = 0;
-        for (size_t i = from; i < to; ++i)
-            h += lines[i] * lineHeight + pad;
-        return h;
-    }
-};
-
-// The marks after a minute are set smaller than the minute.
-constexpr double kMarkScale = 0.55;
-
-double TokenWidth(const QFontMetricsF &minute, const QFontMetricsF &mark, const QString &token)
-{
-    return minute.horizontalAdvance(token.left(2)) + mark.horizontalAdvance(token.mid(2));
-}
-
-Layout LayOut(const PolePrint &pole, QPagedPaintDevice &device, double points, double columnWidth)
-{
-    Layout layout;
-    layout.minutePoints = points;
-    const QFontMetricsF metrics(PrintFont(points, true), &device);
-    const QFontMetricsF markMetrics(PrintFont(points * kMarkScale), &device);
-    // Minutes are two digits of one width; only the marks after them differ.
-    QSet<QString> suffixes;
-    for (const auto &hour : pole.minutes) {
-        for (const QStringList &cell : hour) {
-            for (const QString &m : cell) {
-                if (m.size() > 2)
-                    suffixes.insert(m.mid(2));
-            }
-        }
-    }
-    double widest = metrics.horizontalAdvance(QStringLiteral("00"));
-    for (const QString &suffix : suffixes)
-        widest = std::max(widest, TokenWidth(metrics, markMetrics, QStringLiteral("00") + suffix));
-    layout.tokenWidth = widest + metrics.horizontalAdvance(QStringLiteral(" "));
-    layout.lineHeight = metrics.height() * 1.1;
-    layout.perLine = std::max(1, int((columnWidth - metrics.horizontalAdvance(QStringLiteral(" "))) / layout.tokenWidth));
-    for (const auto &hour : pole.minutes) {
-        int most = 1;
-        for (const QStringList &cell : hour)
-            most = std::max(most, int((cell.size() + layout.perLine - 1) / layout.perLine));
-        layout.lines.push_back(most);
-    }
-    return layout;
-}
-
-// Draws text wrapped in the width from top; the height it took.
-double Wrapped(QPainter &p, const QFont &font, double left, double top, double width, const QString &text, int flags = 0)
-{
-    if (text.isEmpty())
-        return 0;
-    p.setFont(font);
-    const QRectF box = p.boundingRect(QRectF(left, top, width, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere | flags, text);
-    p.drawText(QRectF(left, top, width, box.height()), Qt::TextWordWrap | Qt::TextWrapAnywhere | flags, text);
-    return box.height();
-}
 
 // The minutes of a page drawn as a few runs of glyphs rather than a text
 // each: every distinct text is shaped once (with the fonts standing in for
@@ -156,25 +148,14 @@ public:
         return int(m_fonts.size()) - 1;
     }
 
+    double Width(const QString &text, int fontIndex) { return Shape(text, fontIndex).width; }
+
     // text with its top left at, centred in a line of height.
     void Add(const QString &text, int fontIndex, QPointF at, double height)
     {
-        Font &font = m_fonts[size_t(fontIndex)];
-        auto it = font.shaped.find(text);
-        if (it == font.shaped.end()) {
-            QTextLayout layout(text, font.font, &m_device);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(1e6);
-            layout.endLayout();
-            Shaped shaped;
-            shaped.height = line.height();
-            for (const QGlyphRun &run : layout.glyphRuns())
-                shaped.runs.push_back({PendingOf(run.rawFont()), run.glyphIndexes(), run.positions()});
-            it = font.shaped.insert(text, shaped);
-        }
-        const QPointF offset = at + QPointF(0, (height - it->height) / 2);
-        for (const Shaped::Run &run : it->runs) {
+        const Shaped &shaped = Shape(text, fontIndex);
+        const QPointF offset = at + QPointF(0, (height - shaped.height) / 2);
+        for (const Shaped::Run &run : shaped.runs) {
             Pending &pending = m_pending[size_t(run.pending)];
             pending.glyphs += run.glyphs;
             for (const QPointF &p : run.positions)
@@ -208,6 +189,7 @@ private:
         };
         std::vector<Run> runs;
         double height = 0;
+        double width = 0;
     };
     struct Font
     {
@@ -220,6 +202,25 @@ private:
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
+    const Shaped &Shape(const QString &text, int fontIndex)
+    {
+        Font &font = m_fonts[size_t(fontIndex)];
+        auto it = font.shaped.find(text);
+        if (it == font.shaped.end()) {
+            QTextLayout layout(text, font.font, &m_device);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            Shaped shaped;
+            shaped.height = line.height();
+            shaped.width = line.naturalTextWidth();
+            for (const QGlyphRun &run : layout.glyphRuns())
+                shaped.runs.push_back({PendingOf(run.rawFont()), run.glyphIndexes(), run.positions()});
+            it = font.shaped.insert(text, shaped);
+        }
+        return *it;
+    }
     int PendingOf(const QRawFont &font)
     {
         for (size_t i = 0; i < m_pending.size(); ++i) {
@@ -235,116 +236,534 @@ private:
     std::vector<Pending> m_pending;
 };
 
-} // namespace
+// The marks after a minute: smaller, and not bold as the minute is.
+constexpr double kMarkScale = 0.6;
+// The minutes' sizes tried, largest first; below the last they are not read
+// from a step away.
+constexpr double kLargestPoints = 20, kLegiblePoints = 9;
 
-int PaintPoles(QPainter &p, QPagedPaintDevice &device, const std::vector<PolePrint> &poles)
+constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+// Everything on a page that does not depend on the pole.
+struct Sheet
 {
-    int pages = 0;
-    const QRectF page(0, 0, device.width(), device.height());
-    const double margin = page.width() * 0.06;
-    const QRectF area = page.adjusted(margin, margin, -margin, -margin);
-    const QFont titleFont = PrintFont(24, true), directionFont = PrintFont(13), headFont = PrintFont(12, true),
-                hourFont = PrintFont(14, true), smallFont = PrintFont(9);
-    const QFontMetricsF headMetrics(headFont, &device), hourMetrics(hourFont, &device), smallMetrics(smallFont, &device);
-    const double pad = headMetrics.height() * 0.35;
-    GlyphBatch batch(device);
-    for (const PolePrint &pole : poles) {
-        const double hourWidth = hourMetrics.horizontalAdvance(QStringLiteral("24")) + 2 * pad;
+    QRectF area;
+    QFont titleFont = PrintFont(24, true), platformFont = PrintFont(16, true), directionFont = PrintFont(13),
+          headFont = PrintFont(12, true), hourFont = PrintFont(14, true), noteFont = PrintFont(8.5),
+          noteMarkFont = PrintFont(8.5, true), smallFont = PrintFont(9);
+    double pad = 0, hourWidth = 0, footHeight = 0, noteHeight = 0, noteGap = 0, colon = 0;
+    int hourIndex = 0, noteIndex = 0, noteMarkIndex = 0, smallIndex = 0;
+};
+
+// How one pole lies on its pages.
+struct Plan
+{
+    double points = kLegiblePoints;   // the minutes' size
+    double top = 0;                   // the title block's height
+    double columnWidth = 0, headHeight = 0, tokenWidth = 0, minuteWidth = 0, lineHeight = 0;
+    int perLine = 1;
+    std::vector<double> rows;          // each hour's height
+    std::vector<size_t> breaks;        // the first hour of each page of the table
+    std::vector<std::vector<int>> notes;   // the legend of each page of the table
+    bool legendAfter = false;          // the legend once, on pages after the table
+    std::vector<std::vector<int>> legendPages;   // then: the lines of each of those pages
+    int Pages() const { return int(breaks.size() + legendPages.size()); }
+};
+
+double TextHeight(QPainter &p, const QFont &font, double width, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    p.setFont(font);
+    return p.boundingRect(QRectF(0, 0, width, 1e6), kWrap, text).height();
+}
+
+// Draws text wrapped in the width from top; the height it took.
+double Wrapped(QPainter &p, const QFont &font, const QRectF &area, double top, const QString &text, int flags = 0)
+{
+    if (text.isEmpty())
+        return 0;
+    p.setFont(font);
+    const QRectF box = p.boundingRect(QRectF(area.left(), top, area.width(), 1e6), kWrap | flags, text);
+    p.drawText(QRectF(area.left(), top, area.width(), box.height()), kWrap | flags, text);
+    return box.height();
+}
+
+class PolePainter
+{
+public:
+    PolePainter(QPainter &p, QPagedPaintDevice &device) : m_p(p), m_device(device), m_batch(device)
+    {
+        const QRectF page(0, 0, device.width(), device.height());
+        const double margin = page.width() * 0.06;
+        m_sheet.area = page.adjusted(margin, margin, -margin, -margin);
+        const QFontMetricsF head(m_sheet.headFont, &device), hour(m_sheet.hourFont, &device),
+            small(m_sheet.smallFont, &device), note(m_sheet.noteFont, &device);
+        m_sheet.pad = head.height() * 0.35;
+        m_sheet.hourWidth = hour.horizontalAdvance(QStringLiteral("24")) + 2 * m_sheet.pad;
+        m_sheet.footHeight = small.height() * 2 + m_sheet.pad;
+        m_sheet.noteHeight = note.height() * 1.15;
+        m_sheet.noteGap = note.horizontalAdvance(QStringLiteral("　")) * 1.5;
+        m_sheet.hourIndex = m_batch.FontOf(m_sheet.hourFont);
+        m_sheet.noteIndex = m_batch.FontOf(m_sheet.noteFont);
+        m_sheet.noteMarkIndex = m_batch.FontOf(m_sheet.noteMarkFont);
+        m_sheet.smallIndex = m_batch.FontOf(m_sheet.smallFont);
+        m_sheet.colon = m_batch.Width(QStringLiteral("："), m_sheet.noteIndex);
+    }
+
+    Plan PlanOf(const PolePrint &pole)
+    {
+        const Sheet &s = m_sheet;
+        Plan plan;
+        MeasureNotes(pole);
+        const double width = s.area.width();
+        plan.top = TextHeight(m_p, s.titleFont, width, pole.name)
+                   + TextHeight(m_p, s.platformFont, width, pole.platform)
+                   + TextHeight(m_p, s.directionFont, width, pole.direction) + s.pad;
         const int columns = std::max(1, int(pole.columns.size()));
-        const double columnWidth = (area.width() - hourWidth) / columns;
-        // The title and the foot as they will stand, to know the room between.
-        p.setFont(titleFont);
-        const double titleHeight = p.boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, pole.name).height();
-        p.setFont(directionFont);
-        const double directionHeight =
-            pole.direction.isEmpty() ? 0
-                                     : p.boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap, pole.direction).height();
-        p.setFont(smallFont);
-        const QString legend = pole.legend.join(QStringLiteral("　"));
-        const double legendHeight =
-            legend.isEmpty() ? 0 : p.boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap, legend).height() + pad;
-        const double footHeight = smallMetrics.height() + pad;
-        const double headHeight = headMetrics.height() + 2 * pad;
-        const double room = area.height() - titleHeight - directionHeight - pad - headHeight - legendHeight - footHeight;
-        // The largest minutes that fit one page; at the smallest, as many pages as it takes.
-        Layout layout;
-        for (double points = 20; points >= 8; points -= 1) {
-            layout = LayOut(pole, device, points, columnWidth);
-            if (layout.Height(0, pole.hours.size(), pad) <= room)
-                break;
+        plan.columnWidth = (width - s.hourWidth) / columns;
+        // The head as tall as its longest title wrapped in its width.
+        plan.headHeight = 0;
+        for (const QString &title : pole.columns)
+            plan.headHeight = std::max(plan.headHeight, TextHeight(m_p, s.headFont, plan.columnWidth - s.pad, title));
+        plan.headHeight = std::max(plan.headHeight, QFontMetricsF(s.headFont, &m_device).height()) + 2 * s.pad;
+        const double room = s.area.height() - plan.top - s.footHeight;
+        std::vector<int> all;
+        for (int n = 0; n < int(pole.legend.size()); ++n)
+            all.push_back(n);
+        const double allNotes = LegendHeight(UsedNotes(pole, 0, pole.hours.size(), all), width);
+        // The largest minutes at which the table fits one page with its
+        // legend; else the largest at which the table alone does, the legend after.
+        bool fits = false;
+        for (int pass = 0; pass < 2 && !fits; ++pass) {
+            for (double points = kLargestPoints; points >= kLegiblePoints; points -= 1) {
+                LayOut(pole, plan, points);
+                const double table = plan.headHeight + Sum(plan.rows, 0, plan.rows.size());
+                if (table + (pass == 0 ? allNotes : 0) <= room) {
+                    fits = true;
+                    plan.legendAfter = pass == 1;
+                    break;
+                }
+            }
         }
-        const QFont minuteFont = PrintFont(layout.minutePoints, true), markFont = PrintFont(layout.minutePoints * kMarkScale);
-        const QFontMetricsF minuteMetrics(minuteFont, &device);
-        const int minuteFontIndex = batch.FontOf(minuteFont), markFontIndex = batch.FontOf(markFont),
-                  hourFontIndex = batch.FontOf(hourFont);
-        const double minuteWidth = minuteMetrics.horizontalAdvance(QStringLiteral("00"));
-        size_t hour = 0;
-        do {
-            if (pages > 0)
-                device.newPage();
-            ++pages;
-            double y = area.top();
-            p.setPen(Qt::black);
-            y += Wrapped(p, titleFont, area.left(), y, area.width(), pole.name);
-            if (!pole.direction.isEmpty())
-                y += Wrapped(p, directionFont, area.left(), y, area.width(), pole.direction);
-            y += pad;
-            // The head: the day types.
-            p.setFont(headFont);
-            const QRectF head(area.left(), y, area.width(), headHeight);
-            p.fillRect(head, QColor(230, 230, 230));
-            p.drawText(QRectF(area.left(), y, hourWidth, headHeight), Qt::AlignCenter, QStringLiteral("時"));
-            for (int c = 0; c < int(pole.columns.size()); ++c)
-                p.drawText(QRectF(area.left() + hourWidth + c * columnWidth, y, columnWidth, headHeight), Qt::AlignCenter,
-                           pole.columns[c]);
-            const double tableTop = y;
-            y += headHeight;
-            const double bottom = area.top() + area.height() - legendHeight - footHeight;
-            // The hours that fit this page (at least one).
-            const size_t from = hour;
-            while (hour < pole.hours.size()
-                   && (hour == from || y + layout.lines[hour] * layout.lineHeight + pad <= bottom)) {
-                const double rowHeight = layout.lines[hour] * layout.lineHeight + pad;
-                if (hour % 2 == 1)
-                    p.fillRect(QRectF(area.left(), y, area.width(), rowHeight), QColor(246, 246, 246));
-                const QString hourText = QString::number(pole.hours[hour]);
-                batch.Add(hourText, hourFontIndex,
-                          QPointF(area.left() + (hourWidth - hourMetrics.horizontalAdvance(hourText)) / 2, y), rowHeight);
-                for (int c = 0; c < int(pole.columns.size()); ++c) {
-                    const QStringList &cell = pole.minutes[hour][size_t(c)];
-                    for (int i = 0; i < cell.size(); ++i) {
-                        const double x = area.left() + hourWidth + c * columnWidth + pad / 2 + (i % layout.perLine) * layout.tokenWidth;
-                        const double top = y + pad / 2 + (i / layout.perLine) * layout.lineHeight;
-                        // The minute large, its marks small beside it, raised.
-                        batch.Add(cell[i].left(2), minuteFontIndex, QPointF(x, top), layout.lineHeight);
-                        if (cell[i].size() > 2)
-                            batch.Add(cell[i].mid(2), markFontIndex, QPointF(x + minuteWidth, top), layout.lineHeight * 0.7);
+        if (fits) {
+            plan.breaks = {0};
+            plan.notes = {plan.legendAfter ? std::vector<int>{} : UsedNotes(pole, 0, pole.hours.size(), all)};
+        } else {
+            // Over several pages, each with the legend of its own marks; when
+            // a page's legend would crowd out its table, the legend goes after.
+            LayOut(pole, plan, kLegiblePoints);
+            plan.legendAfter = !Paginate(pole, plan, room, true);
+            if (plan.legendAfter)
+                Paginate(pole, plan, room, false);
+        }
+        if (plan.legendAfter) {
+            const std::vector<int> used = UsedNotes(pole, 0, pole.hours.size(), all);
+            // The legend's own pages, as many lines each as fit.
+            const double legendRoom = s.area.height() - plan.top - s.footHeight - s.noteHeight * 2;
+            std::vector<int> page;
+            for (const int n : used) {
+                page.push_back(n);
+                if (page.size() > 1 && LegendHeight(page, width) > legendRoom) {
+                    page.pop_back();
+                    plan.legendPages.push_back(page);
+                    page = {n};
+                }
+            }
+            if (!page.empty())
+                plan.legendPages.push_back(page);
+        }
+        return plan;
+    }
+
+    void Paint(const PolePrint &pole, const Plan &plan, int firstPage, bool newPage)
+    {
+        const Sheet &s = m_sheet;
+        MeasureNotes(pole);
+        const int pages = plan.Pages();
+        for (int page = 0; page < pages; ++page) {
+            if (newPage || page > 0)
+                m_device.newPage();
+            double y = Head(pole, plan);
+            const bool table = size_t(page) < plan.breaks.size();
+            if (table) {
+                const size_t from = plan.breaks[size_t(page)];
+                const size_t to = size_t(page) + 1 < plan.breaks.size() ? plan.breaks[size_t(page) + 1] : pole.hours.size();
+                y = Table(pole, plan, from, to, y);
+                if (!plan.notes[size_t(page)].empty())
+                    Legend(pole, plan.notes[size_t(page)], y + s.pad);
+            } else {
+                m_p.setFont(s.smallFont);
+                const double h = QFontMetricsF(s.smallFont, &m_device).height() * 1.6;
+                m_p.drawText(QRectF(s.area.left(), y, s.area.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("記号の説明"));
+                Legend(pole, plan.legendPages[size_t(page) - plan.breaks.size()], y + h);
+            }
+            Foot(pole, firstPage + page, page + 1 < pages);
+        }
+    }
+
+    // The table of contents' pages: each pole's label and its page.
+    int ContentsPages(const std::vector<PolePrint> &poles)
+    {
+        return int((poles.size() + ContentsLines() - 1) / ContentsLines());
+    }
+    void PaintContents(const std::vector<PolePrint> &poles, const std::vector<int> &firstPages)
+    {
+        const Sheet &s = m_sheet;
+        const QFontMetricsF title(s.titleFont, &m_device);
+        const size_t lines = ContentsLines();
+        for (size_t at = 0; at < poles.size(); at += lines) {
+            if (at > 0)
+                m_device.newPage();
+            m_p.setPen(Qt::black);
+            m_p.setFont(s.titleFont);
+            m_p.drawText(QRectF(s.area.left(), s.area.top(), s.area.width(), title.height()), Qt::AlignLeft,
+                         QStringLiteral("目次"));
+            double y = s.area.top() + title.height() * 1.4;
+            const double numberWidth = m_batch.Width(QStringLiteral("00000"), s.noteIndex);
+            for (size_t i = at; i < poles.size() && i < at + lines; ++i) {
+                const QString number = QString::number(firstPages[i] + 1);
+                const QString label = poles[i].Label();
+                m_p.setFont(s.noteFont);
+                const QString shown = QFontMetricsF(s.noteFont, &m_device)
+                                          .elidedText(label, Qt::ElideRight, s.area.width() - numberWidth - s.noteGap);
+                m_batch.Add(shown, s.noteIndex, QPointF(s.area.left(), y), s.noteHeight);
+                m_batch.Add(number, s.noteIndex, QPointF(s.area.right() - m_batch.Width(number, s.noteIndex), y), s.noteHeight);
+                y += s.noteHeight;
+            }
+            m_batch.Flush(m_p);
+        }
+    }
+
+private:
+    size_t ContentsLines() const
+    {
+        const double title = QFontMetricsF(m_sheet.titleFont, &m_device).height() * 1.4;
+        return size_t(std::max(1.0, (m_sheet.area.height() - title) / m_sheet.noteHeight));
+    }
+
+    static double Sum(const std::vector<double> &rows, size_t from, size_t to)
+    {
+        double h = 0;
+        for (size_t i = from; i < to; ++i)
+            h += rows[i];
+        return h;
+    }
+
+    // The rows at a size of the minutes: each hour as many lines as its
+    // fullest column needs.
+    void LayOut(const PolePrint &pole, Plan &plan, double points)
+    {
+        const Sheet &s = m_sheet;
+        plan.points = points;
+        const int minute = m_batch.FontOf(PrintFont(points, true));
+        plan.minuteWidth = m_batch.Width(QStringLiteral("00"), minute);
+        // Sizes scale the marks' widths; a little more for the hinting.
+        const double marks = m_widestMarks * points / 10 * 1.04;
+        const double gap = m_batch.Width(QStringLiteral("0"), minute) * 0.5;
+        plan.tokenWidth = plan.minuteWidth + marks + gap;
+        plan.lineHeight = QFontMetricsF(PrintFont(points, true), &m_device).height() * 1.05;
+        plan.perLine = std::max(1, int((plan.columnWidth - s.pad) / plan.tokenWidth));
+        plan.rows.clear();
+        for (const auto &hour : pole.minutes) {
+            size_t most = 1;
+            for (const auto &cell : hour)
+                most = std::max(most, (cell.size() + size_t(plan.perLine) - 1) / size_t(plan.perLine));
+            plan.rows.push_back(double(most) * plan.lineHeight + s.pad);
+        }
+    }
+
+    // The legend lines the hours from..to use, with the lines said always, in order.
+    static std::vector<int> UsedNotes(const PolePrint &pole, size_t from, size_t to, const std::vector<int> &all)
+    {
+        std::vector<char> used(all.size(), 0);
+        for (const int n : pole.plainNotes)
+            used[size_t(n)] = 1;
+        bool any = false;
+        for (size_t h = from; h < to; ++h) {
+            for (const auto &cell : pole.minutes[h]) {
+                for (const PoleMinute &m : cell) {
+                    for (const int n : m.notes) {
+                        used[size_t(n)] = 1;
+                        any = true;
                     }
                 }
-                p.setPen(QPen(QColor(160, 160, 160), 0));
-                p.drawLine(QPointF(area.left(), y + rowHeight), QPointF(area.right(), y + rowHeight));
-                p.setPen(Qt::black);
-                y += rowHeight;
+            }
+        }
+        std::vector<int> out;
+        if (!any && pole.plainNotes.size() == pole.legend.size())
+            return out;
+        for (size_t n = 0; n < used.size(); ++n) {
+            if (used[n])
+                out.push_back(int(n));
+        }
+        // The unmarked alone says nothing.
+        if (out.size() == pole.plainNotes.size() && !any)
+            out.clear();
+        return out;
+    }
+
+    // Each legend line's width, measured once a pole.
+    void MeasureNotes(const PolePrint &pole)
+    {
+        m_noteWidths.clear();
+        for (const PoleNote &note : pole.legend)
+            m_noteWidths.push_back(m_batch.Width(note.symbol, m_sheet.noteMarkIndex) + m_sheet.colon
+                                   + m_batch.Width(note.text, m_sheet.noteIndex));
+        // The widest marks after a minute, at the size of 10 pt minutes.
+        QSet<QString> marks;
+        for (const auto &hour : pole.minutes) {
+            for (const auto &cell : hour) {
+                for (const PoleMinute &m : cell)
+                    marks.insert(m.marks);
+            }
+        }
+        const int reference = m_batch.FontOf(PrintFont(10 * kMarkScale));
+        m_widestMarks = 0;
+        for (const QString &m : marks)
+            m_widestMarks = std::max(m_widestMarks, m_batch.Width(m, reference));
+    }
+
+    // The legend's lines flow across the width, one after another.
+    double LegendHeight(const std::vector<int> &notes, double width)
+    {
+        if (notes.empty())
+            return 0;
+        int lines = 1;
+        double x = 0;
+        for (const int n : notes) {
+            const double w = m_noteWidths[size_t(n)];
+            if (w > width) {
+                lines += (x > 0 ? 1 : 0) + int(w / width);
+                x = 0;
+                continue;
+            }
+            if (x > 0 && x + w > width) {
+                ++lines;
+                x = 0;
+            }
+            x += w + m_sheet.noteGap;
+        }
+        return lines * m_sheet.noteHeight + m_sheet.pad;
+    }
+
+    // The hours of the table over pages; with notes, each page keeps room
+    // for the legend of its marks. False when a page's legend would take
+    // more than a third of it.
+    bool Paginate(const PolePrint &pole, Plan &plan, double room, bool notes)
+    {
+        plan.breaks.clear();
+        plan.notes.clear();
+        std::vector<int> all;
+        for (int n = 0; n < int(pole.legend.size()); ++n)
+            all.push_back(n);
+        size_t hour = 0;
+        while (hour < pole.hours.size()) {
+            const size_t from = hour;
+            double used = plan.headHeight;
+            std::vector<int> legend;
+            while (hour < pole.hours.size()) {
+                const std::vector<int> with = notes ? UsedNotes(pole, from, hour + 1, all) : std::vector<int>{};
+                const double legendHeight = LegendHeight(with, m_sheet.area.width());
+                if (notes && legendHeight > room / 3)
+                    return false;
+                if (hour > from && used + plan.rows[hour] + legendHeight > room)
+                    break;
+                used += plan.rows[hour];
+                legend = with;
                 ++hour;
             }
-            batch.Flush(p);
-            // The frame and the lines between the columns.
-            p.setPen(QPen(Qt::black, 0));
-            p.drawRect(QRectF(area.left(), tableTop, area.width(), y - tableTop));
-            for (int c = 0; c < columns; ++c) {
-                const double x = area.left() + hourWidth + c * columnWidth;
-                p.drawLine(QPointF(x, tableTop), QPointF(x, y));
-            }
-            double foot = area.top() + area.height() - footHeight - legendHeight;
-            if (!legend.isEmpty())
-                Wrapped(p, smallFont, area.left(), foot + pad / 2, area.width(), legend);
-            foot = area.top() + area.height() - smallMetrics.height();
-            p.setFont(smallFont);
-            const QString footer = hour < pole.hours.size() ? pole.footer + QStringLiteral("　（次のページに続く）") : pole.footer;
-            p.drawText(QRectF(area.left(), foot, area.width(), smallMetrics.height()), Qt::AlignRight | Qt::AlignVCenter, footer);
-        } while (hour < pole.hours.size());
+            plan.breaks.push_back(from);
+            plan.notes.push_back(legend);
+        }
+        return true;
     }
+
+    // The title, のりば and directions; where the table starts.
+    double Head(const PolePrint &pole, const Plan &plan)
+    {
+        const Sheet &s = m_sheet;
+        m_p.setPen(Qt::black);
+        double y = s.area.top();
+        y += Wrapped(m_p, s.titleFont, s.area, y, pole.name);
+        y += Wrapped(m_p, s.platformFont, s.area, y, pole.platform);
+        y += Wrapped(m_p, s.directionFont, s.area, y, pole.direction);
+        return std::max(y, s.area.top() + plan.top - s.pad) + s.pad;
+    }
+
+    double Table(const PolePrint &pole, const Plan &plan, size_t from, size_t to, double y)
+    {
+        const Sheet &s = m_sheet;
+        const double left = s.area.left(), width = s.area.width();
+        m_p.fillRect(QRectF(left, y, width, plan.headHeight), QColor(230, 230, 230));
+        m_p.setFont(s.headFont);
+        m_p.drawText(QRectF(left, y, s.hourWidth, plan.headHeight), Qt::AlignCenter, QStringLiteral("時"));
+        for (int c = 0; c < int(pole.columns.size()); ++c)
+            m_p.drawText(QRectF(left + s.hourWidth + c * plan.columnWidth + s.pad / 2, y + s.pad, plan.columnWidth - s.pad,
+                                plan.headHeight - 2 * s.pad),
+                         Qt::AlignCenter | kWrap, pole.columns[c]);
+        const double tableTop = y;
+        y += plan.headHeight;
+        const int minuteIndex = m_batch.FontOf(PrintFont(plan.points, true)),
+                  markIndex = m_batch.FontOf(PrintFont(plan.points * kMarkScale));
+        QFontMetricsF hourMetrics(s.hourFont, &m_device);
+        m_p.setPen(QPen(QColor(160, 160, 160), 0));
+        for (size_t hour = from; hour < to; ++hour) {
+            const double rowHeight = plan.rows[hour];
+            if (hour % 2 == 1)
+                m_p.fillRect(QRectF(left, y, width, rowHeight), QColor(246, 246, 246));
+            const QString hourText = QString::number(pole.hours[hour]);
+            m_batch.Add(hourText, s.hourIndex, QPointF(left + (s.hourWidth - m_batch.Width(hourText, s.hourIndex)) / 2, y),
+                        rowHeight);
+            for (int c = 0; c < int(pole.columns.size()); ++c) {
+                const std::vector<PoleMinute> &cell = pole.minutes[hour][size_t(c)];
+                for (size_t i = 0; i < cell.size(); ++i) {
+                    const double x = left + s.hourWidth + c * plan.columnWidth + s.pad / 2
+                                     + double(i % size_t(plan.perLine)) * plan.tokenWidth;
+                    const double top = y + s.pad / 2 + double(i / size_t(plan.perLine)) * plan.lineHeight;
+                    // The minute large, its marks small beside it, raised.
+                    m_batch.Add(cell[i].minute, minuteIndex, QPointF(x, top), plan.lineHeight);
+                    if (!cell[i].marks.isEmpty())
+                        m_batch.Add(cell[i].marks, markIndex, QPointF(x + plan.minuteWidth + plan.points * 0.3, top),
+                                    plan.lineHeight * 0.7);
+                }
+            }
+            m_p.drawLine(QPointF(left, y + rowHeight), QPointF(left + width, y + rowHeight));
+            y += rowHeight;
+        }
+        m_p.setPen(Qt::black);
+        m_batch.Flush(m_p);
+        // The frame and the lines between the columns.
+        m_p.setPen(QPen(Qt::black, 0));
+        m_p.drawRect(QRectF(left, tableTop, width, y - tableTop));
+        for (int c = 0; c < std::max(1, int(pole.columns.size())); ++c) {
+            const double x = left + s.hourWidth + c * plan.columnWidth;
+            m_p.drawLine(QPointF(x, tableTop), QPointF(x, y));
+        }
+        return y;
+    }
+
+    void Legend(const PolePrint &pole, const std::vector<int> &notes, double y)
+    {
+        const Sheet &s = m_sheet;
+        double x = 0;
+        const double width = s.area.width();
+        for (const int n : notes) {
+            const PoleNote &note = pole.legend[size_t(n)];
+            const double w = m_noteWidths[size_t(n)];
+            if (w > width) {
+                // A line longer than the page wraps on lines of its own.
+                if (x > 0)
+                    y += s.noteHeight;
+                m_p.setFont(s.noteFont);
+                y += Wrapped(m_p, s.noteFont, s.area, y, note.symbol + u'：' + note.text);
+                x = 0;
+                continue;
+            }
+            if (x > 0 && x + w > width) {
+                y += s.noteHeight;
+                x = 0;
+            }
+            const double symbol = m_batch.Width(note.symbol, s.noteMarkIndex);
+            m_batch.Add(note.symbol, s.noteMarkIndex, QPointF(s.area.left() + x, y), s.noteHeight);
+            m_batch.Add(QStringLiteral("："), s.noteIndex, QPointF(s.area.left() + x + symbol, y), s.noteHeight);
+            m_batch.Add(note.text, s.noteIndex, QPointF(s.area.left() + x + symbol + s.colon, y), s.noteHeight);
+            x += w + s.noteGap;
+        }
+        m_batch.Flush(m_p);
+    }
+
+    void Foot(const PolePrint &pole, int page, bool continues)
+    {
+        const Sheet &s = m_sheet;
+        const QFontMetricsF small(s.smallFont, &m_device);
+        const double bottom = s.area.bottom() - small.height();
+        m_p.setFont(s.smallFont);
+        m_p.setPen(Qt::black);
+        QString left = pole.name + (pole.platform.isEmpty() ? QString() : u' ' + pole.platform) + QStringLiteral("（")
+                       + pole.stopId + QStringLiteral("）");
+        if (continues)
+            left += QStringLiteral("　次のページに続く");
+        m_p.drawText(QRectF(s.area.left(), bottom - small.height(), s.area.width(), small.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, pole.footer);
+        m_p.drawText(QRectF(s.area.left(), bottom, s.area.width(), small.height()), Qt::AlignLeft | Qt::AlignVCenter, left);
+        m_p.drawText(QRectF(s.area.left(), bottom, s.area.width(), small.height()), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(page + 1));
+    }
+
+    QPainter &m_p;
+    QPagedPaintDevice &m_device;
+    GlyphBatch m_batch;
+    Sheet m_sheet;
+    std::vector<double> m_noteWidths;   // of the pole in hand
+    double m_widestMarks = 0;
+};
+
+} // namespace
+
+int PaintPoles(QPainter &p, QPagedPaintDevice &device, const std::vector<PolePrint> &poles, bool contents,
+               std::vector<int> *firstPages)
+{
+    PolePainter painter(p, device);
+    std::vector<Plan> plans;
+    plans.reserve(poles.size());
+    for (const PolePrint &pole : poles)
+        plans.push_back(painter.PlanOf(pole));
+    const int front = contents && !poles.empty() ? painter.ContentsPages(poles) : 0;
+    std::vector<int> first;
+    int pages = front;
+    for (const Plan &plan : plans) {
+        first.push_back(pages);
+        pages += plan.Pages();
+    }
+    if (front > 0)
+        painter.PaintContents(poles, first);
+    for (size_t i = 0; i < poles.size(); ++i)
+        painter.Paint(poles[i], plans[i], first[i], first[i] > 0);
+    if (firstPages)
+        *firstPages = first;
     return pages;
+}
+
+QByteArray PolesPdf(const QString &title, const std::vector<PolePrint> &poles, bool contents)
+{
+    QByteArray bytes;
+    std::vector<int> first;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Portrait);
+        writer.setResolution(300);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("gtfs-jp-editor"));
+        QPainter painter;
+        if (poles.empty() || !painter.begin(&writer) || PaintPoles(painter, writer, poles, contents, &first) == 0)
+            return QByteArray();
+    }
+    if (!contents)
+        return bytes;
+    // The outline: each stop by name, in the order first met, and under it
+    // its poles when it has more than one.
+    std::vector<pdf::OutlineItem> outline;
+    std::map<QString, size_t> stopOf;
+    for (size_t i = 0; i < poles.size(); ++i) {
+        const auto [it, added] = stopOf.emplace(poles[i].name, outline.size());
+        if (added)
+            outline.push_back({poles[i].name, first[i], {}});
+        QString label = poles[i].platform;
+        if (!poles[i].direction.isEmpty())
+            label += (label.isEmpty() ? QString() : QStringLiteral("　")) + poles[i].direction;
+        label += QStringLiteral("（") + poles[i].stopId + QStringLiteral("）");
+        outline[it->second].children.push_back({label, first[i], {}});
+    }
+    for (pdf::OutlineItem &stop : outline) {
+        if (stop.children.size() < 2)
+            stop.children.clear();
+    }
+    return pdf::WithOutline(bytes, outline);
 }
 
 bool WritePolesPdf(const QString &path, const QString &title, const std::vector<PolePrint> &poles)
