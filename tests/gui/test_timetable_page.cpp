@@ -6,7 +6,9 @@
 #include "../core/file_size_limit.h"
 #include "../core/timetable_fixture.h"
 
+#include "feed/day_columns.h"
 #include "feed/gui/pole_print.h"
+#include "feed/mark_symbols.h"
 #include "feed/gui/timetable_book.h"
 #include "io/pdf_outline.h"
 #include "forms/timetable_page.h"
@@ -741,6 +743,49 @@ TEST(TimetableBook, WritesThePdfAndTheCsvsAllOrNone)
     EXPECT_FALSE(QFileInfo::exists(csv + "/B.csv"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"all.pdf"});
     EXPECT_EQ(QDir(csv).entryList(QDir::Files).size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A departure that runs on some days of its column only: its day mark after
+// the minute and the days in words in the legend; a column's note of the
+// days it takes from another day type stands in the legend too.
+TEST(PolePrint, ADayMarkAndItsDaysInWords)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    timetabletest::Write(feed + "/stops.txt", "stop_id,stop_name,stop_lat,stop_lon,platform_code\nS1,駅前,35.0,135.0,1\nS2,役場,35.01,135.01,\n");
+    timetabletest::Write(feed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,X,1,駅前線,3\n");
+    timetabletest::Write(feed + "/calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                                                 "WD,1,1,1,1,1,0,0,20270101,20271231\nTWT,0,1,1,1,0,0,0,20270101,20271231\n"
+                                                 "SA,0,0,0,0,0,1,0,20270101,20271231\n");
+    timetabletest::Write(feed + "/trips.txt", "route_id,service_id,trip_id,trip_headsign\nR1,WD,T1,役場\nR1,TWT,T2,役場\nR1,SA,T3,役場\n");
+    timetabletest::Write(feed + "/stop_times.txt", "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+                                                   "T1,08:00:00,08:00:00,S1,1\nT1,08:10:00,08:10:00,S2,2\n"
+                                                   "T2,09:00:00,09:00:00,S1,1\nT2,09:10:00,09:10:00,S2,2\n"
+                                                   "T3,10:00:00,10:00:00,S1,1\nT3,10:10:00,10:10:00,S2,2\n");
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(feed, {}, reading, error, feed::kTimetableParts)) << error.toStdString();
+    const feed::StopTimetable table =
+        feed::BuildStopTimetable(reading, reading.StopIndex("S1"), feed::DaysOfPeriodHolding(reading, QDate(2027, 6, 1)));
+    const feed::PolePrint pole = feed::PrintedPole(reading, table, QString());
+    const QString mark = feed::MarkSymbol(feed::MarkKind::Days, 0);
+    bool said = false, noted = false;
+    for (const auto &note : pole.legend) {
+        said = said || (note.symbol == mark && note.text == QStringLiteral("火・水・木のみ運行"));
+        noted = noted || note.text.endsWith(QStringLiteral("は平日の時刻で運行"));
+    }
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(noted);
+    // 9時 of 平日: the minute 00 with the mark beside it, not in its digits.
+    const auto hour = std::find(pole.hours.begin(), pole.hours.end(), 9) - pole.hours.begin();
+    ASSERT_LT(size_t(hour), pole.hours.size());
+    ASSERT_EQ(pole.minutes[size_t(hour)][0].size(), 1u);
+    EXPECT_EQ(pole.minutes[size_t(hour)][0][0].minute, QStringLiteral("00"));
+    EXPECT_EQ(pole.minutes[size_t(hour)][0][0].marks, mark);
 }
 
 } // namespace

@@ -82,6 +82,17 @@ PolePrint PrintedPole(const Reading &reading, const StopTimetable &table, const 
     const int symbolNotes = int(pole.legend.size());
     for (const auto &symbol : table.symbols)
         pole.legend.push_back({symbol.symbol, symbol.desc.isEmpty() ? QStringLiteral("（説明なし）") : symbol.desc});
+    // The days a departure runs when not every day of its column, and what
+    // the columns say of their days ("12月31日は日曜・祝日の時刻で運行").
+    const int dayNotes = int(pole.legend.size());
+    for (const auto &day : table.dayMarks)
+        pole.legend.push_back({day.mark, day.text});
+    for (const auto &column : table.columns) {
+        for (const QString &note : column.notes) {
+            pole.plainNotes.push_back(int(pole.legend.size()));
+            pole.legend.push_back({QStringLiteral("※"), table.columns.size() > 1 ? column.title + QStringLiteral("：") + note : note});
+        }
+    }
     const int poleNotes = int(pole.legend.size());
     if (table.poleMarks) {
         // The のりば lines are the legend's last, one a pole.
@@ -104,6 +115,10 @@ PolePrint PrintedPole(const Reading &reading, const StopTimetable &table, const 
                     if (d.symbol >= 0) {
                         minute.marks += table.symbols[size_t(d.symbol)].symbol;
                         minute.notes.push_back(symbolNotes + d.symbol);
+                    }
+                    if (d.days >= 0) {
+                        minute.marks += table.dayMarks[size_t(d.days)].mark;
+                        minute.notes.push_back(dayNotes + d.days);
                     }
                     if (table.poleMarks) {
                         minute.marks += DepartureText(reading, table, d).mid(DepartureText(table, d).size());
@@ -492,15 +507,11 @@ private:
             }
         }
         std::vector<int> out;
-        if (!any && pole.plainNotes.size() == pole.legend.size())
-            return out;
         for (size_t n = 0; n < used.size(); ++n) {
-            if (used[n])
+            // Without a mark on the page, "無印" says nothing; a column's note still does.
+            if (used[n] && (any || pole.legend[n].symbol != QStringLiteral("無印")))
                 out.push_back(int(n));
         }
-        // The unmarked alone says nothing.
-        if (out.size() == pole.plainNotes.size() && !any)
-            out.clear();
         return out;
     }
 
