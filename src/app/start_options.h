@@ -25,6 +25,7 @@ enum class StartAction {
     Publish,        // --publish OUT.zip PATH: the zip to publish into `output`
     ConvertEdition, // --convert-edition 3|4 PATH: the feed made to that edition's layout
     Fix,            // --fix PATH: every certain mend of the check, into the changed folder
+    NewFeed,        // --new-feed FOLDER --agency-name … : a feed made from nothing in `path`
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -53,6 +54,11 @@ struct StartRequest
     bool editionGiven = false;
     // --by-service: --timetable by service_id rather than by day type.
     bool byService = false;
+    // The operator of --new-feed: --agency-name, --corporate-number, --url, --phone.
+    QString agencyName;
+    QString corporateNumber;
+    QString url;
+    QString phone;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a
