@@ -11,6 +11,7 @@
 #include "app/commands/fix_command.h"
 #include "app/commands/suggest_readings_command.h"
 #include "app/commands/import_timetable_command.h"
+#include "app/commands/new_feed_command.h"
 #include "feed/edition_choice.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
@@ -39,6 +40,18 @@ QStringList Arguments(int argc, char *argv[])
 int EditionFor(const StartRequest &request)
 {
     return request.editionGiven ? request.edition : SavedEditionChoice(request.path);
+}
+
+// The operator and edition of --new-feed (the newest edition without --edition).
+feed::NewFeedRequest NewFeedRequestOf(const StartRequest &request)
+{
+    feed::NewFeedRequest r;
+    r.agencyName = request.agencyName;
+    r.corporateNumber = request.corporateNumber;
+    r.url = request.url;
+    r.phone = request.phone;
+    r.edition = request.edition == 0 ? kNewestEdition : Edition(request.edition);
+    return r;
 }
 
 // Runs a request that needs no window; -1 when it needs the window.
@@ -73,6 +86,8 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunSuggestReadingsCommand(request.path, request.allNames, stdout, stderr);
     case StartAction::ImportTimetable:
         return RunImportTimetableCommand(request.sheet, request.path, request.routeId, request.dayType, stdout, stderr);
+    case StartAction::NewFeed:
+        return RunNewFeedCommand(request.path, NewFeedRequestOf(request), stdout, stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

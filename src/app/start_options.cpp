@@ -187,6 +187,31 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                 request.dayType = out;
                 continue;
             }
+            if (QString out; value("--new-feed", out)) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::NewFeed;
+                if (out.isEmpty())
+                    return Failed(QStringLiteral("×--new-feed には新しいフィードを作るフォルダを指定してください。"));
+                if (havePath)
+                    return Failed(QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + out);
+                request.path = out;
+                havePath = true;
+                continue;
+            }
+            {
+                bool operatorValue = false;
+                for (const auto &[name, field] : {std::pair<const char *, QString *>{"--agency-name", &request.agencyName},
+                                                  {"--corporate-number", &request.corporateNumber},
+                                                  {"--url", &request.url},
+                                                  {"--phone", &request.phone}}) {
+                    if (value(name, *field)) {
+                        operatorValue = true;
+                        break;
+                    }
+                }
+                if (operatorValue)
+                    continue;
+            }
             if (arg == QLatin1String("--service-days")) {
                 if (request.action == StartAction::OpenWindow)
                     request.action = StartAction::ServiceDays;
@@ -338,6 +363,15 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--route と --day-type は --import-timetable と一緒に指定します。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
+    const bool operatorGiven = !request.agencyName.isEmpty() || !request.corporateNumber.isEmpty()
+                               || !request.url.isEmpty() || !request.phone.isEmpty();
+    if (operatorGiven && request.action != StartAction::NewFeed)
+        return Failed(QStringLiteral("×--agency-name、--corporate-number、--url、--phone は --new-feed と一緒に指定します。"));
+    if (request.action == StartAction::NewFeed
+        && (request.agencyName.isEmpty() || request.corporateNumber.isEmpty() || request.url.isEmpty() || request.phone.isEmpty()))
+        return Failed(QStringLiteral("×--new-feed には --agency-name、--corporate-number、--url、--phone を指定してください。"));
+    if (request.action == StartAction::NewFeed && request.editionGiven && request.edition == 0)
+        return Failed(QStringLiteral("×--new-feed の --edition には 1、2、3、4 のどれかを指定してください。"));
     if (request.action == StartAction::Holidays && !request.path.isEmpty())
         return Failed(QStringLiteral("×--holidays には年だけを指定してください: ") + request.path);
     if (request.action != StartAction::OpenWindow && request.action != StartAction::Check
@@ -347,7 +381,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::Fare && request.action != StartAction::Compare
         && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition
         && request.action != StartAction::Fix && request.action != StartAction::SuggestReadings
-        && request.action != StartAction::ImportTimetable)
+        && request.action != StartAction::ImportTimetable && request.action != StartAction::NewFeed)
         request.path.clear();
     return request;
 }
@@ -364,6 +398,7 @@ QString UsageText()
         "  --edition auto|1|2|3|4\n"
         "                  フィードをチェックし公開用ZIPにする規格の版（1：初版　2：第2版　3：第3版\n"
         "                  4：第4.0版）。既定の auto はフィードから推定します。--compare では両方に。\n"
+        "                  --new-feed では作るフィードの版（既定は 4）。\n"
         "\n"
         "  --map-image OUT.png [--size 幅x高さ] PATH\n"
         "                  フィード（フォルダまたは.zip）の停留所と経路の地図を画面なしで\n"
@@ -416,6 +451,12 @@ QString UsageText()
         "                  時刻は 7:05、705、7.05、7時05分 など、レ・↓・| は通過、空欄・= は経由しません。\n"
         "                  --route は系統が一つなら省けます。--day-type の運行日は calendar.txt から選びます。\n"
         "                  終了コード 0：書き込んだ　2：読めないセル（行と列を表示）・運行日がない・書けない\n"
+        "  --new-feed FOLDER --agency-name 名前 --corporate-number 法人番号 --url URL --phone 電話番号\n"
+        "                  [--edition 1|2|3|4]\n"
+        "                  新しいフィードを空のフォルダ（またはまだないフォルダ）に作ります：agency.txt、\n"
+        "                  agency_jp.txt、feed_info.txt と、その版（既定は第4.0版）の必須・推奨のファイルの項目名の行。\n"
+        "                  終了コード 0：作った　2：法人番号の検査用数字・URL・電話番号が正しくない、\n"
+        "                  フォルダが空でない、書けない（何も書き込みません）\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

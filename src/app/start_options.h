@@ -28,6 +28,7 @@ enum class StartAction {
     Fix,            // --fix PATH: every certain mend of the check, into the changed folder
     SuggestReadings, // --suggest-readings PATH [--all]: the readings proposed for the stop names
     ImportTimetable, // --import-timetable SHEET PATH: a route's sheet of times made trips, into the changed folder
+    NewFeed,        // --new-feed FOLDER --agency-name … : a feed made from nothing in `path`
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -64,6 +65,11 @@ struct StartRequest
     QDate date;
     // --all: --suggest-readings for every stop name, each as if it had no reading.
     bool allNames = false;
+    // The operator of --new-feed: --agency-name, --corporate-number, --url, --phone.
+    QString agencyName;
+    QString corporateNumber;
+    QString url;
+    QString phone;
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so a

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class NewFeedDialog;
 class QTimer;
 
 class CheckRunner;
@@ -85,6 +86,10 @@ public:
     QFrame *Bevel1 = nullptr;
     QLabel *Label1 = nullptr;
     QCheckBox *chk_uwagaki = nullptr;
+    // Beside the page tabs, on every page: "新しいフィードを作る", and the
+    // dialog while it is open.
+    QPushButton *btn_new_feed = nullptr;
+    NewFeedDialog *NewFeedDialog1 = nullptr;
     QPushButton *btn_save = nullptr;
     QPushButton *BitBtn5 = nullptr;
     // Which file the table shows when the changed folder also holds it.
@@ -298,6 +303,10 @@ public:
     void grid1MouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void grid1SelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
     void btn_createClick(QObject *Sender);
+    // "新しいフィードを作る" (frm_main_newfeed.cpp): the dialog, then the new
+    // folder opened as a drop opens it and checked.
+    void btn_new_feedClick(QObject *Sender);
+    void OpenNewFeed(const QString &Folder);
     void btn_v_checkClick(QObject *Sender);
     void BitBtn9Click(QObject *Sender);
     // The texts that describe the checks on both pages: the outside
@@ -376,6 +385,7 @@ private:
     void BuildZipCheckPage();
     void BuildMenuAndTimers();
     void BuildCheckResults();
+    void BuildNewFeedButton();
     void BuildFeedPages();
     void BindEvents();
     void BuildUndo();

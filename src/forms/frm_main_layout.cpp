@@ -147,6 +147,7 @@ void TForm1::BuildLayout()
     BuildZipCheckPage();
     BuildMenuAndTimers();
     BuildCheckResults();
+    BuildNewFeedButton();
     BuildFeedPages();
     BuildUndo();
     BuildFindBar();

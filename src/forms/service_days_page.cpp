@@ -8,6 +8,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -236,7 +238,15 @@ ServiceDaysPage::ServiceDaysPage(QWidget *parent) : FeedPage(parent)
     Label_days_period->setFont(ui::Font(12));
     Label_days_period->setTextFormat(Qt::RichText);
     Label_days_period->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    page->addWidget(Label_days_period);
+    btn_make_calendars = new QPushButton(QStringLiteral("曜日区分から運行日を作る"), this);
+    btn_make_calendars->setObjectName(QStringLiteral("btn_make_calendars"));
+    btn_make_calendars->setFont(ui::Font(12));
+    btn_make_calendars->setToolTip(QStringLiteral("平日・土曜・日曜・祝日などから calendar.txt と祝日の calendar_dates.txt を作り、変更フォルダに書き込みます。"));
+    connect(btn_make_calendars, &QPushButton::clicked, this, [this] { btn_make_calendarsClick(); });
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label_days_period, 1);
+    top->addWidget(btn_make_calendars, 0, Qt::AlignTop);
+    page->addLayout(top);
     Scroll_days = new QScrollArea(this);
     Scroll_days->setObjectName(QStringLiteral("Scroll_days"));
     Scroll_days->setWidgetResizable(true);

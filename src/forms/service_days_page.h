@@ -12,7 +12,12 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
+
+namespace feed {
+struct CalendarRequest;
+}
 
 // The months of every service, drawn from the reading.
 class ServiceCalendarView : public QWidget
@@ -66,6 +71,16 @@ public:
     void ShowReading() override;
 
     QLabel *Label_days_period = nullptr;   // the period shown, and the legend
+    QPushButton *btn_make_calendars = nullptr;   // "曜日区分から運行日を作る"
+
+    // The button: the dialog, then the calendars written
+    // (service_days_page_actions.cpp).
+    void btn_make_calendarsClick();
+    // Adds the day types' calendars to the feed's calendar.txt and
+    // calendar_dates.txt in its changed folder, after the question about the
+    // table's unsaved edits; the table is read again when it shows either
+    // file. False, with the message shown, when nothing was written.
+    bool MakeCalendars(const feed::CalendarRequest &request);
     QScrollArea *Scroll_days = nullptr;
     ServiceCalendarView *view_days = nullptr;
 };

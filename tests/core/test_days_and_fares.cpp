@@ -487,3 +487,213 @@ TEST(DayType, NamesOfEveryPatternOfWeekdays)
     EXPECT_EQ(daytype::WeekdaySetName(0x60), QStringLiteral("土日祝"));
     EXPECT_EQ(daytype::WeekdaySetName(0x0e), QStringLiteral("火水木"));
 }
+
+#include "check_fixture.h"
+#include "feed/day_columns.h"
+#include "feed/day_type_calendars.h"
+#include "feed/new_feed.h"
+
+#include <QSettings>
+
+namespace {
+
+// The plan's exceptions of one service: yyyymmdd -> 1 added, 2 removed.
+std::map<QString, int> ExceptionsOf(const feed::CalendarPlan &plan, const QString &service)
+{
+    std::map<QString, int> out;
+    for (const feed::PlannedException &e : plan.exceptions) {
+        if (e.serviceId == service)
+            out[e.date.toString(QStringLiteral("yyyyMMdd"))] = e.added ? 1 : 2;
+    }
+    return out;
+}
+
+// The national holidays of the period on the days of the week (1 Monday .. 7
+// Sunday) days holds, each with the exception type given.
+std::map<QString, int> HolidaysOn(const QDate &from, const QDate &to, const std::vector<int> &days, int type)
+{
+    std::map<QString, int> out;
+    for (int year = from.year(); year <= to.year(); ++year) {
+        for (const jpholiday::Holiday &h : jpholiday::HolidaysOf(year)) {
+            if (h.date >= from && h.date <= to && std::find(days.begin(), days.end(), h.date.dayOfWeek()) != days.end())
+                out[h.date.toString(QStringLiteral("yyyyMMdd"))] = type;
+        }
+    }
+    return out;
+}
+
+TEST(DayTypeCalendars, EachDayTypeWithTheHolidaysOfItsYear)
+{
+    using feed::DayType;
+    feed::CalendarRequest r;
+    r.dayTypes = {DayType::Weekday, DayType::Saturday, DayType::SundayHoliday, DayType::WeekendHoliday, DayType::EveryDay,
+                  DayType::Weekday};   // asked twice, made once
+    r.from = QDate(2026, 1, 1);
+    r.to = QDate(2026, 12, 31);
+    const feed::CalendarPlan plan = feed::PlanCalendars(r, {});
+    const std::vector<QStringList> rows = feed::CalendarRows(plan);
+    const std::vector<QStringList> expected = {
+        {"平日", "1", "1", "1", "1", "1", "0", "0", "20260101", "20261231"},
+        {"土曜", "0", "0", "0", "0", "0", "1", "0", "20260101", "20261231"},
+        {"日曜・祝日", "0", "0", "0", "0", "0", "0", "1", "20260101", "20261231"},
+        {"土日祝", "0", "0", "0", "0", "0", "1", "1", "20260101", "20261231"},
+        {"毎日", "1", "1", "1", "1", "1", "1", "1", "20260101", "20261231"},
+    };
+    EXPECT_EQ(rows, expected);
+
+    // 2026: 昭和の日 on a Wednesday, 憲法記念日 on a Sunday and its 振替休日 on
+    // the Wednesday after, 国民の休日 between 敬老の日 and 秋分の日; no holiday
+    // on a Saturday.
+    const auto weekday = ExceptionsOf(plan, QStringLiteral("平日"));
+    EXPECT_EQ(weekday, HolidaysOn(r.from, r.to, {1, 2, 3, 4, 5}, 2));
+    EXPECT_EQ(weekday.size(), 17u);
+    for (const char *day : {"20260429", "20260506", "20260922", "20260101", "20261123"})
+        EXPECT_EQ(weekday.count(QString::fromLatin1(day)), 1u) << day;
+    EXPECT_EQ(weekday.count(QStringLiteral("20260503")), 0u);   // a Sunday: 平日 does not run anyway
+    EXPECT_TRUE(ExceptionsOf(plan, QStringLiteral("土曜")).empty());
+    const auto sunday = ExceptionsOf(plan, QStringLiteral("日曜・祝日"));
+    EXPECT_EQ(sunday, HolidaysOn(r.from, r.to, {1, 2, 3, 4, 5, 6}, 1));
+    EXPECT_EQ(sunday.at(QStringLiteral("20260429")), 1);
+    EXPECT_EQ(ExceptionsOf(plan, QStringLiteral("土日祝")), HolidaysOn(r.from, r.to, {1, 2, 3, 4, 5}, 1));
+    EXPECT_TRUE(ExceptionsOf(plan, QStringLiteral("毎日")).empty());
+
+    // A holiday on a Saturday (昭和の日 2028) is the holiday timetable's: 土曜
+    // rests and 日曜・祝日 runs.
+    r.from = QDate(2028, 4, 1);
+    r.to = QDate(2028, 4, 30);
+    const feed::CalendarPlan saturday = feed::PlanCalendars(r, {});
+    EXPECT_EQ(ExceptionsOf(saturday, QStringLiteral("土曜")), (std::map<QString, int>{{"20280429", 2}}));
+    EXPECT_EQ(ExceptionsOf(saturday, QStringLiteral("日曜・祝日")), (std::map<QString, int>{{"20280429", 1}}));
+    EXPECT_TRUE(ExceptionsOf(saturday, QStringLiteral("平日")).empty());
+    EXPECT_TRUE(ExceptionsOf(saturday, QStringLiteral("土日祝")).empty());
+
+    // Taken ids get the first free suffix.
+    const feed::CalendarPlan renamed = feed::PlanCalendars(r, {QStringLiteral("平日"), QStringLiteral("平日_2"), QStringLiteral("毎日")});
+    EXPECT_EQ(renamed.services[0].id, QStringLiteral("平日_3"));
+    EXPECT_EQ(renamed.services[1].id, QStringLiteral("土曜"));
+    EXPECT_EQ(renamed.services[4].id, QStringLiteral("毎日_2"));
+}
+
+TEST(DayTypeCalendars, YearEndAndDatesOff)
+{
+    using feed::DayType;
+    feed::CalendarRequest r;
+    r.dayTypes = {DayType::Weekday, DayType::WeekendHoliday, DayType::EveryDay};
+    r.from = QDate(2026, 4, 1);
+    r.to = QDate(2027, 3, 31);
+    r.yearEndOff = true;
+    r.daysOff = {QDate(2026, 8, 13), QDate(2026, 8, 15), QDate(2025, 8, 13)};   // Thursday, Saturday; outside
+    const feed::CalendarPlan plan = feed::PlanCalendars(r, {});
+    const auto in = [](const std::map<QString, int> &all, const QStringList &days) {
+        std::map<QString, int> out;
+        for (const QString &d : days) {
+            if (const auto it = all.find(d); it != all.end())
+                out.insert(*it);
+        }
+        return out;
+    };
+    const QStringList yearEnd{"20261229", "20261230", "20261231", "20270101", "20270102", "20270103"};
+    const QStringList summer{"20250813", "20260813", "20260815"};
+    // 12/29 Tuesday .. 1/1 Friday (元日) rest; the weekend is not 平日's.
+    const auto weekday = ExceptionsOf(plan, QStringLiteral("平日"));
+    EXPECT_EQ(in(weekday, yearEnd), (std::map<QString, int>{{"20261229", 2}, {"20261230", 2}, {"20261231", 2}, {"20270101", 2}}));
+    EXPECT_EQ(in(weekday, summer), (std::map<QString, int>{{"20260813", 2}}));
+    // 元日 is no longer added to the holiday timetable; its weekend rests.
+    const auto weekend = ExceptionsOf(plan, QStringLiteral("土日祝"));
+    EXPECT_EQ(in(weekend, yearEnd), (std::map<QString, int>{{"20270102", 2}, {"20270103", 2}}));
+    EXPECT_EQ(in(weekend, summer), (std::map<QString, int>{{"20260815", 2}}));
+    EXPECT_EQ(weekend.at(QStringLiteral("20270111")), 1);   // 成人の日 still added
+    const auto every = ExceptionsOf(plan, QStringLiteral("毎日"));
+    EXPECT_EQ(in(every, yearEnd).size(), 6u);
+    EXPECT_EQ(in(every, summer), (std::map<QString, int>{{"20260813", 2}, {"20260815", 2}}));
+    EXPECT_EQ(feed::YearEndDays(QDate(2026, 12, 30), QDate(2027, 1, 1)),
+              (std::vector<QDate>{QDate(2026, 12, 30), QDate(2026, 12, 31), QDate(2027, 1, 1)}));
+}
+
+// In a feed made from nothing: the calendars go into its changed folder, read
+// back as the day types they were made from, and check without a holiday
+// finding; a second run keeps the first's rows and names anew.
+TEST(DayTypeCalendars, WrittenIntoTheChangedFolderReadBackAndCheckClean)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral(".config")));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("feed"));
+    feed::NewFeedRequest n;
+    n.agencyName = QStringLiteral("みなと交通");
+    n.corporateNumber = QStringLiteral("9234567890123");
+    n.url = QStringLiteral("https://bus.example.jp/");
+    n.phone = QStringLiteral("03-1234-5678");
+    n.start = QDate(2026, 4, 1);
+    n.end = QDate(2027, 3, 31);
+    QString error;
+    ASSERT_TRUE(feed::WriteNewFeed(folder, n, &error)) << error.toStdString();
+
+    feed::CalendarRequest r;   // the feed's period, from feed_info.txt
+    r.dayTypes = {feed::DayType::Weekday, feed::DayType::Saturday, feed::DayType::SundayHoliday};
+    r.yearEndOff = true;
+    feed::CalendarWrite w = feed::MakeCalendars(folder, r);
+    ASSERT_TRUE(w.ok) << w.error.toStdString();
+    EXPECT_EQ(w.plan.from, QDate(2026, 4, 1));
+    EXPECT_EQ(w.plan.to, QDate(2027, 3, 31));
+    ASSERT_TRUE(feed::WriteCalendars(w, &error)) << error.toStdString();
+    EXPECT_EQ(w.changedFolder, dir.filePath(QStringLiteral("feed(変更)")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(w.changedFolder).filePath(QStringLiteral("calendar_dates.txt"))));
+    // The feed as it was stays untouched.
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("calendar_dates.txt"))));
+
+    const auto readBack = [&] {
+        feed::Reading reading;
+        EXPECT_TRUE(feed::ReadFeed(folder, {}, reading, error, feed::kServiceDayParts)) << error.toStdString();
+        QStringList types;
+        for (int s = 0; s < reading.calendarServices; ++s)
+            types << reading.services[size_t(s)] + QLatin1Char('=') + feed::DayTypeOf(reading, s);
+        return types;
+    };
+    EXPECT_EQ(readBack(), (QStringList{"平日=平日", "土曜=土曜", "日曜・祝日=日曜・祝日"}));
+    // The calendars' findings: only that no trip uses them yet. No
+    // weekday_service_on_holiday, no holiday_without_service, and
+    // calendar.txt no longer empty.
+    const auto calendarFindings = [&] {
+        QStringList codes;
+        for (const check::Finding &f : checktest::CheckFolder(folder, QDate(2026, 6, 1), 4).findings) {
+            if (f.file.startsWith(QStringLiteral("calendar")))
+                codes << f.code + QLatin1Char(' ') + f.file;
+        }
+        return codes.join(u'\n').toStdString();
+    };
+    const auto unused = [](int n) {
+        QStringList codes;
+        for (int i = 0; i < n; ++i)
+            codes << QStringLiteral("unused_service calendar.txt");
+        return codes.join(u'\n').toStdString();
+    };
+    EXPECT_EQ(calendarFindings(), unused(3));
+
+    r.dayTypes = {feed::DayType::Weekday, feed::DayType::WeekendHoliday};
+    r.yearEndOff = false;
+    w = feed::MakeCalendars(folder, r);
+    ASSERT_TRUE(w.ok) << w.error.toStdString();
+    ASSERT_TRUE(feed::WriteCalendars(w, &error));
+    EXPECT_EQ(readBack(), (QStringList{"平日=平日", "土曜=土曜", "日曜・祝日=日曜・祝日", "平日_2=平日", "土日祝=土日祝"}));
+    EXPECT_EQ(calendarFindings(), unused(5));
+
+    // What cannot be made: no day type, a zip, a feed without a period.
+    r.dayTypes.clear();
+    EXPECT_FALSE(feed::MakeCalendars(folder, r).ok);
+    r.dayTypes = {feed::DayType::EveryDay};
+    const QString bare = dir.filePath(QStringLiteral("bare"));
+    Write(bare + QStringLiteral("/stops.txt"), "stop_id,stop_name,stop_lat,stop_lon\r\n");
+    const feed::CalendarWrite none = feed::MakeCalendars(bare, r);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.error.contains(QStringLiteral("有効期間がわかりません"))) << none.error.toStdString();
+    // Every day without a date off needs no calendar_dates.txt.
+    r.from = QDate(2026, 4, 1);
+    r.to = QDate(2026, 4, 30);
+    const feed::CalendarWrite every = feed::MakeCalendars(bare, r);
+    ASSERT_TRUE(every.ok);
+    EXPECT_TRUE(every.calendarDates.isEmpty());
+}
+
+} // namespace

@@ -84,6 +84,18 @@ TEST(StartOptions, ArgumentsGiveTheirAction)
         {{"--suggest-readings"}, StartAction::Fail, {}},
         {{"--suggest-readings", "a", "b"}, StartAction::Fail, {}},
         {{"--all", "--check", "/data/feed"}, StartAction::Fail, {}},
+        // A new feed: its folder and the four values of the operator.
+        {{"--new-feed", "nf", "--agency-name", "A", "--corporate-number", "9234567890123", "--url", "https://a.jp/",
+          "--phone", "03-1234-5678"}, StartAction::NewFeed, "nf"},
+        {{"--agency-name=A", "--corporate-number=1", "--url=u", "--phone=p", "--new-feed=nf", "--edition", "2"},
+         StartAction::NewFeed, "nf"},
+        {{"--new-feed", "nf", "--agency-name", "A", "--url", "u", "--phone", "p"}, StartAction::Fail, {}},
+        {{"--new-feed", "nf", "--agency-name", "A", "--corporate-number", "1", "--url", "u", "--phone", "p", "--edition",
+          "auto"}, StartAction::Fail, {}},
+        {{"--new-feed"}, StartAction::Fail, {}},
+        {{"--new-feed", "nf", "other", "--agency-name", "A", "--corporate-number", "1", "--url", "u", "--phone", "p"},
+         StartAction::Fail, {}},
+        {{"--check", "/data/feed", "--agency-name", "A"}, StartAction::Fail, {}},
         {{"--frobnicate"}, StartAction::Fail, {}},
         {{"a", "b"}, StartAction::Fail, {}},
         // Qt's own options, with their values, are left to Qt: judged known
@@ -171,6 +183,19 @@ TEST(StartOptions, ImportTimetableTakesItsSheetRouteAndDayType)
     EXPECT_TRUE(ParseStartOptions({"--import-timetable", "s.csv", "feed", "--day-type", "月曜"}).error.contains(QStringLiteral("月曜")));
 }
 
+TEST(StartOptions, NewFeedTakesTheOperatorAndEdition)
+{
+    const StartRequest r = ParseStartOptions({"--new-feed", "nf", "--agency-name", "みなと交通", "--corporate-number",
+                                              "9234567890123", "--url=https://a.jp/", "--phone", "03-1234-5678", "--edition", "3"});
+    EXPECT_EQ(r.action, StartAction::NewFeed);
+    EXPECT_EQ(r.agencyName, QStringLiteral("みなと交通"));
+    EXPECT_EQ(r.corporateNumber, QStringLiteral("9234567890123"));
+    EXPECT_EQ(r.url, QStringLiteral("https://a.jp/"));
+    EXPECT_EQ(r.phone, QStringLiteral("03-1234-5678"));
+    EXPECT_EQ(r.edition, 3);
+    EXPECT_TRUE(r.editionGiven);
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -183,7 +208,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all", "--fix", "--import-timetable", "--route", "--day-type"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all", "--fix", "--import-timetable", "--route", "--day-type", "--new-feed", "--agency-name", "--corporate-number", "--url", "--phone"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.
