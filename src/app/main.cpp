@@ -11,6 +11,7 @@
 #include "app/commands/fix_command.h"
 #include "app/commands/suggest_readings_command.h"
 #include "app/commands/import_timetable_command.h"
+#include "app/commands/import_fares_command.h"
 #include "feed/edition_choice.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
@@ -73,6 +74,9 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunSuggestReadingsCommand(request.path, request.allNames, stdout, stderr);
     case StartAction::ImportTimetable:
         return RunImportTimetableCommand(request.sheet, request.path, request.routeId, request.dayType, stdout, stderr);
+    case StartAction::ImportFares:
+        return RunImportFaresCommand(request.sheet, request.path, request.routeId, request.flat, EditionFor(request), stdout,
+                                     stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;
