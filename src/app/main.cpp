@@ -12,6 +12,7 @@
 #include "app/commands/suggest_readings_command.h"
 #include "app/commands/import_timetable_command.h"
 #include "app/commands/new_feed_command.h"
+#include "app/commands/import_fares_command.h"
 #include "feed/edition_choice.h"
 #include "app/commands/days_fares_command.h"
 #include "app/commands/timetable_command.h"
@@ -88,6 +89,9 @@ int RunWithoutWindow(const StartRequest &request, int argc, char *argv[])
         return RunImportTimetableCommand(request.sheet, request.path, request.routeId, request.dayType, stdout, stderr);
     case StartAction::NewFeed:
         return RunNewFeedCommand(request.path, NewFeedRequestOf(request), stdout, stderr);
+    case StartAction::ImportFares:
+        return RunImportFaresCommand(request.sheet, request.path, request.routeId, request.flat, EditionFor(request), stdout,
+                                     stderr);
     case StartAction::PrintUsage:
         std::fputs(UsageText().toUtf8().constData(), stdout);
         return 0;

@@ -175,6 +175,19 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                     return Failed(QStringLiteral("×--import-timetable には時刻表のファイル（CSVまたはタブ区切り）を指定してください。"));
                 continue;
             }
+            // --import-fares SHEET PATH, or --import-fares PATH --flat PRICE:
+            // the paths follow in either form.
+            if (arg == QLatin1String("--import-fares")) {
+                if (request.action == StartAction::OpenWindow)
+                    request.action = StartAction::ImportFares;
+                continue;
+            }
+            if (QString out; value("--flat", out)) {
+                request.flat = out;
+                if (out.trimmed().isEmpty())
+                    return Failed(QStringLiteral("×--flat には運賃（円）を指定してください。"));
+                continue;
+            }
             if (QString out; value("--route", out)) {
                 request.routeId = out;
                 if (out.isEmpty())
@@ -304,6 +317,11 @@ StartRequest ParseStartOptions(const QStringList &arguments)
             request.toStopId = arg;
             continue;
         }
+        // --import-fares SHEET PATH: the sheet before the feed.
+        if (request.action == StartAction::ImportFares && request.sheet.isEmpty() && !havePath) {
+            request.sheet = arg;
+            continue;
+        }
         // --compare OLD NEW: the new feed after the old.
         if (request.action == StartAction::Compare && havePath && request.newPath.isEmpty()) {
             request.newPath = arg;
@@ -324,6 +342,7 @@ StartRequest ParseStartOptions(const QStringList &arguments)
                            || request.action == StartAction::Publish || request.action == StartAction::Fix
                            || request.action == StartAction::SuggestReadings
                            || request.action == StartAction::ImportTimetable
+                           || request.action == StartAction::ImportFares
                         ? QStringLiteral("×読めるのはフォルダかzipファイル一つだけです: ") + arg
                         : QStringLiteral("×開けるのはフォルダかファイル一つだけです: ") + arg);
         }
@@ -359,8 +378,23 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         return Failed(QStringLiteral("×--all は --suggest-readings と一緒に指定します。"));
     if (request.action == StartAction::ImportTimetable && request.path.isEmpty())
         return Failed(QStringLiteral("×--import-timetable には時刻表のファイルと書き込むフィードのフォルダを指定してください。"));
-    if ((!request.routeId.isEmpty() || !request.dayType.isEmpty()) && request.action != StartAction::ImportTimetable)
-        return Failed(QStringLiteral("×--route と --day-type は --import-timetable と一緒に指定します。"));
+    if (request.action == StartAction::ImportFares) {
+        // With --flat the one path given is the feed's.
+        if (!request.flat.isEmpty() && request.path.isEmpty()) {
+            request.path = request.sheet;
+            request.sheet.clear();
+        }
+        if (!request.flat.isEmpty() && !request.sheet.isEmpty())
+            return Failed(QStringLiteral("×--flat では運賃表のファイルを指定しません: ") + request.sheet);
+        if (request.path.isEmpty())
+            return Failed(QStringLiteral("×--import-fares には運賃表のファイルと書き込むフィードのフォルダ（--flat では フォルダだけ）を指定してください。"));
+    }
+    if (!request.flat.isEmpty() && request.action != StartAction::ImportFares)
+        return Failed(QStringLiteral("×--flat は --import-fares と一緒に指定します。"));
+    if (!request.dayType.isEmpty() && request.action != StartAction::ImportTimetable)
+        return Failed(QStringLiteral("×--day-type は --import-timetable と一緒に指定します。"));
+    if (!request.routeId.isEmpty() && request.action != StartAction::ImportTimetable && request.action != StartAction::ImportFares)
+        return Failed(QStringLiteral("×--route は --import-timetable か --import-fares と一緒に指定します。"));
     if (request.action == StartAction::Publish && request.path.isEmpty())
         return Failed(QStringLiteral("×--publish にはzipにするフィードのフォルダを指定してください。"));
     const bool operatorGiven = !request.agencyName.isEmpty() || !request.corporateNumber.isEmpty()
@@ -381,7 +415,8 @@ StartRequest ParseStartOptions(const QStringList &arguments)
         && request.action != StartAction::Fare && request.action != StartAction::Compare
         && request.action != StartAction::Publish && request.action != StartAction::ConvertEdition
         && request.action != StartAction::Fix && request.action != StartAction::SuggestReadings
-        && request.action != StartAction::ImportTimetable && request.action != StartAction::NewFeed)
+        && request.action != StartAction::ImportTimetable && request.action != StartAction::NewFeed
+        && request.action != StartAction::ImportFares)
         request.path.clear();
     return request;
 }
@@ -457,6 +492,14 @@ QString UsageText()
         "                  agency_jp.txt、feed_info.txt と、その版（既定は第4.0版）の必須・推奨のファイルの項目名の行。\n"
         "                  終了コード 0：作った　2：法人番号の検査用数字・URL・電話番号が正しくない、\n"
         "                  フォルダが空でない、書けない（何も書き込みません）\n"
+        "  --import-fares SHEET PATH [--route ROUTE_ID]\n"
+        "  --import-fares PATH --flat PRICE [--route ROUTE_ID]\n"
+        "                  運賃表を fare_attributes.txt と fare_rules.txt（ゾーンのない標柱には stops.txt の\n"
+        "                  zone_id も）にして変更フォルダにまとめて書き込み、1運賃1行「fare_id<TAB>運賃<TAB>\n"
+        "                  規則の数」で出力します。SHEET は運賃表のページが書き出す三角表（CSVまたはタブ区切り、\n"
+        "                  UTF-8かShift_JIS。対角線に停留所名、左下に運賃。全部埋めた表では右上が帰りの運賃）。\n"
+        "                  --flat は均一運賃（大人）です。--route ではその系統の、なければフィード全体の運賃を\n"
+        "                  置き換えます。終了コード 0：書き込んだ　2：読めないセル（行と列を表示）・読めない・書けない\n"
         "  --publish OUT.zip PATH\n"
         "                  フィードをチェックし、エラーがなければ公開用ZIPを書き出します。\n"
         "                  終了コード 0：書き出した　1：エラーのため作らなかった　2：読めない・書けない\n");

@@ -29,6 +29,7 @@ enum class StartAction {
     SuggestReadings, // --suggest-readings PATH [--all]: the readings proposed for the stop names
     ImportTimetable, // --import-timetable SHEET PATH: a route's sheet of times made trips, into the changed folder
     NewFeed,        // --new-feed FOLDER --agency-name … : a feed made from nothing in `path`
+    ImportFares,    // --import-fares SHEET PATH | --import-fares PATH --flat PRICE: the fare table, into the changed folder
     Fail,           // an option the program does not know, or a second path
 };
 
@@ -48,10 +49,12 @@ struct StartRequest
     QString toStopId;
     QString year;
     QString newPath;
-    // --import-timetable's sheet file, --route and --day-type.
+    // --import-timetable's and --import-fares' sheet file, --route, --day-type
+    // and --flat's price.
     QString sheet;
     QString routeId;
     QString dayType;
+    QString flat;
     QSize size{1200, 800};
     // --edition auto|1|2|3|4: the edition of the standard a feed is checked
     // (and zipped) by; 0 guesses it from the feed.

@@ -62,16 +62,16 @@ SheetCells SheetCellsOfText(const QString &text)
     return cells;
 }
 
-bool ReadSheetFile(const QString &path, SheetCells &cells, QString &error)
+bool ReadSheetFile(const QString &path, SheetCells &cells, QString &error, const QString &what)
 {
     QByteArray bytes;
     if (!feedfile::ReadWholeFile(path, bytes)) {
-        error = QStringLiteral("×時刻表のファイル「%1」を読めません。").arg(path);
+        error = QStringLiteral("×%1のファイル「%2」を読めません。").arg(what, path);
         return false;
     }
     qsizetype start = 0;
     if (feedfile::ToUtf8Text(bytes, start) == feedfile::TextKind::Unknown) {
-        error = QStringLiteral("×時刻表のファイル「%1」を文字として読めません（UTF-8かShift_JISで保存してください）。").arg(path);
+        error = QStringLiteral("×%1のファイル「%2」を文字として読めません（UTF-8かShift_JISで保存してください）。").arg(what, path);
         return false;
     }
     cells = SheetCellsOfText(QString::fromUtf8(QByteArrayView(bytes).sliced(start)));

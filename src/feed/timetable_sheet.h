@@ -22,9 +22,9 @@ using SheetCells = std::vector<QStringList>;
 // CSV. Line ends of any kind; a last empty line is no row.
 SheetCells SheetCellsOfText(const QString &text);
 // A sheet file (CSV or tab-separated) in UTF-8, UTF-16 or Shift_JIS, as a
-// Japanese spreadsheet saves it. False with a Japanese error when it cannot
-// be read.
-bool ReadSheetFile(const QString &path, SheetCells &cells, QString &error);
+// Japanese spreadsheet saves it. False with a Japanese error naming what the
+// file holds ("時刻表", "運賃表") when it cannot be read.
+bool ReadSheetFile(const QString &path, SheetCells &cells, QString &error, const QString &what = QStringLiteral("時刻表"));
 
 // What one cell of times says.
 struct SheetTime

@@ -1,13 +1,17 @@
 #include "forms/fares_page.h"
 
 #include "document/table_document.h"
+#include "feed/fare_import.h"
 #include "feed/gui/fare_board_print.h"
 #include "feed/timetable.h"
+#include "forms/fare_table_dialog.h"
+#include "forms/list_message_box.h"
 #include "forms/page_export.h"
 #include "forms/ui_helpers.h"
 #include "io/whole_write.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,6 +85,10 @@ FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
     cmb_fare_paper->setFont(ui::Font(12));
     cmb_fare_paper->addItem(QStringLiteral("A3 横"), int(QPageSize::A3));
     cmb_fare_paper->addItem(QStringLiteral("A4 横"), int(QPageSize::A4));
+    btn_fare_enter = new QPushButton(QStringLiteral("運賃を入力…"), this);
+    btn_fare_enter->setObjectName(QStringLiteral("btn_fare_enter"));
+    btn_fare_enter->setFont(ui::Font(12));
+    bottom->addWidget(btn_fare_enter);
     bottom->addStretch(1);
     bottom->addWidget(paperLabel);
     bottom->addWidget(cmb_fare_paper);
@@ -103,6 +111,7 @@ FaresPage::FaresPage(QWidget *parent) : FeedPage(parent)
     connect(btn_fare_print, &QPushButton::clicked, this, [this] { Print(); });
     connect(btn_fare_pdf, &QPushButton::clicked, this, [this] { ChooseExport(true); });
     connect(btn_fare_csv, &QPushButton::clicked, this, [this] { ChooseExport(false); });
+    connect(btn_fare_enter, &QPushButton::clicked, this, [this] { EnterFares(); });
 }
 
 void FaresPage::ShowReading()
@@ -265,4 +274,66 @@ void FaresPage::OpenRule(int record)
         return;
     }
     Host()->ShowInTable(1, std::clamp(record, 1, doc.RowCount() - 1));
+}
+
+void FaresPage::EnterFares()
+{
+    if (!Session() || Session()->Folder().isEmpty()) {
+        ShowMessage(QStringLiteral("×フィードのフォルダを開いてから入力してください。"));
+        return;
+    }
+    FareTableDialog dialog(*Reading, cmb_fare_route->currentIndex(), this);
+    while (dialog.exec() == QDialog::Accepted) {
+        if (dialog.FlatChosen() && dialog.Flat().trimmed().isEmpty()) {
+            ShowMessage(QStringLiteral("×均一運賃の金額を入力してください。"));
+            continue;
+        }
+        if (WriteFares(dialog.Sheet(), dialog.Flat(), dialog.RouteId()))
+            return;
+    }
+}
+
+bool FaresPage::WriteFares(const QString &sheet, const QString &flat, const QString &routeId)
+{
+    // Worked out from the saved files: the table's edits are settled first.
+    if (!Session() || (Host() && !Host()->MayDropTable()))
+        return false;
+    const feed::FareImport plan = feed::PlanFareImport(Session()->Folder(), feed::SheetCellsOfText(sheet), flat, routeId,
+                                                       int(Session()->EditionInForce()));
+    if (!plan.table.Ok()) {
+        ListMessageBox box(this, QStringLiteral("ほしかげ工房 <<エラー>>"), QMessageBox::Warning);
+        box.SetLead(QStringLiteral("×読めないところがあるため、何も書き込みませんでした。"));
+        box.SetList(plan.table.Messages());
+        QPushButton *ok = box.AddButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        box.SetDefaultButton(ok);
+        box.SetEscapeButton(ok);
+        box.exec();
+        return false;
+    }
+    if (!plan.ok) {
+        ShowMessage(plan.error);
+        return false;
+    }
+    if (plan.files.empty()) {
+        ShowMessage(QStringLiteral("◎運賃はフィードのとおりです。書き込むものはありません。"));
+        return true;
+    }
+    QString failed;
+    if (!feed::WriteFareImport(plan, &failed)) {
+        ShowMessage(QStringLiteral("×ファイル「%1」を書き込めません。何も書き込みませんでした。").arg(QDir::toNativeSeparators(failed)));
+        return false;
+    }
+    // A written file in the table is read again, from the changed folder.
+    const TableDocument *doc = Session()->Document();
+    if (Host() && doc && plan.FileNames().contains(doc->FileName()))
+        Host()->OpenInTable(Session()->Folder(), doc->FileName());
+    QStringList fares;
+    for (const feed::TableFare &fare : plan.table.fares)
+        fares << QStringLiteral("%1（%2円）").arg(fare.id, fare.price);
+    ShowMessage(QStringLiteral("◎変更フォルダ「%1」に「%2」を書き込みました（運賃 %3）。")
+                    .arg(QDir::toNativeSeparators(plan.changedFolder), plan.FileNames().join(QStringLiteral("」「")),
+                         fares.join(QStringLiteral("、"))));
+    ForgetReading();
+    Refresh();
+    return true;
 }

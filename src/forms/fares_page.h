@@ -2,7 +2,8 @@
 // stops in order, the fare between each pair in the triangle, pairs whose
 // rules disagree marked); the flat fares with their routes beneath. A
 // double-click on a fare opens its rule; the board prints and exports to PDF
-// and CSV as the timetables do.
+// and CSV as the timetables do. "運賃を入力" states the fares anew: a flat
+// price or a board, written into the changed folder.
 #pragma once
 
 #include "feed/fares.h"
@@ -30,6 +31,12 @@ public:
     bool ExportPdf(const QString &path) const;
     QPageSize::PageSizeId Paper() const;
     bool ExportCsv(const QString &path) const;
+    // The fares of flat (a price) when it is not empty, else of the board's
+    // text, for routeId (empty: the whole feed), written into the changed
+    // folder after the question about the table's edits; the cells that
+    // cannot be read are shown instead, and nothing is written. True when
+    // written.
+    bool WriteFares(const QString &sheet, const QString &flat, const QString &routeId);
 
     QComboBox *cmb_fare_route = nullptr;
     QLabel *Label_fare_note = nullptr;
@@ -39,6 +46,7 @@ public:
     QPushButton *btn_fare_print = nullptr;
     QPushButton *btn_fare_pdf = nullptr;
     QPushButton *btn_fare_csv = nullptr;
+    QPushButton *btn_fare_enter = nullptr;
     feed::FareBoard Board;
 
 signals:
@@ -55,4 +63,5 @@ private:
     void FillBoard();
     void FillFlat();
     void ChooseExport(bool pdf);
+    void EnterFares();
 };

@@ -196,6 +196,35 @@ TEST(StartOptions, NewFeedTakesTheOperatorAndEdition)
     EXPECT_TRUE(r.editionGiven);
 }
 
+TEST(StartOptions, ImportFaresTakesASheetOrAFlatPrice)
+{
+    const StartRequest board = ParseStartOptions({"--import-fares", "運賃.csv", "feed", "--route", "R1"});
+    EXPECT_EQ(board.action, StartAction::ImportFares);
+    EXPECT_EQ(board.sheet, QStringLiteral("運賃.csv"));
+    EXPECT_EQ(board.path, QStringLiteral("feed"));
+    EXPECT_EQ(board.routeId, QStringLiteral("R1"));
+    EXPECT_TRUE(board.flat.isEmpty());
+    // With --flat the one path is the feed's, the price before or after it.
+    for (const QStringList &args : {QStringList{"--import-fares", "feed", "--flat", "200"},
+                                    QStringList{"--import-fares", "--flat=200", "feed"}}) {
+        const StartRequest flat = ParseStartOptions(args);
+        EXPECT_EQ(flat.action, StartAction::ImportFares) << args.join(' ').toStdString();
+        EXPECT_TRUE(flat.sheet.isEmpty());
+        EXPECT_EQ(flat.path, QStringLiteral("feed"));
+        EXPECT_EQ(flat.flat, QStringLiteral("200"));
+    }
+    for (const QStringList &args : {QStringList{"--import-fares", "s.csv"}, QStringList{"--import-fares"},
+                                    QStringList{"--import-fares", "s.csv", "feed", "--flat", "200"},
+                                    QStringList{"--import-fares", "s.csv", "feed", "more"},
+                                    QStringList{"--import-fares", "feed", "--flat", ""},
+                                    QStringList{"--check", "feed", "--flat", "200"},
+                                    QStringList{"--import-fares", "s.csv", "feed", "--day-type", "平日"}}) {
+        const StartRequest r = ParseStartOptions(args);
+        EXPECT_EQ(r.action, StartAction::Fail) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.error.startsWith(u'×')) << r.error.toStdString();
+    }
+}
+
 TEST(StartOptions, FailureNamesTheArgument)
 {
     EXPECT_TRUE(ParseStartOptions({"--frobnicate"}).error.contains("--frobnicate"));
@@ -208,7 +237,7 @@ TEST(StartOptions, UsageNamesEveryOptionAndVersionTheNumber)
 {
     const QString usage = UsageText();
     EXPECT_TRUE(usage.startsWith(QStringLiteral("使い方: gtfs-jp-editor")));
-    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all", "--fix", "--import-timetable", "--route", "--day-type", "--new-feed", "--agency-name", "--corporate-number", "--url", "--phone"})
+    for (const char *option : {"--help", "-h", "--version", "--check", "--map-image", "--size", "--timetable", "--timetable-pdf", "--timetable-all", "--csv-dir", "--date", "--service-days", "--holidays", "--fare", "--compare", "--publish", "--suggest-readings", "--all", "--fix", "--import-timetable", "--route", "--day-type", "--new-feed", "--agency-name", "--corporate-number", "--url", "--phone", "--import-fares", "--flat"})
         EXPECT_TRUE(usage.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(usage.endsWith(u'\n'));
     // Each option begins a line of its own.

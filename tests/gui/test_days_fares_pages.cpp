@@ -4,6 +4,7 @@
 #include "feed_fixture.h"
 #include "../core/timetable_fixture.h"
 
+#include "check/checker.h"
 #include "feed/gui/fare_board_print.h"
 #include "forms/fares_page.h"
 #include "forms/service_days_page.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -173,6 +175,42 @@ TEST_F(DaysFaresPages, TheBoardNamesItsOperatorRouteAndPeriodAndItsLastStop)
         return w.text == QStringLiteral("市役所") && std::abs(w.y - last->y) < 3 && w.x > last->x;
     });
     EXPECT_TRUE(onDiagonal);
+}
+
+// "運賃を入力" on the page: the board exported as CSV is read back, its
+// conflicting and missing cells named with nothing written; typed right, it
+// becomes R1's rules (the feed's fare of a price taken, the others numbered
+// on), shown on the board, and the check finds no ride of R1 without a fare.
+TEST_F(DaysFaresPages, TheBoardTypedBackBecomesTheRoutesFares)
+{
+    f->PageControl1->setCurrentWidget(f->TabSheet8);
+    FaresPage *page = f->TabSheet8;
+    page->ShowReading();
+    const QString changed = dir.filePath("feed(変更)");
+    const QString csv = dir.filePath("fares.csv");
+    ASSERT_TRUE(page->ExportCsv(csv));
+    const QString exported = QString::fromUtf8(ReadFile(csv)).remove(QChar(0xFEFF));
+    const ModalAnswer refused = AnswerNextModal([&] { EXPECT_FALSE(page->WriteFares(exported, QString(), "R1")); });
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("×3行目・A列「※220/240」：運賃が一つに決まっていません。"))) << refused.text.toStdString();
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("×4行目・A列：運賃がありません。"))) << refused.text.toStdString();
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("何も書き込みませんでした"))) << refused.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(changed));
+
+    const QString typed = QStringLiteral("駅前\n180\t一丁目\n230\t230\t二丁目\n300\t300\t180\t市役所\n");
+    const ModalAnswer written = AnswerNextModal([&] { EXPECT_TRUE(page->WriteFares(typed, QString(), "R1")); });
+    EXPECT_TRUE(written.text.startsWith(u'◎')) << written.text.toStdString();
+    EXPECT_TRUE(written.text.contains(QStringLiteral("F180（180円）、F241（230円）、F242（300円）"))) << written.text.toStdString();
+    EXPECT_EQ(ReadFile(changed + "/fare_attributes.txt"), "fare_id,price,currency_type,payment_method,transfers\n"
+                                                          "F180,180,JPY,0,0\nF9,200,JPY,0,0\nF241,230,JPY,0,0\nF242,300,JPY,0,0\n");
+    EXPECT_FALSE(QFileInfo::exists(changed + "/stops.txt"));   // every pole has its zone
+    QTableWidget *board = page->grid_fare_board;
+    ASSERT_EQ(board->rowCount(), 4);
+    EXPECT_EQ(board->item(2, 0)->text(), QStringLiteral("230"));
+    EXPECT_EQ(board->item(3, 2)->text(), QStringLiteral("180"));
+    check::Options options;
+    options.today = QDate(2026, 6, 1);
+    for (const check::Finding &finding : check::CheckFeed(folder, options).findings)
+        EXPECT_FALSE(finding.code == QLatin1String("ride_without_fare") && finding.line == 2) << finding.message.toStdString();
 }
 
 // Flat fares alone print on the paper chosen, landscape, as posted: the
