@@ -76,6 +76,8 @@ void TForm1::BuildReadings()
     QAction *separator = PopupMenu_grid->addSeparator();
     menu_readings = PopupMenu_grid->addAction(QStringLiteral("読みを提案"));
     menu_readings->setObjectName(QStringLiteral("menu_readings"));
+    separator->setVisible(false);
+    menu_readings->setVisible(false);
     // Only on the file that holds the readings.
     connect(PopupMenu_grid, &QMenu::aboutToShow, this, [this, separator] {
         const bool shown = TableFileName() == kTranslations && TableIsComplete;

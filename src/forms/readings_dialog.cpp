@@ -201,7 +201,9 @@ void ReadingsDialog::AddRow(int row, const readings::MissingReading &m)
     grid_readings->setItem(row, ColConfirmed, confirmed);
 
     auto *english = new QLineEdit(grid_readings);
-    auto *write = new QCheckBox(QStringLiteral("英語名も書く"), grid_readings);
+    // The column's heading names it.
+    auto *write = new QCheckBox(grid_readings);
+    write->setToolTip(QStringLiteral("この英語名（en）も書き込みます。"));
     if (!m.english.isEmpty()) {
         english->setText(m.english);
         english->setReadOnly(true);

@@ -6,6 +6,7 @@
 // history; then the feed is checked again.
 #include "feed_fixture.h"
 
+#include "document/undo_commands.h"
 #include "feed/edition_choice.h"
 #include "forms/findings_model.h"
 #include "forms/findings_page.h"
@@ -311,15 +312,21 @@ TEST_F(Readings, ConfirmAllWritesTheThirdEditionsLayout)
     EXPECT_FALSE(page->btn_readings->isEnabled());
 }
 
-// With translations.txt open in the table, from the grid's menu: the rows
-// go into the table as one step (undone whole), nothing is written, and the
-// check reads the table's edits.
+// With translations.txt open in the table (and edited), from the grid's
+// menu: the rows go into the table as one step (undone whole, the edit
+// before it kept), nothing is written, and the check reads the table's edits.
 TEST_F(Readings, IntoTheOpenTableAsOneUndoableStep)
 {
     WriteFeed(m_feed, kOldTranslations);
     OpenFolder(*f, m_feed);
     ASSERT_EQ(PickFile(*f, QStringLiteral("translations.txt")), QString());
     ASSERT_EQ(f->TableFileName(), QStringLiteral("translations.txt"));
+    const QByteArray loaded = f->Document->SavedBytes();
+    // An edit not saved yet (天満屋前's English) stays under the step.
+    auto *edit = new CellsStep(f->Document, QStringLiteral("編集"));
+    edit->Add(3, 3, f->Document->Store().CellUtf8(3, 3));
+    f->Document->SetCell(3, 3, QStringLiteral("Tenmaya-mae Stop"));
+    f->RecordStep(edit);
     const int rowsBefore = f->Document->RowCount();
     const QByteArray savedBefore = f->Document->SavedBytes();
     // Shown on this file's menu only.
@@ -341,6 +348,7 @@ TEST_F(Readings, IntoTheOpenTableAsOneUndoableStep)
     const QByteArray saved = f->Document->SavedBytes();
     EXPECT_TRUE(saved.contains("天満屋,ja,天満屋")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("市役所,ja-Hrkt,"));
+    EXPECT_TRUE(saved.contains("天満屋前,en,Tenmaya-mae Stop"));
     EXPECT_FALSE(saved.contains(",en,Kurashiki"));   // no English box ticked
     WaitForCheck();
     EXPECT_EQ(CountOf(QStringLiteral("missing_stop_name_reading")), 0);
@@ -349,6 +357,9 @@ TEST_F(Readings, IntoTheOpenTableAsOneUndoableStep)
     f->Document->History()->undo();
     EXPECT_EQ(f->Document->RowCount(), rowsBefore);
     EXPECT_EQ(f->Document->SavedBytes(), savedBefore);
+    EXPECT_TRUE(f->HasUnsavedEdits());
+    f->Document->History()->undo();
+    EXPECT_EQ(f->Document->SavedBytes(), loaded);
     EXPECT_FALSE(f->HasUnsavedEdits());
 
     // On another file the menu does not offer it.
