@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -140,7 +142,16 @@ FindingsPage::FindingsPage(QWidget *parent)
     btn_fix_all->setFont(ui::Font(12));
     btn_fix_all->setMinimumSize(150, 30);
     btn_fix_all->setEnabled(false);
-    fixes->addWidget(btn_fix);
+    btn_readings = new QPushButton(QStringLiteral("読みを提案"), this);
+    btn_readings->setObjectName(QStringLiteral("btn_readings"));
+    btn_readings->setFont(ui::Font(12));
+    btn_readings->setMinimumSize(100, 30);
+    btn_readings->setEnabled(false);
+    auto *firstFixes = new QHBoxLayout;
+    firstFixes->setSpacing(4);
+    firstFixes->addWidget(btn_fix);
+    firstFixes->addWidget(btn_readings);
+    fixes->addLayout(firstFixes);
     fixes->addWidget(btn_fix_all);
     top->addLayout(fixes);
     page->addLayout(top);
@@ -283,6 +294,10 @@ FindingsPage::FindingsPage(QWidget *parent)
         if (m_fixable > 0 && !m_zip)
             emit FixAllRequested();
     });
+    connect(btn_readings, &QPushButton::clicked, this, [this] {
+        if (m_missingReadings > 0 && !m_zip)
+            emit ReadingsRequested();
+    });
     connect(grid_findings->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateMapAction(); });
 }
 
@@ -301,6 +316,16 @@ void FindingsPage::ShowResult(const check::Result &result, const QString &report
     for (const check::Finding &f : result.findings)
         m_fixable += f.fix != check::FixKind::None;
     btn_fix_all->setEnabled(m_fixable > 0 && !result.zip);
+    // Names without a reading, or no translations.txt at all (no name has one).
+    m_missingReadings = int(std::count_if(result.findings.begin(), result.findings.end(), [](const check::Finding &f) {
+        return f.code == QLatin1String("missing_stop_name_reading")
+               || (f.file == QLatin1String("translations.txt")
+                   && (f.code == QLatin1String("missing_recommended_file") || f.code == QLatin1String("missing_required_file")));
+    }));
+    btn_readings->setEnabled(m_missingReadings > 0 && !result.zip);
+    btn_readings->setToolTip(result.zip ? QStringLiteral("zipファイルには書き込めません。フォルダをチェックしてください。")
+                             : m_missingReadings > 0 ? QStringLiteral("読みのない停留所名に読みを提案します。確定したものだけを書き込みます。")
+                                                     : QStringLiteral("読みのない停留所名はありません。"));
     btn_fix_all->setToolTip(result.zip ? QStringLiteral("zipファイルは直せません。フォルダをチェックしてください。")
                                        : QStringLiteral("確実に直せる指摘（%1件）をまとめて直し、もう一度チェックします。").arg(m_fixable));
 

@@ -55,6 +55,7 @@ public:
     QPushButton *btn_convert_edition = nullptr;   // "新しい版の形式に変換"
     QPushButton *btn_fix = nullptr;           // "修正": the current finding's certain mend
     QPushButton *btn_fix_all = nullptr;       // "安全な修正をすべて適用"
+    QPushButton *btn_readings = nullptr;      // "読みを提案": on while names lack readings
     QAction *act_fix = nullptr;               // "修正", in the tree's menu
     QAction *act_show_on_map = nullptr;       // the same, in the tree's menu
     QCheckBox *chk_error = nullptr;
@@ -78,6 +79,9 @@ signals:
     // "修正" on a finding that offers a mend, and "安全な修正をすべて適用".
     void FixRequested(const check::Finding &finding);
     void FixAllRequested();
+    // "読みを提案" after a check of a folder that found names without a
+    // reading (or no translations.txt).
+    void ReadingsRequested();
 
 public:
     // Whether a finding names a place the map can show; set by the window.
@@ -104,4 +108,6 @@ private:
     check::Result m_layer;
     QString m_reportPath;
     int m_fixable = 0;
+    // Findings of the last check of names without a reading (or of no translations.txt).
+    int m_missingReadings = 0;
 };

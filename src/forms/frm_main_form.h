@@ -321,6 +321,12 @@ public:
     // touch only the file it shows, else written into the changed folder as
     // one set of files; then the feed is checked again (frm_main_fixes.cpp).
     void ApplySafeFixes(const check::Finding *Finding);
+    // "読みを提案" (the page's button, or the grid's menu on translations.txt):
+    // the readings confirmed in the dialog written as rows of
+    // translations.txt, then the check again (frm_main_readings.cpp).
+    QAction *menu_readings = nullptr;
+    void BuildReadings();
+    void ProposeReadings(QObject *Sender);
     void grid_findingsDblClick(QObject *Sender, const check::Finding &Finding);
     void btn_open_reportClick(QObject *Sender);
     void btn_check_cancelClick(QObject *Sender);

@@ -151,6 +151,7 @@ void TForm1::BuildLayout()
     BuildFeedPages();
     BuildUndo();
     BuildFindBar();
+    BuildReadings();
     ShowCheckerTexts();
     TabSheet1->installEventFilter(this);
     Panel1->installEventFilter(this);

@@ -63,7 +63,9 @@ TEST(MainWindow, FirstShowPlacesWindowAndPanels)
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, (QStringList{"", "１行挿入", "１行削除", "-", "下の行に挿入コピー", "-", "右側のフィールドと入替", "-",
                                   "フィールド（列）を削除", "新しいフィールド（列）を登録", "-", "複数行のコピーを開始",
-                                  "-", "元に戻す", "やり直し"}));
+                                  "-", "元に戻す", "やり直し", "-", "読みを提案"}));
+    // The last two only while the table shows translations.txt.
+    EXPECT_FALSE(f.menu_readings->isVisible());
 }
 
 TEST(MainWindow, StatusPanelStandsInTheMiddle)
