@@ -57,17 +57,6 @@ int LineEndKind(QByteArrayView text, qsizetype end)
 
 const char *const kLineEnds[] = {"\r\n", "\n", "\r"};
 
-void AppendQuoted(QByteArray &out, QByteArrayView value)
-{
-    out.append('"');
-    for (const char c : value) {
-        if (c == '"')
-            out.append('"');
-        out.append(c);
-    }
-    out.append('"');
-}
-
 // What the checker reads of a file's columns: which are fields of the
 // standard it checks, and which of them hold language tags.
 struct Columns
@@ -318,7 +307,7 @@ private:
             if (v == values.end())
                 out.append(written[c]);
             else if (written[c].startsWith('"'))
-                AppendQuoted(out, v->second);   // a value written in quotes stays so
+                csv::AppendQuoted(out, v->second);   // a value written in quotes stays so
             else
                 csv::AppendField(out, v->second);
         }

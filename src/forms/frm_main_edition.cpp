@@ -132,18 +132,13 @@ void TForm1::btn_convert_editionClick(QObject *)
     }
     // The saved work it replaces comes first, whatever the report's length;
     // the report scrolls under it.
-    ListMessageBox ask(this, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
-    if (!standing.isEmpty())
-        ask.SetWarning(QStringLiteral("変更フォルダに保存した「%1」を置き換えます。").arg(standing.join(QStringLiteral("」「"))));
-    ask.SetLead(QStringLiteral("変更フォルダ「%1」に「%2」を書き込みます。")
-                    .arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「"))));
-    ask.SetList(c.report);
-    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
-    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    ask.SetDefaultButton(write);
-    ask.SetEscapeButton(no);
-    ask.exec();
-    if (ask.ClickedButton() != write)
+    const QString warning = standing.isEmpty()
+                                ? QString()
+                                : QStringLiteral("変更フォルダに保存した「%1」を置き換えます。").arg(standing.join(QStringLiteral("」「")));
+    if (!AskToWrite(this, warning,
+                    QStringLiteral("変更フォルダ「%1」に「%2」を書き込みます。")
+                        .arg(QDir::toNativeSeparators(c.changedFolder), names.join(QStringLiteral("」「"))),
+                    c.report))
         return;
     QString failed;
     if (!feed::WriteConversion(c, &failed)) {

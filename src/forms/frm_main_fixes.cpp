@@ -86,18 +86,13 @@ void TForm1::ApplySafeFixes(const check::Finding *Finding)
             standing << f.file;
     }
     // The saved work it replaces first; the mends scroll under it.
-    ListMessageBox ask(this, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
-    if (!standing.isEmpty())
-        ask.SetWarning(QStringLiteral("変更フォルダに保存した「%1」は、それを直したものに置き換わります。").arg(standing.join(QStringLiteral("」「"))));
-    ask.SetLead(QStringLiteral("次の修正をして、変更フォルダ「%1」に「%2」を書き込みます。")
-                    .arg(QDir::toNativeSeparators(plan.changedFolder), names.join(QStringLiteral("」「"))));
-    ask.SetList(plan.CountLines());
-    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
-    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    ask.SetDefaultButton(write);
-    ask.SetEscapeButton(no);
-    ask.exec();
-    if (ask.ClickedButton() != write)
+    const QString warning = standing.isEmpty() ? QString()
+                                               : QStringLiteral("変更フォルダに保存した「%1」は、それを直したものに置き換わります。")
+                                                     .arg(standing.join(QStringLiteral("」「")));
+    if (!AskToWrite(this, warning,
+                    QStringLiteral("次の修正をして、変更フォルダ「%1」に「%2」を書き込みます。")
+                        .arg(QDir::toNativeSeparators(plan.changedFolder), names.join(QStringLiteral("」「"))),
+                    plan.CountLines()))
         return;
     QString failed;
     if (!feed::WriteFixes(plan, &failed)) {

@@ -166,17 +166,11 @@ void TForm1::ProposeReadings(QObject *Sender)
     for (const readings::ReadingChoice &c : choices)
         lines << (c.english.isEmpty() ? QStringLiteral("%1　%2").arg(c.name, c.reading)
                                       : QStringLiteral("%1　%2　%3").arg(c.name, c.reading, c.english));
-    ListMessageBox ask(this, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
-    ask.SetLead((exists ? QStringLiteral("変更フォルダ「%1」の「translations.txt」に、確定した%2を書き足します。")
-                        : QStringLiteral("変更フォルダ「%1」に「translations.txt」を作り、確定した%2を書き込みます。"))
-                    .arg(QDir::toNativeSeparators(changedFolder), counts));
-    ask.SetList(lines);
-    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
-    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    ask.SetDefaultButton(write);
-    ask.SetEscapeButton(no);
-    ask.exec();
-    if (ask.ClickedButton() != write)
+    if (!AskToWrite(this, QString(),
+                    (exists ? QStringLiteral("変更フォルダ「%1」の「translations.txt」に、確定した%2を書き足します。")
+                            : QStringLiteral("変更フォルダ「%1」に「translations.txt」を作り、確定した%2を書き込みます。"))
+                        .arg(QDir::toNativeSeparators(changedFolder), counts),
+                    lines))
         return;
     QString failed;
     if (!wholewrite::ReplaceFilesIn(changedFolder, {{kTranslations, bytes}}, &failed)) {

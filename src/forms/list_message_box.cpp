@@ -202,3 +202,18 @@ void ShowListMessage(const QString &lead, const QStringList &lines)
     box.SetEscapeButton(ok);
     box.exec();
 }
+
+bool AskToWrite(QWidget *parent, const QString &warning, const QString &lead, const QStringList &lines)
+{
+    ListMessageBox ask(parent, QStringLiteral("ほしかげ工房 <<確認>>"), QMessageBox::Question);
+    if (!warning.isEmpty())
+        ask.SetWarning(warning);
+    ask.SetLead(lead);
+    ask.SetList(lines);
+    QPushButton *write = ask.AddButton(QStringLiteral("書き込む"), QDialogButtonBox::AcceptRole);
+    QPushButton *no = ask.AddButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ask.SetDefaultButton(write);
+    ask.SetEscapeButton(no);
+    ask.exec();
+    return ask.ClickedButton() == write;
+}

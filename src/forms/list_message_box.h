@@ -63,3 +63,8 @@ private:
 
 // An OK box over a list: the lead, then the lines in a box that scrolls.
 void ShowListMessage(const QString &lead, const QStringList &lines);
+
+// The question before files are written into the changed folder: the
+// warning (what saved work it replaces; none when empty) first, the lead, the
+// lines scrolling, "書き込む" and "キャンセル". True for 書き込む.
+bool AskToWrite(QWidget *parent, const QString &warning, const QString &lead, const QStringList &lines);

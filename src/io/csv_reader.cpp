@@ -311,12 +311,8 @@ bool NeedsQuotes(QByteArrayView value)
     return special(w);
 }
 
-void AppendField(QByteArray &out, QByteArrayView value)
+void AppendQuoted(QByteArray &out, QByteArrayView value)
 {
-    if (!NeedsQuotes(value)) {
-        out.append(value);
-        return;
-    }
     out.append('"');
     for (const char c : value) {
         if (c == '"')
@@ -324,6 +320,14 @@ void AppendField(QByteArray &out, QByteArrayView value)
         out.append(c);
     }
     out.append('"');
+}
+
+void AppendField(QByteArray &out, QByteArrayView value)
+{
+    if (NeedsQuotes(value))
+        AppendQuoted(out, value);
+    else
+        out.append(value);
 }
 
 std::vector<QByteArrayView> FieldsAsWritten(QByteArrayView record)

@@ -128,6 +128,9 @@ private:
 // it stands.
 bool NeedsQuotes(QByteArrayView value);
 void AppendField(QByteArray &out, QByteArrayView value);
+// The value in double quotes, inner quotes doubled, whether it needs them or
+// not (a value that was written so stays so).
+void AppendQuoted(QByteArray &out, QByteArrayView value);
 
 // The same writing for callers that place the bytes themselves (the save
 // joins a million rows into one buffer): QuotingCost is what AppendField adds
