@@ -409,7 +409,9 @@ SheetImport ReadTimetableSheet(const Reading &reading, const SheetCells &given, 
         return fail(QStringLiteral("時刻表が空です。"));
 
     // The service first: without it nothing can be made.
-    if (options.dayType.isEmpty()) {
+    if (options.service >= 0 && size_t(options.service) < reading.services.size()) {
+        out.service = options.service;
+    } else if (options.dayType.isEmpty()) {
         if (reading.calendarServices == 1)
             out.service = 0;
         else

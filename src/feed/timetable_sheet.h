@@ -59,6 +59,7 @@ struct SheetOptions
 {
     int route = -1;      // into reading.routes
     QString dayType;     // one of SheetDayTypes(); empty for the feed's only service
+    int service = -1;    // into reading.services: the trips' service itself, before dayType
 };
 
 // A trip the sheet makes, as its rows will be written.

@@ -1,5 +1,6 @@
 #include "forms/route_timetable_model.h"
 
+#include "feed/timetable_sheet.h"
 #include "forms/timetable_page.h"
 
 #include <QColor>
@@ -19,6 +20,11 @@ int RouteTimetableModel::RowOf(const QModelIndex &index) const
     return m_table.cells[size_t(index.column())][size_t(index.row() - 1)];
 }
 
+int RouteTimetableModel::NewColumn() const
+{
+    return m_table.trips.empty() || m_table.stops.empty() ? -1 : int(m_table.trips.size());
+}
+
 int RouteTimetableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || m_table.trips.empty() ? 0 : int(m_table.stops.size()) + 1;
@@ -26,7 +32,7 @@ int RouteTimetableModel::rowCount(const QModelIndex &parent) const
 
 int RouteTimetableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_table.trips.size());
+    return parent.isValid() ? 0 : int(m_table.trips.size()) + (NewColumn() >= 0 ? 1 : 0);
 }
 
 QVariant RouteTimetableModel::data(const QModelIndex &index, int role) const
@@ -34,6 +40,13 @@ QVariant RouteTimetableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const int t = index.column();
+    if (t == NewColumn()) {
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("時刻を入力すると新しい便を作ります。始発の時刻だけなら、ほかの停留所はこの系統の所要時間で埋めます。");
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString();
+        return {};
+    }
     if (index.row() == 0) {
         if (role == Qt::DisplayRole)
             return m_reading->trips[size_t(m_table.trips[size_t(t)])].headsign;
@@ -73,6 +86,8 @@ QVariant RouteTimetableModel::headerData(int section, Qt::Orientation orientatio
 {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && section == NewColumn())
+        return QStringLiteral("（新しい便）");
     if (orientation == Qt::Horizontal)
         return size_t(section) < m_table.trips.size() ? m_reading->trips[size_t(m_table.trips[size_t(section)])].id : QVariant();
     if (section == 0)
@@ -84,13 +99,20 @@ QVariant RouteTimetableModel::headerData(int section, Qt::Orientation orientatio
 Qt::ItemFlags RouteTimetableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (RowOf(index) >= 0)
+    if (RowOf(index) >= 0 || (index.isValid() && index.row() > 0 && index.column() == NewColumn()))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool RouteTimetableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (role == Qt::EditRole && index.isValid() && index.row() > 0 && index.column() == NewColumn()) {
+        if (value.toString().trimmed().isEmpty())
+            return false;
+        const feed::SheetTime time = feed::ReadSheetTime(value.toString());
+        emit NewTripTyped(index.row() - 1, time.kind == feed::SheetTime::Time ? time.seconds : -1);
+        return true;
+    }
     const int row = RowOf(index);
     if (role != Qt::EditRole || row < 0)
         return false;

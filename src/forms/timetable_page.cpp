@@ -11,6 +11,9 @@
 #include "forms/ui_helpers.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -216,8 +219,16 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     grid_tt_route->setFont(ui::Font(12));
     grid_tt_route->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed);
+    grid_tt_route->setContextMenuPolicy(Qt::CustomContextMenu);
+    PasteAction = new QAction(QStringLiteral("時刻表を貼り付け"), grid_tt_route);
+    PasteAction->setShortcut(QKeySequence::Paste);
+    PasteAction->setShortcutContext(Qt::WidgetShortcut);
+    grid_tt_route->addAction(PasteAction);
     routeLayout->addWidget(grid_tt_route, 1);
-    auto *hint = new QLabel(QStringLiteral("時刻はダブルクリックで直せます（到着と発車が一緒に動きます）。赤い時刻はその前の時刻より早い時刻です。"), routePage);
+    auto *hint = new QLabel(QStringLiteral("時刻はダブルクリックで直せます（到着と発車が一緒に動きます）。赤い時刻はその前の時刻より早い時刻です。"
+                                           "右端の列に時刻を入力すると便を作ります。表計算ソフトの時刻表は Ctrl+V で貼り付けられます。"),
+                              routePage);
+    hint->setWordWrap(true);
     hint->setFont(ui::Font(11));
     routeLayout->addWidget(hint);
     PageControl_tt->addTab(routePage, QStringLiteral("系統時刻表"));
@@ -263,6 +274,10 @@ TimetablePage::TimetablePage(QWidget *parent) : FeedPage(parent)
     // anew, which resets the model under the view.
     connect(RouteModel, &RouteTimetableModel::TimeEdited, this, [this](int row, int seconds) { RouteTimeEdited(row, seconds); },
             Qt::QueuedConnection);
+    connect(RouteModel, &RouteTimetableModel::NewTripTyped, this, [this](int line, int seconds) { CreateTypedTrip(line, seconds); },
+            Qt::QueuedConnection);
+    connect(grid_tt_route, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { ShowSheetMenu(at); });
+    connect(PasteAction, &QAction::triggered, this, [this] { PasteSheet(QApplication::clipboard()->text()); });
     connect(btn_tt_shift, &QPushButton::clicked, this, [this] {
         if (const int trip = CurrentTrip(); trip >= 0 && spn_tt_minutes->value() != 0)
             emit ShiftRequested(trip, spn_tt_minutes->value());

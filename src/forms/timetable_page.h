@@ -8,6 +8,7 @@
 #include "feed/timetable_edit.h"
 #include "forms/feed_page.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -20,6 +21,11 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class RouteTimetableModel;
+class TableDocument;
+namespace feed {
+struct SheetImport;
+struct SheetOptions;
+}
 
 class TimetablePage : public FeedPage
 {
@@ -53,6 +59,15 @@ public:
     // The trip of the route view's current cell; -1 when none.
     int CurrentTrip() const;
 
+    // The route's sheet made bigger or smaller, each one step over trips.txt
+    // and stop_times.txt: a trip copied count times, minutes apart ("+15分を5本");
+    // a trip deleted with its times; a block from a spreadsheet read as new
+    // trips (what cannot be read is shown cell by cell, and nothing written).
+    // False when nothing was written.
+    bool CopyTripRepeated(int trip, int minutes, int count);
+    bool DeleteTrip(int trip);
+    bool PasteSheet(const QString &text);
+
     QComboBox *cmb_tt_period = nullptr;     // the feed's periods
     QCheckBox *chk_tt_date = nullptr;       // "日付で見る"
     QDateEdit *edt_tt_date = nullptr;       // the date whose timetable is shown
@@ -68,6 +83,7 @@ public:
     QComboBox *cmb_tt_service = nullptr;    // the day types the route runs on
     QTableView *grid_tt_route = nullptr;    // stops down, trips across
     RouteTimetableModel *RouteModel = nullptr;
+    QAction *PasteAction = nullptr;         // "時刻表を貼り付け" (Ctrl+V on the route's sheet)
     QSpinBox *spn_tt_minutes = nullptr;
     QPushButton *btn_tt_shift = nullptr;    // "便をずらす"
     QPushButton *btn_tt_copy = nullptr;     // "便を複製"
@@ -93,6 +109,20 @@ private:
     void WriteEditedTime(int row, int seconds);
     void ShiftTrip(int trip, int minutes);
     void CopyTrip(int trip, int minutes);
+    // A time typed into the sheet's empty column: a new trip, its other stops
+    // filled from the route's running times.
+    void CreateTypedTrip(int line, int seconds);
+    // The sheet's service and route as the paste and a typed trip read them.
+    feed::SheetOptions SheetOptionsShown() const;
+    // stop_times.txt opened in the table and trips.txt linked to it; null
+    // (and said, with what could not be done) when trips.txt cannot be read.
+    TableDocument *OpenTripsBesideTimes(const QString &action);
+    // Rows of trips.txt copied after the trip, one per id, each with its
+    // stop_times rows moved by the offset at the same place; one step named text.
+    bool CopyTripRows(int trip, const QStringList &ids, const std::vector<int> &offsets, const QString &text);
+    // The sheet's trips added after the last rows of both files, one step named text.
+    bool WriteSheetTrips(const feed::SheetImport &import, const QString &text);
+    void ShowSheetMenu(const QPoint &at);
     // Writes the timetable's changes into stop_times.txt's table as one step
     // named text; false when the table could not take them.
     bool WriteTimeChanges(const QString &text, const std::vector<feed::TimeChange> &changes);

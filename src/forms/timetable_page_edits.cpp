@@ -127,9 +127,13 @@ void TimetablePage::CopyTrip(int Trip, int Minutes)
     QString newId;
     for (int k = 2; newId.isEmpty() || reading->tripIds.Find(newId.toUtf8()) >= 0; ++k)
         newId = QStringLiteral("%1_%2").arg(oldId).arg(k);
+    CopyTripRows(Trip, {newId}, {Minutes * 60}, QStringLiteral("便を複製"));
+}
 
+TableDocument *TimetablePage::OpenTripsBesideTimes(const QString &Action)
+{
     if (!Host() || !Session() || !Host()->OpenInTable(Session()->Folder(), QStringLiteral("stop_times.txt")))
-        return;
+        return nullptr;
     TableDocument *const table = Session()->Document();
     // trips.txt changes with stop_times.txt: read as the feed's pages read it.
     TableDocument *trips = table->LinkedDocument(QStringLiteral("trips.txt"));
@@ -140,11 +144,21 @@ void TimetablePage::CopyTrip(int Trip, int Minutes)
         hooks.confirmEncoding = [](feedfile::TextKind) { return true; };
         if (doc->Load(tripsFolder, QStringLiteral("trips.txt"), hooks).outcome != TableDocument::LoadOutcome::Loaded
             || !doc->TableIsComplete) {
-            ShowMessage(QStringLiteral("×trips.txt を読み込めないため、便を複製できません。"));
-            return;
+            ShowMessage(QStringLiteral("×trips.txt を読み込めないため、%1できません。").arg(Action));
+            return nullptr;
         }
         trips = table->AddLinkedDocument(std::move(doc));
     }
+    return trips;
+}
+
+bool TimetablePage::CopyTripRows(int Trip, const QStringList &Ids, const std::vector<int> &Offsets, const QString &Text)
+{
+    const QString oldId = Reading->trips[size_t(Trip)].id;
+    TableDocument *trips = OpenTripsBesideTimes(Text);
+    if (!trips)
+        return false;
+    TableDocument *const table = Session()->Document();
     const int tripsColumn = trips->ColumnNamed("trip_id");
     const int timesTrip = table->ColumnNamed("trip_id");
     const int arrival = table->ColumnNamed("arrival_time"), departure = table->ColumnNamed("departure_time");
@@ -153,29 +167,36 @@ void TimetablePage::CopyTrip(int Trip, int Minutes)
         if (trips->Store().CellUtf8(tripsColumn, r).trimmed() == oldId.toUtf8())
             tripRow = r;
     }
-    std::vector<std::vector<QByteArray>> times;
+    std::vector<std::vector<QByteArray>> original;
     int lastRow = 0;
     for (int r = 1; timesTrip && r < table->RowCount(); ++r) {
         if (table->Store().CellUtf8(timesTrip, r).trimmed() != oldId.toUtf8())
             continue;
-        std::vector<QByteArray> cells = RowCells(*table, r);
-        cells[size_t(timesTrip) - 1] = newId.toUtf8();
-        for (const int c : {arrival, departure}) {
-            if (c > 0)
-                cells[size_t(c) - 1] = Moved(cells[size_t(c) - 1], Minutes * 60);
-        }
-        times.push_back(std::move(cells));
+        original.push_back(RowCells(*table, r));
         lastRow = r;
     }
-    if (!tripRow || times.empty()) {
+    if (!tripRow || original.empty()) {
         ShowMessage(QStringLiteral("×便「%1」の行が trips.txt と stop_times.txt にそろっていないため、複製できません。").arg(oldId));
-        return;
+        return false;
     }
-    // The copy stands right after the trip in both files.
-    std::vector<QByteArray> tripCells = RowCells(*trips, tripRow);
-    tripCells[size_t(tripsColumn) - 1] = newId.toUtf8();
-    trips->Record(InsertTextRows(*trips, tripRow + 1, {tripCells}, tripsColumn).release());
+    // The copies stand right after the trip in both files, in their order.
+    std::vector<std::vector<QByteArray>> tripRows, times;
+    for (qsizetype k = 0; k < Ids.size(); ++k) {
+        std::vector<QByteArray> tripCells = RowCells(*trips, tripRow);
+        tripCells[size_t(tripsColumn) - 1] = Ids[k].toUtf8();
+        tripRows.push_back(std::move(tripCells));
+        for (std::vector<QByteArray> cells : original) {
+            cells[size_t(timesTrip) - 1] = Ids[k].toUtf8();
+            for (const int c : {arrival, departure}) {
+                if (c > 0)
+                    cells[size_t(c) - 1] = Moved(cells[size_t(c) - 1], Offsets[size_t(k)]);
+            }
+            times.push_back(std::move(cells));
+        }
+    }
+    trips->Record(InsertTextRows(*trips, tripRow + 1, tripRows, tripsColumn).release());
     auto timesStep = InsertTextRows(*table, lastRow + 1, times, timesTrip);
-    table->Record(new LinkedStep(std::move(timesStep), trips, QStringLiteral("便を複製")));
+    table->Record(new LinkedStep(std::move(timesStep), trips, Text));
     Refresh();
+    return true;
 }

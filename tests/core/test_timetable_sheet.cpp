@@ -5,6 +5,7 @@
 // through the stops' timetables.
 #include "app/commands/import_timetable_command.h"
 #include "app/commands/timetable_command.h"
+#include "feed/sheet_running_times.h"
 #include "feed/timetable.h"
 #include "feed/timetable_sheet.h"
 #include "feed/timetable_sheet_write.h"
@@ -475,6 +476,64 @@ TEST_F(Sheet, CommandWritesNothingAndNamesTheCell)
         EXPECT_TRUE(run.err.startsWith(u'×') && run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(changed)) << c.says;
     }
+}
+
+// A trip typed by its first departure: the running times are the median of
+// the route's trips per pair of neighbouring lines (one slow trip does not
+// set them), and the fill stops where no trip shows a time at two lines
+// side by side (T3 passes 二丁目 without one).
+TEST(SheetRunningTimes, TheMedianPerStopPairFillsATypedFirstDeparture)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/feed";
+    timetabletest::WriteTimetableFeed(folder);
+    Write(folder + "/trips.txt",
+          "route_id,service_id,trip_id,trip_headsign,direction_id\r\n"
+          "R1,平日,T1,二丁目,0\r\nR1,平日,T2,二丁目,0\r\nR1,平日,T3,市役所,0\r\n");
+    Write(folder + "/stop_times.txt",
+          "trip_id,arrival_time,departure_time,stop_id,stop_sequence\r\n"
+          "T1,07:00:00,07:00:00,ST_1,1\r\nT1,07:04:00,07:04:00,A,2\r\nT1,07:10:00,07:10:00,B,3\r\n"
+          "T2,08:00:00,08:00:00,ST_1,1\r\nT2,08:05:00,08:05:00,A,2\r\nT2,08:12:00,08:12:00,B,3\r\n"
+          "T3,09:00:00,09:00:00,ST_1,1\r\nT3,09:12:00,09:12:00,A,2\r\nT3,,,B,3\r\nT3,09:30:00,09:30:00,C,4\r\n");
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(folder, {}, reading, error)) << error.toStdString();
+    const int route = reading.RouteIndex("R1");
+    const feed::RouteTimetable table = feed::BuildRouteTimetable(reading, route, 0, reading.ServiceIndex("平日"));
+    ASSERT_EQ(table.stops.size(), 4u);   // ST_1, A, B, C
+    // 駅前→一丁目 4, 5, 12 minutes: 5; 一丁目→二丁目 6 and 7: 6; 二丁目→市役所 none.
+    EXPECT_EQ(feed::MedianRunningTimes(reading, table), (std::vector<int>{300, 360, -1}));
+
+    const std::vector<int> gaps = feed::MedianRunningTimes(reading, table);
+    const int six = 6 * 3600;
+    const struct
+    {
+        int line;
+        std::vector<int> times;
+    } cases[] = {
+        {0, {six, six + 300, six + 660, -1}},
+        {1, {-1, six, six + 360, -1}},
+        {3, {-1, -1, -1, six}},
+        {4, {-1, -1, -1, -1}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(feed::FilledTimes(gaps, 4, c.line, six), c.times) << c.line;
+
+    // The one trip's sheet reads as a trip of the route, numbered on.
+    feed::SheetOptions options;
+    options.route = route;
+    options.service = reading.ServiceIndex("平日");
+    const feed::SheetImport import =
+        feed::ReadTimetableSheet(reading, feed::OneTripSheet(reading, table, feed::FilledTimes(gaps, 4, 0, six)), options);
+    ASSERT_TRUE(import.Ok()) << import.Messages().join("\n").toStdString();
+    ASSERT_EQ(import.trips.size(), 1u);
+    const feed::SheetTrip &trip = import.trips.front();
+    EXPECT_EQ(trip.id, QStringLiteral("T4"));
+    EXPECT_EQ(trip.headsign, QStringLiteral("二丁目"));
+    EXPECT_EQ(trip.direction, 0);
+    EXPECT_EQ(trip.seconds, (std::vector<int>{six, six + 300, six + 660}));
+    EXPECT_EQ(trip.sequences, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(import.service, reading.ServiceIndex("平日"));
 }
 
 } // namespace

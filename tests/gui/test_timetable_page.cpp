@@ -1,7 +1,9 @@
 // The page "時刻表" in the real window: a stop's timetable and a route's,
 // a minute that opens its row, a time edited and undone, a trip shifted, a
-// trip copied into both files as one step and saved with both, and the PDF,
-// CSV and command line's printed form.
+// trip copied into both files as one step and saved with both; the sheet
+// grown and shrunk (a trip typed, copied minutes apart, deleted, a block
+// pasted, each one step over both files); and the PDF, CSV and command
+// line's printed form.
 #include "feed_fixture.h"
 #include "../core/file_size_limit.h"
 #include "../core/timetable_fixture.h"
@@ -17,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -253,6 +258,133 @@ TEST_F(TimetablePageTest, ACopiedTripIsSavedInBothFilesOrNeither)
     EXPECT_TRUE(ReadFile(changed + "/trips.txt").contains("T3_2"));
     EXPECT_TRUE(ReadFile(changed + "/stop_times.txt").contains("T3_2"));
     EXPECT_FALSE(f->HasUnsavedEdits());
+}
+
+// The rows of trips.txt (linked to stop_times.txt) that hold the trip.
+int TripsRowOf(TableDocument *trips, const QString &trip)
+{
+    for (int r = 1; trips && r < trips->RowCount(); ++r) {
+        if (trips->Cell(3, r) == trip)
+            return r;
+    }
+    return -1;
+}
+
+TEST_F(TimetablePageTest, AFirstDepartureTypedInTheEmptyColumnMakesATripFilledByTheMedianAndUndoesWhole)
+{
+    ShowRoute();
+    const int trips = Route()->columnCount() - 1;
+    EXPECT_EQ(Route()->headerData(trips, Qt::Horizontal).toString(), QStringLiteral("（新しい便）"));
+    EXPECT_TRUE(Route()->flags(Route()->index(1, trips)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(Route()->flags(Route()->index(0, trips)) & Qt::ItemIsEditable);
+    // 6:30 at 駅前: 一丁目, 二丁目, 市役所 five minutes apart each, as T1, T2, T3 run.
+    Type(1, trips, QStringLiteral("630"));
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stop_times.txt"));
+    const int column = ColumnOf(QStringLiteral("T8"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(column, 0);   // the earliest
+    EXPECT_EQ(Cell(0, column), QStringLiteral("市役所"));
+    const QStringList times = {"06:30:00", "06:35:00", "06:40:00", "06:45:00"};
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_EQ(StopTimesCell("T8", s, "departure_time"), times[s - 1]) << s;
+        EXPECT_EQ(StopTimesCell("T8", s, "arrival_time"), times[s - 1]) << s;
+    }
+    const int rows = f->grid1->RowCount();
+    TableDocument *tripsDoc = f->Document->LinkedDocument(QStringLiteral("trips.txt"));
+    ASSERT_NE(tripsDoc, nullptr);
+    const int tripRow = TripsRowOf(tripsDoc, QStringLiteral("T8"));
+    ASSERT_GT(tripRow, 0);
+    EXPECT_EQ(tripsDoc->Cell(1, tripRow), QStringLiteral("R1"));
+    EXPECT_EQ(tripsDoc->Cell(2, tripRow), QStringLiteral("平日"));
+    EXPECT_EQ(tripsDoc->Cell(4, tripRow), QStringLiteral("市役所"));
+    EXPECT_EQ(tripsDoc->Cell(5, tripRow), QStringLiteral("0"));
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    EXPECT_EQ(f->UndoStack->text(0), QStringLiteral("便を作成"));
+
+    // One undo takes it out of both files.
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->RowCount(), rows - 4);
+    EXPECT_EQ(StopTimesCell("T8", 1, "departure_time"), QStringLiteral("<no row>"));
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T8")), -1);
+    EXPECT_FALSE(tripsDoc->HasUnsavedEdits());
+
+    // What is not a time makes nothing.
+    const ModalAnswer refused = AnswerNextModal([&] { Type(2, Route()->columnCount() - 1, QStringLiteral("朝")); });
+    EXPECT_TRUE(refused.text.startsWith(QStringLiteral("×")));
+    EXPECT_EQ(f->grid1->RowCount(), rows - 4);
+}
+
+TEST_F(TimetablePageTest, ATripCopiedFiveTimesFifteenMinutesApartAndOneDeletedEachAsOneStep)
+{
+    ShowRoute();
+    const int trip = int(page->Reading->tripIds.Find("T1"));
+    ASSERT_GE(trip, 0);
+    ASSERT_TRUE(page->CopyTripRepeated(trip, 15, 5));
+    const int rows = f->grid1->RowCount();
+    TableDocument *tripsDoc = f->Document->LinkedDocument(QStringLiteral("trips.txt"));
+    ASSERT_NE(tripsDoc, nullptr);
+    const QStringList departures = {"07:20:00", "07:35:00", "07:50:00", "08:05:00", "08:20:00"};
+    for (int k = 0; k < 5; ++k) {
+        const QString id = QStringLiteral("T%1").arg(8 + k);
+        EXPECT_GE(ColumnOf(id), 0) << k;
+        EXPECT_EQ(StopTimesCell(id, 1, "departure_time"), departures[k]) << k;
+        EXPECT_GT(TripsRowOf(tripsDoc, id), 0) << k;
+    }
+    EXPECT_EQ(StopTimesCell("T12", 4, "arrival_time"), QStringLiteral("08:35:00"));
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    EXPECT_EQ(f->UndoStack->text(0), QStringLiteral("便を15分おきに5本複製"));
+
+    // T2 deleted: its row of trips.txt and its three stop times.
+    const int t2 = int(page->Reading->tripIds.Find("T2"));
+    const int t2Row = TripsRowOf(tripsDoc, QStringLiteral("T2"));
+    ASSERT_TRUE(page->DeleteTrip(t2));
+    EXPECT_EQ(ColumnOf(QStringLiteral("T2")), -1);
+    EXPECT_EQ(f->grid1->RowCount(), rows - 3);
+    EXPECT_EQ(StopTimesCell("T2", 1, "departure_time"), QStringLiteral("<no row>"));
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T2")), -1);
+    EXPECT_EQ(f->UndoStack->count(), 2);
+    EXPECT_EQ(f->UndoStack->text(1), QStringLiteral("便を削除"));
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->RowCount(), rows);
+    EXPECT_EQ(StopTimesCell("T2", 3, "departure_time"), QStringLiteral("07:14:00"));
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T2")), t2Row);
+    // And the copies go as they came, at once.
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->RowCount(), rows - 20);
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T8")), -1);
+    EXPECT_FALSE(tripsDoc->HasUnsavedEdits());
+}
+
+TEST_F(TimetablePageTest, APastedSheetWithAnUnreadableCellWritesNothingAndAGoodOneIsOneStep)
+{
+    ShowRoute();
+    // Ctrl+V on the sheet reads the clipboard.
+    QApplication::clipboard()->setText(QStringLiteral("駅前\t6:00\t6:30\n一丁目\t6:05\t7:6x\n二丁目\t6:10\t6:38\n市役所\t6:15\t6:45\n"));
+    const ModalAnswer told = AnswerNextModal([&] { page->PasteAction->trigger(); });
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("×"))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("2行目・C列「7:6x」"))) << told.text.toStdString();
+    EXPECT_EQ(f->UndoStack->count(), 0);
+    EXPECT_EQ(ColumnOf(QStringLiteral("T8")), -1);
+    TableDocument *tripsDoc = f->Document->LinkedDocument(QStringLiteral("trips.txt"));
+    EXPECT_TRUE(!tripsDoc || !tripsDoc->HasUnsavedEdits());
+
+    const int rows = f->grid1->RowCount();
+    ASSERT_TRUE(page->PasteSheet(QStringLiteral("駅前\t6:00\t6:30\n一丁目\t6:05\tレ\n二丁目\t6:10\t6:38\n市役所\t6:15\t6:45\n")));
+    EXPECT_EQ(f->grid1->RowCount(), rows + 7);
+    EXPECT_EQ(StopTimesCell("T8", 2, "departure_time"), QStringLiteral("06:05:00"));
+    EXPECT_EQ(StopTimesCell("T9", 2, "departure_time"), QStringLiteral("<no row>"));
+    EXPECT_EQ(StopTimesCell("T9", 4, "arrival_time"), QStringLiteral("06:45:00"));
+    EXPECT_EQ(ColumnOf(QStringLiteral("T8")), 0);
+    EXPECT_EQ(ColumnOf(QStringLiteral("T9")), 1);
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    tripsDoc = f->Document->LinkedDocument(QStringLiteral("trips.txt"));
+    ASSERT_NE(tripsDoc, nullptr);
+    EXPECT_GT(TripsRowOf(tripsDoc, QStringLiteral("T9")), 0);
+    f->menu_undoClick(nullptr);
+    EXPECT_EQ(f->grid1->RowCount(), rows);
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T8")), -1);
+    EXPECT_EQ(TripsRowOf(tripsDoc, QStringLiteral("T9")), -1);
+    EXPECT_FALSE(tripsDoc->HasUnsavedEdits());
 }
 
 TEST_F(TimetablePageTest, APdfThatRunsOutOfDiskLeavesTheOldFile)
