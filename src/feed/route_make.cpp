@@ -209,7 +209,10 @@ bool MakeRouteFiles(const Reading &reading, const RouteSpec &spec, Edition editi
     }
     const bool anyTrip = !plan.patterns.front().tripId.isEmpty();
 
-    const QString agency = reading.agencies.empty() ? QString() : reading.agencies.front().id;
+    // The operator: agency.txt's first, else the one the feed's routes name.
+    QString agency = reading.agencies.empty() ? QString() : reading.agencies.front().id;
+    if (agency.isEmpty() && !reading.routes.empty())
+        agency = reading.routes.front().agencyId;
     const auto stopName = [&](int s) { return reading.stops[size_t(s)].name; };
 
     // routes.txt: the columns for the colours added where they are given.
