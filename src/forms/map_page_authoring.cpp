@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -209,6 +210,10 @@ void MapPage::OpenRouteMaker()
                 m_routeMaker->accept();
         });
         connect(m_routeMaker, &QDialog::finished, this, [this] { UpdatePicking(); });
+        // At the window's right edge, so that the map's stops stay in reach.
+        const QRect frame = window()->frameGeometry();
+        m_routeMaker->adjustSize();
+        m_routeMaker->move(std::max(frame.left(), frame.right() - m_routeMaker->width()), frame.top());
     }
     m_routeMaker->SetReading(Reading, NextRouteId(*Reading));
     btn_map_add_stop->setChecked(false);
