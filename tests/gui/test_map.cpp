@@ -1,7 +1,8 @@
 // The page "地図" in the real window: background tiles from a tile server of
 // the test's own on 127.0.0.1 (never the internet), the map without one, a
 // stop dragged into stops.txt and undone, a double-click that opens a stop's
-// row, and a finding shown on the map.
+// row, a finding shown on the map, stops and poles placed and removed as
+// steps of stops.txt, and a route made from stops picked on it.
 #include "feed_fixture.h"
 
 #include "check/checker.h"
