@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -178,10 +179,20 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     const int stop = m_dragStop;
     m_dragStop = -1;
+    const QPointF moved = event->position() - m_pressAt;
+    const bool click = std::hypot(moved.x(), moved.y()) < kDragStart;
+    if (click && picking) {
+        if (stop >= 0)
+            m_scene->MoveStop(stop, m_dragFrom);
+        double lat = 0, lon = 0;
+        map::ToLatLon(m_view.ToWorldAt(event->position()), lat, lon);
+        update();
+        emit Clicked(event->position(), lat, lon, m_scene->StopAt(m_view, event->position(), kStopReach));
+        return;
+    }
     if (stop < 0)
         return;
-    const QPointF moved = event->position() - m_pressAt;
-    if (std::hypot(moved.x(), moved.y()) < kDragStart) {
+    if (click) {
         // A click: the stop stays where it was.
         m_scene->MoveStop(stop, m_dragFrom);
         update();
@@ -202,6 +213,13 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *event)
     const int stop = m_scene->StopAt(m_view, event->position(), kStopReach);
     if (stop >= 0)
         emit StopActivated(stop);
+}
+
+void MapView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const int stop = m_scene->StopAt(m_view, event->pos(), kStopReach);
+    if (stop >= 0)
+        emit StopMenuAsked(stop, event->globalPos());
 }
 
 // ---- the page ----
@@ -236,6 +254,21 @@ MapPage::MapPage(QWidget *parent) : FeedPage(parent)
     bar->addWidget(btn_map_fit);
     bar->addSpacing(12);
     bar->addWidget(chk_map_move);
+    bar->addSpacing(12);
+    btn_map_add_stop = new QPushButton(QStringLiteral("停留所を追加"), this);
+    btn_map_add_stop->setObjectName(QStringLiteral("btn_map_add_stop"));
+    btn_map_add_stop->setToolTip(QStringLiteral("押してから地図をクリックすると、そこに停留所を置きます（stops.txt に1行。元に戻す で戻せます）。"));
+    btn_map_add_pole = new QPushButton(QStringLiteral("標柱を追加"), this);
+    btn_map_add_pole->setObjectName(QStringLiteral("btn_map_add_pole"));
+    btn_map_add_pole->setToolTip(QStringLiteral("押してから停留所（親）の近くをクリックすると、その停留所の標柱を置きます。"));
+    btn_map_make_route = new QPushButton(QStringLiteral("系統を作る"), this);
+    btn_map_make_route->setObjectName(QStringLiteral("btn_map_make_route"));
+    for (QPushButton *b : {btn_map_add_stop, btn_map_add_pole, btn_map_make_route}) {
+        b->setFont(ui::Font(12));
+        bar->addWidget(b);
+    }
+    btn_map_add_stop->setCheckable(true);
+    btn_map_add_pole->setCheckable(true);
     bar->addStretch(1);
     page->addLayout(bar);
 
@@ -272,6 +305,20 @@ MapPage::MapPage(QWidget *parent) : FeedPage(parent)
             });
     connect(view_map, &MapView::StopActivated, this, &MapPage::OpenStop);
     connect(view_map, &MapView::StopMoved, this, &MapPage::MoveStop);
+    connect(view_map, &MapView::Clicked, this, &MapPage::Clicked);
+    connect(view_map, &MapView::StopMenuAsked, this, &MapPage::ShowStopMenu);
+    // The two placing modes exclude each other.
+    connect(btn_map_add_stop, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            btn_map_add_pole->setChecked(false);
+        UpdatePicking();
+    });
+    connect(btn_map_add_pole, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            btn_map_add_stop->setChecked(false);
+        UpdatePicking();
+    });
+    connect(btn_map_make_route, &QPushButton::clicked, this, &MapPage::OpenRouteMaker);
     connect(view_map, &MapView::CursorMoved, this, [this](double lat, double lon) {
         m_cursor = QStringLiteral("緯度 %1　経度 %2").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6);
         UpdateStatus();

@@ -2,6 +2,8 @@
 // routes to show beside it, read from the session of the open feed.
 #pragma once
 
+#include "feed/route_make.h"
+#include "feed/stop_table_edit.h"
 #include "forms/feed_page.h"
 #include "map/map_scene.h"
 #include "map/projection.h"
@@ -16,13 +18,15 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class RouteMakerDialog;
 
 namespace map {
 class TileCache;
 }
 
 // The map itself: wheel zooms around the pointer, dragging pans (or moves a
-// stop while moving is on), hovering a stop tells what it is.
+// stop while moving is on), hovering a stop tells what it is; while a stop
+// is being placed or a route's stops picked, a click tells where.
 class MapView : public QWidget
 {
     Q_OBJECT
@@ -39,6 +43,8 @@ public:
     void CentreOn(map::World at, double zoom);
     // Whether dragging a stop moves it.
     bool moving = false;
+    // Whether a click tells where it was (a stop placed, a route's stop picked).
+    bool picking = false;
     // The text shown when the pointer rests on stop.
     QString StopText(int stop) const;
 
@@ -47,6 +53,10 @@ signals:
     void StopActivated(int stop);
     // A stop was dragged to lat/lon while moving was on.
     void StopMoved(int stop, double lat, double lon);
+    // A click while picking: where, and the stop under it (-1 for none).
+    void Clicked(QPointF at, double lat, double lon, int stop);
+    // The menu asked for on a stop.
+    void StopMenuAsked(int stop, QPoint global);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -56,6 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     std::shared_ptr<map::MapScene> m_scene = std::make_shared<map::MapScene>();
@@ -93,9 +104,33 @@ public:
     void OpenStop(int stop);
     void MoveStop(int stop, double lat, double lon);
 
+    // What the map makes (see map_page_authoring.cpp). The stop a click at
+    // lat/lon places: a stop on its own, or a pole of station; ids by the
+    // feed's scheme.
+    feed::StopRow PlannedStop(double lat, double lon, int station) const;
+    // The station whose mark (or one of its poles') is nearest to a point
+    // of the map, within reach; -1 for none.
+    int StationNear(QPointF at) const;
+    // A row added to stops.txt's table as one step; false with a message.
+    bool WriteStop(const feed::StopRow &row);
+    // A stop no trip uses taken out of stops.txt's table; refused, with a
+    // message, while stop_times.txt or a pole names it.
+    bool RemoveStop(int stop);
+    // The feed a route is made in: the map's parts with the calendars (the
+    // day types' services) and the operators; null with a message.
+    std::shared_ptr<const feed::Reading> RouteReading() const;
+    // The route (its stops indices of RouteReading()) written into the
+    // changed folder; false with a message.
+    bool MakeRoute(const feed::RouteSpec &spec);
+    // "系統を作る" opened (stays open beside the map).
+    void OpenRouteMaker();
+    RouteMakerDialog *RouteMaker() const { return m_routeMaker; }
     QComboBox *cmb_map_source = nullptr;
     QPushButton *btn_map_fit = nullptr;     // "全体表示"
     QCheckBox *chk_map_move = nullptr;      // "位置を修正"
+    QPushButton *btn_map_add_stop = nullptr;   // "停留所を追加": the next click places one
+    QPushButton *btn_map_add_pole = nullptr;   // "標柱を追加": the next click near a station
+    QPushButton *btn_map_make_route = nullptr; // "系統を作る"
     QListWidget *lst_map_routes = nullptr;  // "すべて", then the routes
     MapView *view_map = nullptr;
     QLabel *Label_map_status = nullptr;     // the pointer's place, and what went wrong
@@ -106,6 +141,11 @@ signals:
     void PlacesChanged();
 
 private:
+    void Clicked(QPointF at, double lat, double lon, int stop);
+    void AskStop(const feed::StopRow &planned, const QString &kind);
+    void ShowStopMenu(int stop, QPoint global);
+    void UpdatePicking();
+    RouteMakerDialog *m_routeMaker = nullptr;
     void FillRoutes();
     void ApplyRouteChoice();
     void ChooseSource(int index);

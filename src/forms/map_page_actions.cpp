@@ -8,6 +8,7 @@
 
 #include "document/table_document.h"
 #include "document/undo_commands.h"
+#include "forms/route_maker_dialog.h"
 #include "forms/ui_helpers.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ void MapPage::Refresh()
     scene->SetFindings(Session()->FindingsOfFeed());
     SetScene(scene, sameFeed);
     ShowFeedError(ReadingError);
+    if (m_routeMaker)
+        m_routeMaker->SetReading(Reading, QString());
     emit PlacesChanged();
 }
 

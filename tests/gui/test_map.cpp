@@ -1,13 +1,17 @@
 // The page "地図" in the real window: background tiles from a tile server of
 // the test's own on 127.0.0.1 (never the internet), the map without one, a
 // stop dragged into stops.txt and undone, a double-click that opens a stop's
-// row, and a finding shown on the map.
+// row, a finding shown on the map, stops and poles placed and removed as
+// steps of stops.txt, and a route made from stops picked on it.
 #include "feed_fixture.h"
 
 #include "check/checker.h"
 #include "feed/feed_reading.h"
 #include "forms/findings_page.h"
 #include "forms/map_page.h"
+#include "forms/new_stop_dialog.h"
+#include "forms/route_maker_dialog.h"
+#include "io/changed_folder.h"
 #include "map/gui/map_painter.h"
 #include "map/gui/tile_cache.h"
 #include "document/edit_history.h"
@@ -20,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QProcess>
@@ -457,6 +463,233 @@ TEST_F(MapPageTest, AFindingWithAPlaceIsShownOnTheMap)
     EXPECT_NEAR(centre.x(), View()->width() / 2, 1);
     EXPECT_NEAR(centre.y(), View()->height() / 2, 1);
     EXPECT_GE(View()->View().zoom, 17);
+}
+
+
+// Runs action; the stop dialog that opens is filled by fill and answered
+// "追加" (or closed when fill is empty); the message boxes that follow are
+// answered OK. Their texts, in order.
+struct StopDialogRun
+{
+    bool opened = false;
+    QStringList messages;
+};
+StopDialogRun WithStopDialog(const std::function<void()> &action, const std::function<void(NewStopDialog *)> &fill)
+{
+    StopDialogRun run;
+    const QList<ModalAnswer> answers = AnswerModals(
+        [&] {
+            QTimer poll;
+            poll.setInterval(5);
+            QPointer<NewStopDialog> last;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *dialog = qobject_cast<NewStopDialog *>(QApplication::activeModalWidget());
+                if (!dialog || dialog == last || !dialog->isVisible())
+                    return;
+                last = dialog;
+                run.opened = true;
+                if (fill) {
+                    fill(dialog);
+                    dialog->btn_stop_add->click();
+                } else {
+                    dialog->reject();
+                }
+            });
+            poll.start();
+            action();
+        },
+        {});
+    for (const ModalAnswer &a : answers)
+        run.messages << a.text;
+    return run;
+}
+
+TEST_F(MapPageTest, AStopPlacedAndAPoleAddedNearItAreStepsOfStopsTxt)
+{
+    ShowMap();
+    const QByteArray before = ReadFile(folder + "/stops.txt");
+    // Off: a click places nothing.
+    QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(f->TableFileName(), QStringLiteral("trips.txt"));
+
+    // "停留所を追加": the feed has stations, so a station, numbered plainly
+    // (its ids follow no scheme).
+    f->TabSheet5->btn_map_add_stop->click();
+    ASSERT_TRUE(View()->picking);
+    const QPoint place(60, 60);
+    double lat = 0, lon = 0;
+    map::ToLatLon(View()->View().ToWorldAt(place), lat, lon);
+    QString offeredId;
+    StopDialogRun run = WithStopDialog([&] { QTest::mouseClick(View(), Qt::LeftButton, {}, place); },
+                                       [&](NewStopDialog *d) {
+                                           offeredId = d->edt_stop_id->text();
+                                           d->edt_stop_name->setText(QStringLiteral("港"));
+                                       });
+    ASSERT_TRUE(run.opened);
+    EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join("\n").toStdString();
+    EXPECT_EQ(offeredId, QStringLiteral("1"));
+    ASSERT_EQ(f->TableFileName(), QStringLiteral("stops.txt"));
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSheet5);
+    EXPECT_EQ(f->grid1->Cells(1, 5), QStringLiteral("1"));
+    EXPECT_EQ(f->grid1->Cells(2, 5), QStringLiteral("港"));
+    EXPECT_EQ(f->grid1->Cells(3, 5), QString::number(lat, 'f', 6));
+    EXPECT_EQ(f->grid1->Cells(5, 5), QStringLiteral("1"));
+    EXPECT_EQ(f->UndoStack->count(), 1);
+    ASSERT_EQ(View()->Scene()->StopCount(), 5);
+
+    // "標柱を追加": a click near station S gives it pole S_2 (its poles' scheme), named as it is.
+    f->TabSheet5->btn_map_add_pole->click();
+    EXPECT_FALSE(f->TabSheet5->btn_map_add_stop->isChecked());
+    QString offeredName;
+    run = WithStopDialog([&] { QTest::mouseClick(View(), Qt::LeftButton, {}, ScreenOf(0) + QPoint(12, 9)); },
+                         [&](NewStopDialog *d) {
+                             offeredId = d->edt_stop_id->text();
+                             offeredName = d->edt_stop_name->text();
+                         });
+    ASSERT_TRUE(run.opened);
+    EXPECT_EQ(offeredId, QStringLiteral("S_2"));
+    EXPECT_EQ(offeredName, QStringLiteral("駅前"));
+    EXPECT_EQ(f->grid1->Cells(1, 6), QStringLiteral("S_2"));
+    EXPECT_EQ(f->grid1->Cells(5, 6), QStringLiteral("0"));
+    EXPECT_EQ(f->grid1->Cells(6, 6), QStringLiteral("S"));
+    EXPECT_EQ(f->UndoStack->count(), 2);
+
+    // Far from every station: no pole, a word instead.
+    run = WithStopDialog([&] { QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(View()->width() - 5, 5)); }, {});
+    EXPECT_FALSE(run.opened);
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages[0].contains(QStringLiteral("停留所（親）の近く")));
+    // An id typed that the feed has: refused, the dialog again, closed.
+    f->TabSheet5->btn_map_add_stop->click();
+    int opened = 0;
+    const QList<ModalAnswer> refused = AnswerModals(
+        [&] {
+            QTimer poll;
+            poll.setInterval(5);
+            // The same dialog shows again after the refusal.
+            bool handled = false;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *d = qobject_cast<NewStopDialog *>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible()) {
+                    handled = false;
+                    return;
+                }
+                if (handled)
+                    return;
+                handled = true;
+                if (++opened == 1) {
+                    d->edt_stop_name->setText(QStringLiteral("重複"));
+                    d->edt_stop_id->setText(QStringLiteral("P"));
+                    d->btn_stop_add->click();
+                } else {
+                    d->reject();
+                }
+            });
+            poll.start();
+            QTest::mouseClick(View(), Qt::LeftButton, {}, place);
+        },
+        {});
+    EXPECT_EQ(opened, 2);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].text.contains(QStringLiteral("stop_id「P」は stops.txt にあります"))) << refused[0].text.toStdString();
+    EXPECT_EQ(f->UndoStack->count(), 2);
+
+    // Undo takes both out; the map follows.
+    f->menu_undoClick(nullptr);
+    f->menu_undoClick(nullptr);
+    EXPECT_FALSE(f->HasUnsavedEdits());
+    ASSERT_TRUE(WaitFor([&] { return View()->Scene()->StopCount() == 4; }));
+    EXPECT_EQ(ReadFile(folder + "/stops.txt"), before);
+}
+
+TEST_F(MapPageTest, AStopIsRemovedOnlyWhenNoTripUsesIt)
+{
+    ShowMap();
+    // P is used by both routes; S has a pole.
+    ModalAnswer said = AnswerNextModal([&] { EXPECT_FALSE(f->TabSheet5->RemoveStop(2)); });
+    EXPECT_TRUE(said.text.contains(QStringLiteral("便が使っているため削除できません"))) << said.text.toStdString();
+    said = AnswerNextModal([&] { EXPECT_FALSE(f->TabSheet5->RemoveStop(0)); });
+    EXPECT_TRUE(said.text.contains(QStringLiteral("標柱があります")));
+    EXPECT_EQ(f->TableFileName(), QStringLiteral("trips.txt"));
+
+    // A pole placed and removed again: two steps, undone to the pole.
+    feed::StopRow row = f->TabSheet5->PlannedStop(35.03, 135.03, 0);
+    row.name = QStringLiteral("駅前");
+    ASSERT_TRUE(f->TabSheet5->WriteStop(row));
+    const int added = View()->Scene()->Reading().StopIndex("S_2");
+    ASSERT_GE(added, 0);
+    ASSERT_TRUE(f->TabSheet5->RemoveStop(added));
+    EXPECT_LT(View()->Scene()->Reading().StopIndex("S_2"), 0);
+    EXPECT_EQ(f->UndoStack->count(), 2);
+    f->menu_undoClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return View()->Scene()->Reading().StopIndex("S_2") >= 0; }));
+}
+
+TEST_F(MapPageTest, ARouteFromStopsPickedOnTheMapWithItsReturnInEachEditionsFiles)
+{
+    WriteFile(folder + "/calendar.txt",
+              "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
+              "WD,1,1,1,1,1,0,0,20260401,20270331\r\n");
+    struct Case
+    {
+        int edition;
+        const char *patternFile;
+    };
+    for (const Case c : {Case{2, "routes_jp.txt"}, Case{3, "pattern_jp.txt"}}) {
+        SCOPED_TRACE(c.edition);
+        QDir(changedfolder::ChangedFolderOf(folder)).removeRecursively();
+        // Chosen as the user does: the feed's session writes by it.
+        f->cmb_edition->setCurrentIndex(c.edition);
+        f->cmb_editionChange(f->cmb_edition);
+        ShowMap();
+        f->TabSheet5->btn_map_make_route->click();
+        RouteMakerDialog *maker = f->TabSheet5->RouteMaker();
+        ASSERT_TRUE(maker && maker->isVisible());
+        EXPECT_TRUE(View()->picking);
+        EXPECT_EQ(maker->edt_route_id->text(), QStringLiteral("R3"));
+        maker->lst_route_stops->clear();
+        // Station S by a click (its pole), P by a click, Q typed.
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ScreenOf(0));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, ScreenOf(2));
+        maker->edt_route_stop->setText(QStringLiteral("港"));
+        QTest::keyClick(maker->edt_route_stop, Qt::Key_Return);
+        EXPECT_TRUE(maker->Label_route_problem->text().contains(QStringLiteral("ありません")))
+            << maker->Label_route_problem->text().toStdString();
+        maker->edt_route_stop->setText(QStringLiteral("病院"));
+        QTest::keyClick(maker->edt_route_stop, Qt::Key_Return);
+        EXPECT_EQ(maker->StopIds(), QStringList({"S_1", "P", "Q"}));
+        maker->edt_route_long->setText(QStringLiteral("港線"));
+        maker->edt_route_color->setText(QStringLiteral("#00aa00"));
+        maker->chk_route_return->setChecked(true);
+        maker->cmb_route_day->setCurrentText(QStringLiteral("平日"));
+        maker->edt_route_departure->setText(QStringLiteral("7:05"));
+        maker->edt_route_return_departure->setText(QStringLiteral("805"));
+        maker->spn_route_minutes->setValue(3);
+        const ModalAnswer done = AnswerNextModal([&] { maker->btn_route_make->click(); });
+        EXPECT_TRUE(done.text.startsWith(QStringLiteral("◎"))) << done.text.toStdString();
+        EXPECT_FALSE(maker->isVisible());
+        EXPECT_FALSE(View()->picking);
+
+        const QString changed = changedfolder::ChangedFolderOf(folder);
+        EXPECT_TRUE(ReadFile(changed + "/routes.txt").endsWith("R3,A,,港線,3,00AA00\r\n"));
+        const QByteArray patterns = ReadFile(changed + "/" + c.patternFile);
+        const QByteArray trips = ReadFile(changed + "/trips.txt");
+        if (c.edition == 2) {
+            EXPECT_TRUE(patterns.endsWith("\r\nR3,,駅前,,病院\r\n")) << patterns.toStdString();
+            EXPECT_TRUE(trips.endsWith("R3,WD,R3_1,0\r\nR3,WD,R3_2,1\r\n")) << trips.toStdString();
+        } else {
+            EXPECT_TRUE(patterns.endsWith("\r\nR3_1,,駅前,,病院\r\nR3_2,,病院,,駅前\r\n")) << patterns.toStdString();
+            EXPECT_TRUE(trips.endsWith("R3,WD,R3_1,0,R3_1\r\nR3,WD,R3_2,1,R3_2\r\n")) << trips.toStdString();
+        }
+        EXPECT_TRUE(ReadFile(changed + "/stop_times.txt")
+                        .endsWith("R3_1,07:05:00,07:05:00,S_1,1\r\nR3_1,07:08:00,07:08:00,P,2\r\nR3_1,07:11:00,07:11:00,Q,3\r\n"
+                                  "R3_2,08:05:00,08:05:00,Q,1\r\nR3_2,08:08:00,08:08:00,P,2\r\nR3_2,08:11:00,08:11:00,S_1,3\r\n"));
+        // The map shows the new route, its stops in the pattern's order.
+        const feed::Reading &r = View()->Scene()->Reading();
+        const int route = r.RouteIndex("R3");
+        ASSERT_GE(route, 0);
+        EXPECT_EQ(r.routeStops[size_t(route)].size(), 3u);
+    }
 }
 
 } // namespace
