@@ -68,7 +68,9 @@ int main(int argc, char *argv[])
         if (run == 0) {
             QFile file(pdf);
             file.open(QIODevice::ReadOnly);
-            pages = file.readAll().count("/Type /Page\n");
+            // The page objects, not the page tree's nodes ("/Type /Pages").
+            const QByteArray bytes = file.readAll();
+            pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
         }
     }
     bench::Print("poles", double(poles), "");

@@ -2,7 +2,7 @@
 # Installs what the program and its tests need on Debian 12, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libzip-dev libxcb1-dev
-          qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk fonts-vlgothic poppler-utils qpdf
+          qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk fonts-vlgothic poppler-utils qpdf libqpdf-dev
           xvfb xauth openbox x11-utils xdotool imagemagick python3
           mecab libmecab-dev mecab-ipadic-utf8
           dpkg-dev file appstream desktop-file-utils clang libclang-rt-14-dev)

@@ -19,7 +19,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Dependencies: Debian 12's own packages only, the run-time ones named.
 depends=$(field Depends)
-for want in qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk fonts-vlgothic mecab-ipadic-utf8 libmecab2 libqt6widgets6 libqt6gui6 libqt6core6 libzip4 libc6; do
+for want in qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk fonts-vlgothic mecab-ipadic-utf8 libmecab2 libqpdf29 libqt6widgets6 libqt6gui6 libqt6core6 libzip4 libc6; do
   grep -Eq "(^|, )$want( |,|$)" <<<"$depends" || fail "Depends lacks $want: $depends"
 done
 for name in $(sed 's/([^)]*)//g; s/|/,/g; s/,/ /g' <<<"$depends"); do

@@ -1,5 +1,7 @@
 #include "feed/all_timetables.h"
 
+#include "tools/parallel_for.h"
+
 namespace feed {
 
 namespace {
@@ -9,10 +11,15 @@ PoleTimetables EveryPole(const Reading &reading, const QString &validity, const 
 {
     PoleTimetables all;
     all.validity = validity;
+    std::vector<int> poles;
     for (size_t s = 0; s < reading.stops.size(); ++s) {
-        if (reading.stops[s].locationType != 0 || reading.StopRows(int(s)).empty())
-            continue;
-        StopTimetable table = make(int(s));
+        if (reading.stops[s].locationType == 0 && !reading.StopRows(int(s)).empty())
+            poles.push_back(int(s));
+    }
+    // Each pole's timetable is made from the reading alone, so all at once.
+    std::vector<StopTimetable> tables(poles.size());
+    ParallelFor(poles.size(), [&](size_t i) { tables[i] = make(poles[i]); });
+    for (StopTimetable &table : tables) {
         if (!table.columns.empty())
             all.tables.push_back(std::move(table));
     }

@@ -1,6 +1,7 @@
 // The outline added to a PDF as an incremental update: the reader finds the
 // stops and their poles on their pages, the old bytes stay as they were, and
-// what it cannot read is passed on untouched.
+// what it cannot read is passed on untouched; and parts joined into one PDF.
+#include "io/pdf_join.h"
 #include "io/pdf_outline.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 namespace {
 
 // A PDF of three empty pages, as a writer without outlines makes it.
-QByteArray ThreePages()
+QByteArray ThreePages(const QByteArray &title = "t")
 {
     QByteArray out = "%PDF-1.4\n";
     std::vector<qsizetype> at;
@@ -16,7 +17,7 @@ QByteArray ThreePages()
         at.push_back(out.size());
         out += QByteArray::number(qsizetype(at.size())) + " 0 obj\n" + body + "\nendobj\n";
     };
-    object("<<\n/Title (t)\n>>");
+    object("<<\n/Title (" + title + ")\n>>");
     object("<<\n/Type /Catalog\n/Pages 3 0 R\n>>");
     object("<<\n/Type /Pages\n/Kids \n[\n4 0 R\n5 0 R\n6 0 R\n]\n/Count 3\n>>");
     for (int i = 0; i < 3; ++i)
@@ -49,6 +50,23 @@ TEST(PdfOutline, StopsAndTheirPolesOnTheirPages)
     const QByteArray cut = pdf.left(pdf.size() / 2), bad = QByteArray(pdf).replace("xref\n0 7\n", "xref\n0 70\n");
     EXPECT_EQ(pdf::WithOutline(cut, items), cut);
     EXPECT_EQ(pdf::WithOutline(bad, items), bad);
+}
+
+// Parts joined: their pages one after the other in one PDF the outline can
+// be added to, the first part's document information kept; a part that is
+// no PDF spoils the whole.
+TEST(PdfJoin, ThePartsPagesInOrderInOneFile)
+{
+    const QByteArray joined = pdf::Joined({ThreePages("first"), ThreePages("second"), ThreePages("third")});
+    ASSERT_TRUE(joined.startsWith("%PDF")) << joined.left(200).toStdString();
+    EXPECT_TRUE(joined.contains("(first)"));
+    EXPECT_FALSE(joined.contains("(second)"));
+    const std::vector<pdf::OutlineItem> items{{QStringLiteral("a"), 0, {}}, {QStringLiteral("b"), 4, {}}, {QStringLiteral("c"), 8, {}}};
+    EXPECT_EQ(pdf::OutlineOf(pdf::WithOutline(joined, items)),
+              (QStringList{QStringLiteral("a 0"), QStringLiteral("b 4"), QStringLiteral("c 8")}));
+    EXPECT_EQ(pdf::Joined({ThreePages()}), ThreePages());
+    EXPECT_TRUE(pdf::Joined({ThreePages(), "not a pdf"}).isEmpty());
+    EXPECT_TRUE(pdf::Joined({}).isEmpty());
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -875,6 +877,71 @@ TEST(TimetableBook, WritesThePdfAndTheCsvsAllOrNone)
     EXPECT_FALSE(QFileInfo::exists(csv + "/B.csv"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"all.pdf"});
     EXPECT_EQ(QDir(csv).entryList(QDir::Files).size(), 4);
+}
+
+// A book large enough to be drawn in parts at once and joined reads as the
+// pages one writer draws: the contents' pages, each pole from its page, the
+// numbers at the foot running on, and the outline on those pages.
+TEST(TimetableBook, DrawnInPartsItReadsAsOneWriterDrawsIt)
+{
+    QTemporaryDir dir;
+    const QString feed = dir.filePath("feed");
+    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon\n", trips = "route_id,service_id,trip_id,trip_headsign\n",
+               times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    constexpr int kStops = 12, kTrips = 1500;
+    for (int s = 0; s < kStops; ++s)
+        stops += "S" + QByteArray::number(s) + ",停留所" + QByteArray::number(s) + ",35." + QByteArray::number(s) + ",135.0\n";
+    for (int t = 0; t < kTrips; ++t) {
+        const QByteArray trip = "T" + QByteArray::number(t);
+        trips += "R1,WD," + trip + ",行先" + QByteArray::number(t % 60) + "\n";
+        for (int s = 0; s < kStops; ++s) {
+            const int minutes = 5 * 60 + t * 7 / 10 + s * 2;
+            const QByteArray at = QByteArray::number(minutes / 60).rightJustified(2, '0') + ':'
+                                  + QByteArray::number(minutes % 60).rightJustified(2, '0') + ":00";
+            times += trip + ',' + at + ',' + at + ",S" + QByteArray::number(s) + ',' + QByteArray::number(s + 1) + '\n';
+        }
+    }
+    timetabletest::Write(feed + "/stops.txt", stops);
+    timetabletest::Write(feed + "/routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,X,1,駅前線,3\n");
+    timetabletest::Write(feed + "/calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                                                 "WD,1,1,1,1,1,0,0,20270101,20271231\n");
+    timetabletest::Write(feed + "/trips.txt", trips);
+    timetabletest::Write(feed + "/stop_times.txt", times);
+    feed::Reading reading;
+    QString error;
+    ASSERT_TRUE(feed::ReadFeed(feed, {}, reading, error, feed::kTimetableParts)) << error.toStdString();
+    const feed::PoleTimetables all = feed::AllPoleTimetables(reading, QDate(2027, 6, 1));
+    ASSERT_EQ(all.tables.size(), size_t(kStops - 1));   // the last stop has no departure
+    const QString book = dir.filePath("book.pdf");
+    ASSERT_TRUE(feed::WriteTimetableBook(reading, all, book, QString()));
+
+    // The same poles on one writer.
+    std::vector<feed::PolePrint> poles;
+    for (const feed::StopTimetable &table : all.tables)
+        poles.push_back(feed::PrintedPole(reading, table, all.validity));
+    const QString one = dir.filePath("one.pdf");
+    std::vector<int> first;
+    int pages = 0;
+    {
+        QPdfWriter writer(one);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        pages = feed::PaintPoles(painter, writer, poles, true, &first);
+    }
+    ASSERT_GT(pages, int(poles.size()) + 1);   // poles over more than a page
+    const QString text = PdfText({book});
+    EXPECT_EQ(text, PdfText({one}));
+    EXPECT_EQ(text.count(QChar(u'\f')), pages);
+    // The outline: each stop on its first page.
+    const QStringList outline = pdf::OutlineOf(ReadFile(book));
+    ASSERT_EQ(outline.size(), qsizetype(poles.size()));
+    for (size_t i = 0; i < poles.size(); ++i)
+        EXPECT_EQ(outline[qsizetype(i)], poles[i].name + u' ' + QString::number(first[i]));
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), book});
+    ASSERT_TRUE(check.waitForFinished(60000)) << "qpdf is needed";
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
 } // namespace

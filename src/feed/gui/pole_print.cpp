@@ -4,7 +4,9 @@
 #include "feed/gui/pdf_file.h"
 #include "feed/gui/print_font.h"
 #include "feed/pole_marks.h"
+#include "io/pdf_join.h"
 #include "io/pdf_outline.h"
+#include "tools/parallel_for.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -18,7 +20,10 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <barrier>
 #include <map>
+#include <system_error>
+#include <thread>
 
 namespace feed {
 
@@ -282,6 +287,7 @@ struct Plan
     std::vector<std::vector<int>> notes;   // the legend of each page of the table
     bool legendAfter = false;          // the legend once, on pages after the table
     std::vector<std::vector<int>> legendPages;   // then: the lines of each of those pages
+    std::vector<double> noteWidths;    // each legend line's width, measured once
     int Pages() const { return int(breaks.size() + legendPages.size()); }
 };
 
@@ -331,6 +337,7 @@ public:
         const Sheet &s = m_sheet;
         Plan plan;
         MeasureNotes(pole);
+        plan.noteWidths = m_noteWidths;
         const double width = s.area.width();
         plan.top = TextHeight(m_p, s.titleFont, width, pole.name)
                    + TextHeight(m_p, s.platformFont, width, pole.platform)
@@ -394,7 +401,7 @@ public:
     void Paint(const PolePrint &pole, const Plan &plan, int firstPage, bool newPage)
     {
         const Sheet &s = m_sheet;
-        MeasureNotes(pole);
+        m_noteWidths = plan.noteWidths;
         const int pages = plan.Pages();
         for (int page = 0; page < pages; ++page) {
             if (newPage || page > 0)
@@ -515,7 +522,7 @@ private:
         return out;
     }
 
-    // Each legend line's width, measured once a pole.
+    // Each legend line's width, and the widest marks after a minute.
     void MeasureNotes(const PolePrint &pole)
     {
         m_noteWidths.clear();
@@ -737,12 +744,69 @@ int PaintPoles(QPainter &p, QPagedPaintDevice &device, const std::vector<PolePri
     return pages;
 }
 
-QByteArray PolesPdf(const QString &title, const std::vector<PolePrint> &poles, bool contents)
+namespace {
+
+// One part of the book: the poles from..to drawn on a writer of its own, in
+// a thread of its own (the contents with the first).
+struct BookPart
 {
     QByteArray bytes;
-    std::vector<int> first;
-    {
-        QBuffer buffer(&bytes);
+    size_t from = 0, to = 0;
+    bool drawn = false;
+};
+
+} // namespace
+
+QByteArray PolesPdf(const QString &title, const std::vector<PolePrint> &poles, bool contents)
+{
+    if (poles.empty())
+        return QByteArray();
+    // Qt's PDF writer takes most of the time (it compresses every page, each
+    // glyph placed on its own), and one writer draws on one thread; so the
+    // poles are laid out and drawn in parts at once, each part a PDF, and the
+    // parts joined. Every part lays out with the same page and fonts, so the
+    // pages are those one writer would draw. A part lays out and draws the
+    // same poles (what it shaped to measure, it draws): runs of poles of
+    // about as many minutes and legend lines each.
+    // A part's weight: its minutes and legend lines (a line of the contents
+    // weighs as one); a part for every few thousand, as each thread first
+    // loads its fonts.
+    std::vector<qint64> upTo(poles.size() + 1, contents ? qint64(poles.size()) : 0);
+    for (size_t i = 0; i < poles.size(); ++i) {
+        qint64 weight = qint64(poles[i].legend.size()) + 1;
+        for (const auto &hour : poles[i].minutes) {
+            for (const auto &cell : hour)
+                weight += qint64(cell.size());
+        }
+        upTo[i + 1] = upTo[i] + weight;
+    }
+    constexpr qint64 kPartWeight = 3000;
+    std::vector<BookPart> parts(ThreadsFor(std::min<size_t>(poles.size(), size_t(upTo.back() / kPartWeight) + 1), 16));
+    for (size_t k = 0, at = 0; k < parts.size(); ++k) {
+        const size_t after = parts.size() - k - 1, last = poles.size() - after;
+        const qint64 goal = upTo.back() * qint64(k + 1) / qint64(parts.size());
+        size_t end = at + 1;
+        while (end < last && upTo[end] < goal)
+            ++end;
+        parts[k].from = at;
+        parts[k].to = after == 0 ? poles.size() : end;
+        at = parts[k].to;
+    }
+    std::vector<Plan> plans(poles.size());
+    std::vector<int> first(poles.size());
+    int front = 0;
+    // When every part has laid out its poles: each pole's first page.
+    const auto number = [&]() noexcept {
+        int pages = front;
+        for (size_t i = 0; i < poles.size(); ++i) {
+            first[i] = pages;
+            pages += plans[i].Pages();
+        }
+    };
+    std::barrier laidOut(std::ptrdiff_t(parts.size()), number);
+    const auto draw = [&](size_t k) {
+        BookPart &part = parts[k];
+        QBuffer buffer(&part.bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -751,9 +815,48 @@ QByteArray PolesPdf(const QString &title, const std::vector<PolePrint> &poles, b
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("gtfs-jp-editor"));
         QPainter painter;
-        if (poles.empty() || !painter.begin(&writer) || PaintPoles(painter, writer, poles, contents, &first) == 0)
-            return QByteArray();
+        const bool begun = painter.begin(&writer);
+        PolePainter polePainter(painter, writer);
+        if (begun) {
+            for (size_t i = part.from; i < part.to; ++i)
+                plans[i] = polePainter.PlanOf(poles[i]);
+            if (k == 0 && contents)
+                front = polePainter.ContentsPages(poles);
+        }
+        laidOut.arrive_and_wait();
+        if (!begun)
+            return;
+        bool fresh = true;
+        if (k == 0 && front > 0) {
+            polePainter.PaintContents(poles, first);
+            fresh = false;
+        }
+        for (size_t i = part.from; i < part.to; ++i, fresh = false)
+            polePainter.Paint(poles[i], plans[i], first[i], !fresh);
+        part.drawn = painter.end();
+    };
+    {
+        std::vector<std::jthread> threads;
+        try {
+            for (size_t k = 1; k < parts.size(); ++k)
+                threads.emplace_back(draw, k);
+        } catch (const std::system_error &) {
+            // A part without its thread is not drawn (the book then fails),
+            // and the others do not wait for it.
+            for (size_t k = threads.size() + 1; k < parts.size(); ++k)
+                laidOut.arrive_and_drop();
+        }
+        draw(0);
     }
+    std::vector<QByteArray> drawn;
+    for (BookPart &part : parts) {
+        if (!part.drawn)
+            return QByteArray();
+        drawn.push_back(std::move(part.bytes));
+    }
+    const QByteArray bytes = pdf::Joined(drawn);
+    if (bytes.isEmpty())
+        return bytes;
     if (!contents)
         return bytes;
     // The outline: each stop by name, in the order first met, and under it

@@ -2,6 +2,7 @@
 
 #include "feed/gui/pole_print.h"
 #include "io/whole_write.h"
+#include "tools/parallel_for.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -16,10 +17,9 @@ bool WriteTimetableBook(const Reading &reading, const PoleTimetables &all, const
             *failedPath = path;
         return false;
     };
-    std::vector<PolePrint> poles;
-    poles.reserve(all.tables.size());
-    for (const StopTimetable &table : all.tables)
-        poles.push_back(PrintedPole(reading, table, all.validity));
+    // Each pole is made from the reading alone, so all at once.
+    std::vector<PolePrint> poles(all.tables.size());
+    ParallelFor(poles.size(), [&](size_t i) { poles[i] = PrintedPole(reading, all.tables[i], all.validity); });
     const QByteArray pdf = PolesPdf(QStringLiteral("全停留所の時刻表"), poles, true);
     if (pdf.isEmpty())
         return fail(pdfPath);
@@ -31,10 +31,12 @@ bool WriteTimetableBook(const Reading &reading, const PoleTimetables &all, const
         return device && device->write(bytes) == bytes.size();
     };
     if (!csvDir.isEmpty()) {
+        std::vector<QByteArray> csvs(all.tables.size());
+        ParallelFor(csvs.size(), [&](size_t i) { csvs[i] = CsvOf(StopTimetableCells(reading, all.tables[i], true)); });
         QSet<QString> taken;
-        for (const StopTimetable &table : all.tables) {
-            const QString path = QDir(csvDir).filePath(CsvFileName(reading.stops[size_t(table.stop)].id, taken));
-            if (!add(path, CsvOf(StopTimetableCells(reading, table, true))))
+        for (size_t i = 0; i < csvs.size(); ++i) {
+            const QString path = QDir(csvDir).filePath(CsvFileName(reading.stops[size_t(all.tables[i].stop)].id, taken));
+            if (!add(path, csvs[i]))
                 return fail(path);
         }
     }
