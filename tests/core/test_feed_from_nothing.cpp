@@ -6,7 +6,7 @@
 // fare. The feed as the user has it (the changed folder laid over it) then
 // checks with nothing but the stops' readings missing; with the readings
 // written it checks clean but for the 4th edition's recommended files no step
-// fills yet, every pole's --timetable is the pasted sheets' times at it, and
+// fill yet (shapes.txt, transfers.txt), every pole's --timetable is the pasted sheets' times at it, and
 // --publish writes the zip, which checks as the folder did.
 #include "app/commands/compare_publish_command.h"
 #include "app/commands/timetable_command.h"
@@ -289,13 +289,13 @@ TEST_P(FeedFromNothing, ChecksCleanTimetablesAsPastedAndPublishes)
     // The check of the feed as the user has it: only the readings are
     // missing, each stop's (a warning) and so translations.txt's rows, which
     // the 3rd and the 4th edition require (an error: no zip yet).
-    // The 4th edition recommends shapes.txt, transfers.txt and
-    // attributions.txt, which no step of the path fills yet: the new feed
-    // writes them empty (absent, each would be missing_recommended_file).
+    // The 4th edition recommends shapes.txt and transfers.txt, which no step
+    // of the path fills yet: the new feed writes them empty (absent, each
+    // would be missing_recommended_file).
     using Codes = std::set<std::pair<QString, QString>>;   // code, file
     Codes unfilled;
     if (edition == Edition::Fourth) {
-        for (const char *name : {"shapes.txt", "transfers.txt", "attributions.txt"})
+        for (const char *name : {"shapes.txt", "transfers.txt"})
             unfilled.insert({QStringLiteral("empty_file"), QLatin1String(name)});
     }
     const auto codesOf = [](const check::Result &r) {
