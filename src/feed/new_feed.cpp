@@ -108,6 +108,8 @@ std::vector<std::pair<QString, QByteArray>> NewFeedFiles(const NewFeedRequest &r
     std::vector<std::pair<QString, QByteArray>> files;
     for (const check::FileRule &rule : check::FeedRules(r.edition)) {
         const bool operatorFile = rule.name == u"agency.txt" || rule.name == u"agency_jp.txt" || rule.name == u"feed_info.txt";
+        // attributions.txt (recommended by the 4th edition) names who made
+        // the feed: the operator itself, as producer and operator.
         if ((rule.status == check::Status::Optional && !operatorFile) || !headers.contains(rule.name))
             continue;
         const QString &header = headers[rule.name];
@@ -129,6 +131,11 @@ std::vector<std::pair<QString, QByteArray>> NewFeedFiles(const NewFeedRequest &r
                                         {QStringLiteral("feed_start_date"), Date8(r.start)},
                                         {QStringLiteral("feed_end_date"), Date8(r.end)},
                                         {QStringLiteral("feed_version"), Date8(r.start)}});
+        } else if (rule.name == u"attributions.txt") {
+            bytes = OneRowFile(header, {{QStringLiteral("organization_name"), name},
+                                        {QStringLiteral("is_producer"), QStringLiteral("1")},
+                                        {QStringLiteral("is_operator"), QStringLiteral("1")},
+                                        {QStringLiteral("attribution_url"), url}});
         } else {
             bytes = CsvOf({header.split(QLatin1Char(','))});
         }

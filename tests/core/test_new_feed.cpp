@@ -151,7 +151,8 @@ TEST(NewFeed, EachEditionsFilesWithItsHeadersAndTheOperatorsRows)
             const QStringList lines = Lines(bytes);
             ASSERT_FALSE(lines.isEmpty()) << name.toStdString();
             EXPECT_EQ(lines[0], headers[name]) << name.toStdString();
-            const bool operatorFile = name == u"agency.txt" || name == u"agency_jp.txt" || name == u"feed_info.txt";
+            const bool operatorFile = name == u"agency.txt" || name == u"agency_jp.txt" || name == u"feed_info.txt"
+                                      || name == u"attributions.txt";
             EXPECT_EQ(lines.size(), operatorFile ? 2 : 1) << name.toStdString();
         }
         EXPECT_EQ(written, names);
@@ -185,6 +186,15 @@ TEST(NewFeed, EachEditionsFilesWithItsHeadersAndTheOperatorsRows)
         EXPECT_EQ(info["feed_start_date"], QStringLiteral("20260401"));
         EXPECT_EQ(info["feed_end_date"], QStringLiteral("20270331"));
         EXPECT_EQ(info["feed_version"], QStringLiteral("20260401"));
+        if (edition == Edition::Fourth) {
+            // Who made the feed: the operator, as producer and operator.
+            auto attribution = rowOf(QStringLiteral("attributions.txt"));
+            EXPECT_EQ(attribution["organization_name"], QStringLiteral("みなと交通"));
+            EXPECT_EQ(attribution["is_producer"], QStringLiteral("1"));
+            EXPECT_EQ(attribution["is_operator"], QStringLiteral("1"));
+            EXPECT_EQ(attribution["is_authority"], QString());
+            EXPECT_EQ(attribution["attribution_url"], QStringLiteral("https://bus.example.jp/"));
+        }
     }
 }
 
@@ -211,7 +221,7 @@ TEST(NewFeed, ChecksWithOnlyWhatIsStillMissing)
         {Edition::Second, with({empty("fare_attributes.txt", true), empty("fare_rules.txt", true)})},
         {Edition::Third, with({empty("fare_attributes.txt", true), empty("fare_rules.txt", true)})},
         {Edition::Fourth, with({empty("fare_attributes.txt", true), empty("fare_rules.txt", false), empty("shapes.txt", false),
-                                empty("transfers.txt", false), empty("attributions.txt", false)})},
+                                empty("transfers.txt", false)})},
     };
     for (const auto &[edition, expected] : kExpected) {
         SCOPED_TRACE(EditionName(edition).toStdString());
