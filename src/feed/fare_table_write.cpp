@@ -57,8 +57,10 @@ QString AgencyOf(const Reading &reading, const FareTableOptions &options)
 } // namespace
 
 bool EditRecords(QByteArrayView bytes, const QString &file, const std::vector<int> &drop, const QString &column,
-                 const std::map<int, QString> &values, QByteArray &out, QString &error)
+                 const std::map<int, QString> &values, QByteArray &result, QString &error)
 {
+    // Made aside: bytes may be the text result holds.
+    QByteArray out;
     if (NotUtf8(bytes, file, error))
         return false;
     const QByteArrayView text = feedfile::WithoutUtf8Mark(bytes);
@@ -116,6 +118,7 @@ bool EditRecords(QByteArrayView bytes, const QString &file, const std::vector<in
         out.append(end);
     }
     out.append(text.sliced(begin));
+    result = std::move(out);
     return true;
 }
 
