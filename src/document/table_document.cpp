@@ -164,6 +164,35 @@ TableDocument *TableDocument::AddLinkedDocument(std::unique_ptr<TableDocument> d
     return m_linked.back().get();
 }
 
+int TableDocument::LastNamedField() const
+{
+    int last = 0;
+    for (int c = 1; c < ColCount(); ++c) {
+        if (!m_store.CellIsEmpty(c, 0))
+            last = c;
+    }
+    return last;
+}
+
+QStringList TableDocument::FieldNames() const
+{
+    QStringList names;
+    const int last = LastNamedField();
+    for (int c = 1; c <= last; ++c)
+        names << QString::fromUtf8(m_store.CellUtf8(c, 0)).trimmed();
+    return names;
+}
+
+int TableDocument::RowAfterValues() const
+{
+    int last = 0;
+    for (int r = 1; r < RowCount(); ++r) {
+        if (!m_store.RowIsEmpty(r))
+            last = r;
+    }
+    return last + 1;
+}
+
 int TableDocument::ColumnNamed(const char *name) const
 {
     for (int c = 1; c < ColCount(); ++c) {

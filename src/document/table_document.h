@@ -46,6 +46,14 @@ public:
     void SetCell(int c, int r, const QString &text);
     // The column whose header (trimmed) is name; 0 when none has it.
     int ColumnNamed(const char *name) const;
+    // The last column whose header holds a name (the file's header ends
+    // there); 0 when none does.
+    int LastNamedField() const;
+    // The header's names, trimmed, up to LastNamedField.
+    QStringList FieldNames() const;
+    // The row after the last that holds anything: where rows are added, below
+    // the blank rows the grid keeps.
+    int RowAfterValues() const;
     // Whether position r shows its label (see GridStore::SetLabelled).
     void SetLabelled(int r, bool on);
     // Column widths in pixels, column 0 (the row labels) included; a width

@@ -20,16 +20,6 @@ QString Failure(const QString &error)
     return error.startsWith(u'×') ? error : QStringLiteral("×") + error;
 }
 
-QByteArray BytesOf(const io::FeedSource &source, const QString &name, bool &ok, QString &error)
-{
-    ok = true;
-    if (!source.Names().contains(name))
-        return QByteArray();
-    const std::unique_ptr<io::FileBytes> bytes = source.Read(name, error);
-    ok = bool(bytes);
-    return bytes ? bytes->View().toByteArray() : QByteArray();
-}
-
 } // namespace
 
 QStringList FareImport::FileNames() const
@@ -78,9 +68,9 @@ FareImport PlanFareImport(const QString &given, const SheetCells &sheet, const Q
     if (!plan.table.Ok())
         return plan;
     bool okFares = false, okRules = false, okStops = false;
-    const QByteArray fares = BytesOf(*source, QStringLiteral("fare_attributes.txt"), okFares, error);
-    const QByteArray rules = BytesOf(*source, QStringLiteral("fare_rules.txt"), okRules, error);
-    const QByteArray stops = BytesOf(*source, QStringLiteral("stops.txt"), okStops, error);
+    const QByteArray fares = io::BytesIfThere(*source, QStringLiteral("fare_attributes.txt"), okFares, error);
+    const QByteArray rules = io::BytesIfThere(*source, QStringLiteral("fare_rules.txt"), okRules, error);
+    const QByteArray stops = io::BytesIfThere(*source, QStringLiteral("stops.txt"), okStops, error);
     if (!okFares || !okRules || !okStops
         || !WriteFareTable(reading, plan.table, plan.options, fares, rules, stops, plan.files, error)) {
         plan.error = Failure(error);

@@ -9,17 +9,6 @@ namespace feed {
 
 namespace {
 
-// The table's last named field: the file's header ends there.
-int LastField(const TableDocument &doc)
-{
-    int last = 0;
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (!doc.Store().CellIsEmpty(c, 0))
-            last = c;
-    }
-    return last;
-}
-
 bool RowHoldsValues(const TableDocument &doc, int row, int fields)
 {
     for (int c = 1; c <= fields; ++c) {
@@ -53,7 +42,7 @@ bool ApplyFixToTable(TableDocument &doc, const FileFix &fix, const QString &text
         group->Add(std::move(cells));
     }
     for (const FileFix::AddedColumn &added : fix.columns) {
-        const int fields = LastField(doc);
+        const int fields = doc.LastNamedField();
         auto field = std::make_unique<AddFieldStep>(&doc, fields + 1, 0, added.name);
         field->Apply();
         group->Add(std::move(field));

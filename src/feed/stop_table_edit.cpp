@@ -10,17 +10,6 @@ namespace feed {
 
 namespace {
 
-// The table's last named field: the file's header ends there.
-int LastField(const TableDocument &doc)
-{
-    int last = 0;
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (!doc.Store().CellIsEmpty(c, 0))
-            last = c;
-    }
-    return last;
-}
-
 // The last row holding a value: a new row goes below it, not below the
 // blank rows the grid keeps.
 int LastRowWithValues(const TableDocument &doc, int fields)
@@ -78,11 +67,11 @@ bool AddStopRow(TableDocument &doc, const StopRow &stop, const QString &text, QS
     for (const char *name : needed) {
         if (doc.ColumnNamed(name))
             continue;
-        auto field = std::make_unique<AddFieldStep>(&doc, LastField(doc) + 1, 0, QString::fromLatin1(name));
+        auto field = std::make_unique<AddFieldStep>(&doc, doc.LastNamedField() + 1, 0, QString::fromLatin1(name));
         field->Apply();
         group->Add(std::move(field));
     }
-    const int fields = LastField(doc);
+    const int fields = doc.LastNamedField();
     std::vector<QByteArray> cells(static_cast<size_t>(fields));
     const auto put = [&](const char *name, const QString &value) {
         if (const int c = doc.ColumnNamed(name))

@@ -35,31 +35,6 @@ namespace {
 
 const QString kTranslations = QStringLiteral("translations.txt");
 
-// The table's header: the names of its fields up to the last one named.
-QStringList TableHeader(const TableDocument &doc)
-{
-    QStringList header;
-    int last = 0;
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (!doc.Store().CellIsEmpty(c, 0))
-            last = c;
-    }
-    for (int c = 1; c <= last; ++c)
-        header << QString::fromUtf8(doc.Store().CellUtf8(c, 0)).trimmed();
-    return header;
-}
-
-// The row after the table's last row that holds anything.
-int RowAfterValues(const TableDocument &doc)
-{
-    int last = 0;
-    for (int r = 1; r < doc.RowCount(); ++r) {
-        if (!doc.Store().RowIsEmpty(r))
-            last = r;
-    }
-    return last + 1;
-}
-
 QString Counts(const std::vector<readings::ReadingChoice> &choices)
 {
     int english = 0;
@@ -132,9 +107,9 @@ void TForm1::ProposeReadings(QObject *Sender)
     const QString counts = Counts(choices);
 
     if (inTable) {
-        const auto rows = proposals.Rows(TableHeader(*Document), choices);
+        const auto rows = proposals.Rows(Document->FieldNames(), choices);
         auto group = std::make_unique<StepGroup>(QStringLiteral("読みの書き込み"));
-        group->Add(InsertTextRows(*Document, RowAfterValues(*Document), rows, 1));
+        group->Add(InsertTextRows(*Document, Document->RowAfterValues(), rows, 1));
         Document->Record(group.release());
         ShowMessage(QStringLiteral("◎translations.txt に%1を入れました。「元に戻す」で戻せます。保存すると変更フォルダに書き込みます。").arg(counts));
         unsaved[kTranslations] = Document->SavedBytes();

@@ -27,36 +27,11 @@
 
 namespace {
 
-// The table's header: the names of its fields up to the last one named.
-QStringList HeaderOfTable(const TableDocument &doc)
-{
-    QStringList header;
-    int last = 0;
-    for (int c = 1; c < doc.ColCount(); ++c) {
-        if (!doc.Store().CellIsEmpty(c, 0))
-            last = c;
-    }
-    for (int c = 1; c <= last; ++c)
-        header << QString::fromUtf8(doc.Store().CellUtf8(c, 0)).trimmed();
-    return header;
-}
-
-// The row after the table's last row that holds anything.
-int RowAfterValues(const TableDocument &doc)
-{
-    int last = 0;
-    for (int r = 1; r < doc.RowCount(); ++r) {
-        if (!doc.Store().RowIsEmpty(r))
-            last = r;
-    }
-    return last + 1;
-}
-
 // The table's rows as a text table, for the fields of trips.txt a sheet's trips take.
 feed::TextTable TextTableOf(const TableDocument &doc)
 {
     feed::TextTable table;
-    table.header = HeaderOfTable(doc);
+    table.header = doc.FieldNames();
     for (int r = 1; r < doc.RowCount(); ++r) {
         if (doc.Store().RowIsEmpty(r))
             continue;
@@ -168,7 +143,7 @@ bool TimetablePage::WriteSheetTrips(const feed::SheetImport &Import, const QStri
     if (!trips)
         return false;
     TableDocument *const table = Session()->Document();
-    const QStringList tripsHeader = HeaderOfTable(*trips), timesHeader = HeaderOfTable(*table);
+    const QStringList tripsHeader = trips->FieldNames(), timesHeader = table->FieldNames();
     for (const auto &[header, file, needs] :
          {std::tuple{tripsHeader, QStringLiteral("trips.txt"), QStringList{"route_id", "service_id", "trip_id"}},
           std::tuple{timesHeader, QStringLiteral("stop_times.txt"),
@@ -187,8 +162,8 @@ bool TimetablePage::WriteSheetTrips(const feed::SheetImport &Import, const QStri
         for (const QStringList &row : feed::SheetStopTimeRows(*reading, trip, timesHeader))
             times.push_back(CellsOf(*table, row));
     }
-    trips->Record(InsertTextRows(*trips, RowAfterValues(*trips), tripRows, trips->ColumnNamed("trip_id")).release());
-    auto timesStep = InsertTextRows(*table, RowAfterValues(*table), times, table->ColumnNamed("trip_id"));
+    trips->Record(InsertTextRows(*trips, trips->RowAfterValues(), tripRows, trips->ColumnNamed("trip_id")).release());
+    auto timesStep = InsertTextRows(*table, table->RowAfterValues(), times, table->ColumnNamed("trip_id"));
     table->Record(new LinkedStep(std::move(timesStep), trips, Text));
     Refresh();
     return true;

@@ -485,4 +485,14 @@ std::unique_ptr<FeedSource> OpenLayeredSource(const QString &feedFolder, const Q
     return source;
 }
 
+QByteArray BytesIfThere(const FeedSource &source, const QString &name, bool &ok, QString &error)
+{
+    ok = true;
+    if (!source.Names().contains(name))
+        return QByteArray();
+    const std::unique_ptr<FileBytes> bytes = source.Read(name, error);
+    ok = bool(bytes);
+    return bytes ? bytes->View().toByteArray() : QByteArray();
+}
+
 } // namespace io

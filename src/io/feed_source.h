@@ -89,6 +89,10 @@ std::unique_ptr<FeedSource> OpenFeedAsUserHasIt(const QString &path, bool &zip, 
 std::unique_ptr<FeedSource> WithFilesInMemory(std::unique_ptr<FeedSource> source,
                                               std::map<QString, QByteArray> files);
 
+// The bytes of the file name, empty when the feed has no such file; ok false
+// (and error set) when it has one that cannot be read.
+QByteArray BytesIfThere(const FeedSource &source, const QString &name, bool &ok, QString &error);
+
 // Every file of source read once and held: reading the result gives the
 // same bytes (or the same failure) however often it is read and whatever
 // happens to the files meanwhile, so that what was checked is what is used.

@@ -26,16 +26,6 @@ QString Failure(const QString &error)
     return error.startsWith(u'×') ? error : QStringLiteral("×") + error;
 }
 
-QByteArray BytesOf(const io::FeedSource &source, const QString &name, bool &ok, QString &error)
-{
-    ok = true;
-    if (!source.Names().contains(name))
-        return QByteArray();
-    const std::unique_ptr<io::FileBytes> bytes = source.Read(name, error);
-    ok = bool(bytes);
-    return bytes ? bytes->View().toByteArray() : QByteArray();
-}
-
 } // namespace
 
 int RunImportTimetableCommand(const QString &sheetPath, const QString &given, const QString &routeId, const QString &dayType,
@@ -98,8 +88,8 @@ int RunImportTimetableCommand(const QString &sheetPath, const QString &given, co
         return 2;
     }
     bool okTrips = false, okTimes = false;
-    const QByteArray trips = BytesOf(*source, QStringLiteral("trips.txt"), okTrips, error);
-    const QByteArray stopTimes = BytesOf(*source, QStringLiteral("stop_times.txt"), okTimes, error);
+    const QByteArray trips = io::BytesIfThere(*source, QStringLiteral("trips.txt"), okTrips, error);
+    const QByteArray stopTimes = io::BytesIfThere(*source, QStringLiteral("stop_times.txt"), okTimes, error);
     feed::SheetFiles files;
     if (!okTrips || !okTimes || !feed::AppendSheetTrips(reading, import, trips, stopTimes, files, error)) {
         Print(err, Failure(error));
