@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // A minute with marks: two digits, then something that is not one.
@@ -15,7 +17,11 @@ QFont MarkFont(const QFont &minute)
 {
     QFont font = minute;
     font.setBold(false);
-    font.setPointSizeF(minute.pointSizeF() * 0.65);
+    // The grid's fonts may be set in pixels, when the point size is -1.
+    if (minute.pointSizeF() > 0)
+        font.setPointSizeF(minute.pointSizeF() * 0.65);
+    else
+        font.setPixelSize(std::max(1, qRound(minute.pixelSize() * 0.65)));
     return font;
 }
 
