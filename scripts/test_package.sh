@@ -62,8 +62,10 @@ file "$root/usr/bin/gtfs-jp-editor" | grep -q "not stripped" && fail "program no
 # The program answers without a display.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gtfs-jp-editor" --version)
 [ "$version" = "Tamarack GTFS Editor (gtfs-jp-editor) $(field Version)" ] || fail "--version: $version"
-env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gtfs-jp-editor" --help | grep -q '^使い方: gtfs-jp-editor' \
-  || fail "--help"
+# Read whole before it is searched: grep -q stops at its first line, and the
+# long usage text would then end on a closed pipe.
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gtfs-jp-editor" --help)
+grep -q '^使い方: gtfs-jp-editor' <<<"$usage" || fail "--help"
 
 # It starts on a folder (offscreen) and keeps running until stopped.
 mkdir -p "$root/home" "$root/feed"
